@@ -1,0 +1,23 @@
+#include "filters/names.h"
+
+namespace jov {
+
+std::string ExtractNamePart(std::string_view text) {
+  const std::size_t sep = text.find_last_of("/\\");
+  return std::string(sep == std::string_view::npos ? text : text.substr(sep + 1));
+}
+
+std::string ExtractFolderPart(std::string_view text) {
+  const std::size_t sep = text.find_last_of("/\\");
+  return sep == std::string_view::npos ? std::string() : std::string(text.substr(0, sep + 1));
+}
+
+std::string TrimText(std::string_view text) {
+  std::size_t a = 0;
+  std::size_t b = text.size();
+  while (a < b && static_cast<unsigned char>(text[a]) <= 32) ++a;
+  while (b > a && static_cast<unsigned char>(text[b - 1]) <= 32) --b;
+  return std::string(text.substr(a, b - a));
+}
+
+}  // namespace jov

@@ -1,0 +1,17 @@
+// Small text helpers of the filter chain: the file-name part of a path, and a text
+// without blanks and control characters at both ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jov {
+
+// The text after the last "/" or "\"; the whole text when it holds neither.
+std::string ExtractNamePart(std::string_view text);
+// The text up to and including its last "/" or "\"; empty when it holds neither.
+std::string ExtractFolderPart(std::string_view text);
+// Strips the characters 0 to 32 at both ends.
+std::string TrimText(std::string_view text);
+
+}  // namespace jov
