@@ -1,1 +1,161 @@
-// placeholder
+#include "controls/controls.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+
+namespace jov {
+
+int Control::Subscribe(std::function<void()> observer) {
+  observers_.emplace_back(++nextId_, std::move(observer));
+  return nextId_;
+}
+
+void Control::Unsubscribe(int id) {
+  std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void Control::Changed() {
+  for (auto& o : observers_) o.second();
+}
+
+void TButton::Click() {
+  if (Enabled() && OnClick) OnClick();
+}
+
+void TCheckBox::Click() {
+  if (!Enabled()) return;
+  SetChecked(!checked_);
+  if (OnClick) OnClick();
+}
+
+void TEdit::SetText(std::string t) {
+  if (maxLength_ > 0 && CodePointCount(t) > static_cast<std::size_t>(maxLength_)) {
+    std::u32string cps = DecodeUtf8(t);
+    cps.resize(static_cast<std::size_t>(maxLength_));
+    t = EncodeUtf8(cps);
+  }
+  Set(text_, std::move(t));
+}
+
+void TComboBox::AddItem(std::string item) {
+  items_.push_back(std::move(item));
+  Changed();
+}
+
+void TComboBox::Select(int i) {
+  SetItemIndex(i >= 0 && i < static_cast<int>(items_.size()) ? i : -1);
+  if (OnChange) OnChange();
+}
+
+void TMemo::Add(const std::string& text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+      lines_.push_back(text.substr(start, i - start));
+      if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  Changed();
+}
+
+void TMemo::Clear() {
+  lines_.clear();
+  Changed();
+}
+
+void TStatusBar::SetPanel(int i, std::string text) { Set(panels_.at(static_cast<std::size_t>(i)), std::move(text)); }
+
+void TUpDown::SetPosition(int p) { Set(position_, std::clamp(p, min_, max_)); }
+
+void TUpDown::Click(int p) {
+  if (!Enabled()) return;
+  SetPosition(p);
+  if (OnClick) OnClick();
+}
+
+TStringGrid::TStringGrid(std::string name, int cols, int rows)
+    : Control(std::move(name)), colWidths_(static_cast<std::size_t>(std::max(cols, 1)), 64), rowCount_(std::max(rows, 1)) {
+  rows_.resize(static_cast<std::size_t>(rowCount_), std::vector<std::string>(colWidths_.size()));
+}
+
+void TStringGrid::Touch() {
+  if (updating_ > 0) {
+    dirty_ = true;
+  } else {
+    Changed();
+  }
+}
+
+void TStringGrid::EndUpdate() {
+  if (--updating_ == 0 && dirty_) {
+    dirty_ = false;
+    Changed();
+  }
+}
+
+void TStringGrid::SetRowCount(int rows) {
+  rows = std::max(rows, 1);
+  if (rows == rowCount_) return;
+  if (static_cast<std::size_t>(rows) > rows_.size()) {
+    rows_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(colWidths_.size()));
+  }
+  rowCount_ = rows;
+  if (selBottom_ >= rowCount_) Select(-1, -1);
+  Touch();
+}
+
+const std::string& TStringGrid::Cell(int col, int row) const {
+  static const std::string kEmpty;
+  if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return kEmpty;
+  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+void TStringGrid::SetCell(int col, int row, std::string text) {
+  if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return;
+  std::string& cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+  if (cell == text) return;
+  cell = std::move(text);
+  Touch();
+}
+
+void TStringGrid::SetColWidth(int col, int width) {
+  if (col < 0 || col >= ColCount()) return;
+  colWidths_[static_cast<std::size_t>(col)] = width;
+  Touch();
+}
+
+void TStringGrid::SetDefaultColWidth(int w) {
+  defaultColWidth_ = w;
+  std::fill(colWidths_.begin(), colWidths_.end(), w);
+  Touch();
+}
+
+void TStringGrid::Select(int top, int bottom) {
+  if (top > bottom) std::swap(top, bottom);
+  if (top < 0 || bottom >= rowCount_) {
+    selTop_ = selBottom_ = -1;
+  } else {
+    selTop_ = top;
+    selBottom_ = bottom;
+  }
+  Touch();
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (active_ == page) return;
+  active_ = page;
+  Changed();
+  if (page && page->OnShow) page->OnShow();
+}
+
+void TPageControl::Open(TTabSheet* page) {
+  const bool wasActive = active_ == page;
+  active_ = page;
+  Changed();
+  if (!wasActive && page && page->OnShow) page->OnShow();
+  if (page && page->OnEnter) page->OnEnter();
+}
+
+}  // namespace jov

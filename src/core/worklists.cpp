@@ -1,1 +1,46 @@
-// placeholder
+// The file list's display, the status panels and adding one path.
+#include "base/strconv.h"
+#include "mainwindow/frm_main.h"
+
+namespace jov {
+
+bool Tfrm_Main::AddToFileList(const std::string& path) {
+  if (path.empty()) {
+    ShowError("Error adding file to primary file list: " + path);
+    return false;
+  }
+  if (FileList.ContainsIgnoringCase(path)) return false;
+  FileList.Append(path);
+  return true;
+}
+
+void Tfrm_Main::fillcells() {
+  fnamelist.BeginUpdate();
+  fnamelist.SetRowCount(static_cast<int>(FileList.Count()));
+  for (std::size_t r = 0; r < FileList.Count(); ++r) {
+    fnamelist.SetCell(0, static_cast<int>(r), IntToStr(static_cast<std::int64_t>(r) + 1));
+    fnamelist.SetCell(1, static_cast<int>(r), FileList[r]);
+  }
+  fnamelist.EndUpdate();
+}
+
+void Tfrm_Main::RefreshStatus() {
+  const auto entries = static_cast<std::int64_t>(FileList.Count());
+  RunStats.processed = static_cast<std::int32_t>(entries);
+  if (entries != fnamelist.RowCount()) {
+    LogDebug("[i] aligned (" + IntToStr(entries) + "vs" + IntToStr(fnamelist.RowCount()) + ") - Worry not :)");
+    fillcells();
+  }
+  const std::int64_t k = TotalFileSize / 1024;
+  if (entries == 0) {
+    status.SetPanel(0, "No files ");
+  } else if (entries == 1) {
+    status.SetPanel(0, "1 file, " + IntToStr(k) + "K");
+  } else {
+    status.SetPanel(0, IntToStr(entries) + " files / " + IntToStr(k) + "K");
+  }
+  const int c = ConvQueue.count;
+  status.SetPanel(1, c == 0 ? "No filters" : c == 1 ? "1 filter" : IntToStr(c) + " filters");
+}
+
+}  // namespace jov

@@ -1,1 +1,132 @@
-// placeholder
+#include "mainwindow/frm_main.h"
+
+#include "filters/tag/id3rec.h"
+
+namespace jov {
+
+Tfrm_Main::Tfrm_Main(Services services) : svc_(std::move(services)), tagBuf_(std::make_unique<ID3Rec>()) {
+  for (Control* c : std::initializer_list<Control*>{
+           &fnamelist, &AddFilesButton, &AddFolderButton, &ClearListButton, &DupeCheckButton, &ConvHelpButton,
+           &ConvType, &ConvOpt1, &ConvOpt2, &ConvText1, &ConvText2, &AddQueueButton, &ClearQueueButton,
+           &LoadFiltersButton, &SaveFiltersButton, &renchk, &gobutton, &aboutButton, &convq, &showchanged,
+           &showlocation, &FilesPreview, &statsProcessed, &statsChanged, &statsRemainedSame, &statsReadOnly,
+           &LoadConfigButton, &SaveConfigButton, &unknownArtist, &unknownTitle, &debugclear, &alpha, &dbug,
+           &defcomment, &cfgDebug, &cfgUndo, &cfgAutoSort, &cfgCaseSens, &cfgRemoveRO, &cfgAddtag, &cfgAutoFormat,
+           &cfgTagv2, &cfgUpdateFList, &cfgAddDupePrefix, &cfgAutoSaveConfig, &Label7, &alphaamt, &memstatus, &undo,
+           &status, &PageControl1, &TabSheet1, &TabSheet3, &TabSheet2, &TabSheet4, &Caption}) {
+    Register(*c);
+  }
+
+  // Settings of the design.
+  fnamelist.FixedCols = 1;
+  convq.FixedCols = 1;
+  convq.SetDefaultColWidth(139);
+  ConvText1.SetWidth(137);
+  ConvText2.SetWidth(137);
+  FilesPreview.VertLines = true;
+  undo.FixedRows = 1;
+  undo.SetDefaultColWidth(142);
+  alpha.SetEnabled(false);
+  Label7.SetEnabled(false);
+  alphaamt.SetEnabled(false);
+  PageControl1.AddPage(&TabSheet1);
+  PageControl1.AddPage(&TabSheet3);
+  PageControl1.AddPage(&TabSheet2);
+  PageControl1.AddPage(&TabSheet4);
+
+  AddFilesButton.SetHint("Use this button to append selected files to the list.");
+  AddFolderButton.SetHint("Append a whole folder or directory tree to the file list.");
+  ClearListButton.SetHint("Clear the file list and start fresh.");
+  DupeCheckButton.SetHint("Perform a CRC32 dupe check on the files in the list.");
+  ConvHelpButton.SetHint("Help on conversion types");
+  AddQueueButton.SetHint("Adds the current filter that is being filled in to the list.");
+  ClearQueueButton.SetHint("Clears the conversion filter queue.");
+  LoadFiltersButton.SetHint("Load filters from a file previously saved.");
+  SaveFiltersButton.SetHint("Saves filters to a file.");
+  renchk.SetHint(
+      "If checked, the program actually applies the filters and changes file names. Otherwise, it runs on test mode "
+      "and will display any possible errors..");
+  gobutton.SetHint("This button starts processing.");
+  aboutButton.SetHint("Shows not-really-helpful information on the author.");
+  showchanged.SetHint("Show only modified files.");
+  showlocation.SetHint("Shows full path of the files.");
+  LoadConfigButton.SetHint("Loads the configuration from disk.");
+  SaveConfigButton.SetHint(
+      "Saves the configuration into jov.cfg, which if found, is automagically reloaded every time you start the "
+      "program.");
+  debugclear.SetHint("Clears debug window output.");
+  alpha.SetHint("Use the arrows to increment or decrement the window alpha blending.");
+  cfgDebug.SetHint("Enable debug information to be printed, for every action taken in the program.");
+  cfgUndo.SetHint("Enable Undo information to be saved. Will be implemented in future version.");
+  cfgAutoSort.SetHint("Alphabetically sort the filelist each time new files/dirs are added.");
+  cfgCaseSens.SetHint("When replacing, act case-sensitively when checked.");
+  cfgRemoveRO.SetHint("Automatically remove Read-Only attribute from files, thus allowing them to be renamed.");
+  cfgAddtag.SetHint("Add an ID3 tag to MP3 files when they don't contain it.");
+  cfgAutoFormat.SetHint(
+      "Automatically do \"Remove Track no\" & \"Add Spaces\" when doing a \"File -> Tag\" conversion.");
+  cfgTagv2.SetHint("Use ID3v2 (extended) MP3 tags instead of ID3v1.");
+  cfgUpdateFList.SetHint("Automagically update the file list with the converted filenames, ready for more processing!");
+  cfgAddDupePrefix.SetHint(
+      "When a duplicate file is found, an incrementing suffix will be added to the latter file (e.g. song00001.mp3, "
+      "song00002.mp3 and so on). Yes there is a maximum of 99999 duplicate files :-)");
+  cfgAutoSaveConfig.SetHint("Autosave configuration on program exit.");
+
+  OpenDialog1.Name = "OpenDialog1";
+  OpenDialog1.Title = "Add to file list";
+  OpenDialog1.MultiSelect = true;
+  OpenDialog1.MustExist = true;
+  OpenDialog1.Filters = {{"All files (*.*)", "*.*"},
+                         {"Audio files (WAV/MPx/VQF)", "*.WAV;*.MP2;*.MP3;*.MPA;*.VQF"},
+                         {"Image files (JPG/GIF/PCX/PNG/PSD)", "*.JPG;*.GIF;*.PCX;*.PNG;*.PSD"},
+                         {"Document files (TXT,DOC,ME,1ST,WRI,PDF,RTF)", "*.TXT;*.DOC;*.ME;*.1ST;*.WRI;*.PDF;*.RTF"}};
+  SaveFiltersDlg.Name = "SaveFiltersDlg";
+  SaveFiltersDlg.Title = "Save filters";
+  SaveFiltersDlg.Filters = {{"Jovaro Conversion Filters (*.jvx)", "*.jvx"}};
+  SaveFiltersDlg.DefaultExt = ".jvx";
+  SaveFiltersDlg.FileName = "Default";
+  SaveFiltersDlg.Save = true;
+  SaveFiltersDlg.OverwritePrompt = true;
+  LoadFiltersDlg.Name = "LoadFiltersDlg";
+  LoadFiltersDlg.Title = "Load filters";
+  LoadFiltersDlg.Filters = {{"Jovaro Filters (*.jvx)", "*.jvx"}};
+  LoadFiltersDlg.DefaultExt = ".jvx";
+  LoadFiltersDlg.MustExist = true;
+
+  BindEvents();
+}
+
+Tfrm_Main::~Tfrm_Main() = default;
+
+void Tfrm_Main::Register(Control& c) { controls_[c.Name()] = &c; }
+
+Control* Tfrm_Main::FindControl(const std::string& name) {
+  const auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+ID3Rec& Tfrm_Main::TagBuf() { return *tagBuf_; }
+
+void Tfrm_Main::BindEvents() {
+  fnamelist.OnClick = [this] { fillcells(); };
+  AddFilesButton.OnClick = [this] { AddFilesButtonClick(); };
+  ClearListButton.OnClick = [this] { ClearListButtonClick(); };
+  ConvType.OnChange = [this] { UpdParameters(); };
+  AddQueueButton.OnClick = [this] { AddQueueButtonClick(); };
+  ClearQueueButton.OnClick = [this] { ClearQueueButtonClick(); };
+  convq.OnRowMoved = [this](int from, int to) { moveConvRow(from, to); };
+  gobutton.OnClick = [this] { gobuttonClick(); };
+}
+
+void Tfrm_Main::LogDebug(const std::string& text) {
+  if (cfgDebug.Checked()) dbug.Add(text);
+}
+
+void Tfrm_Main::ShowError(const std::string& text) { svc_.dialogs.MessageBox("Error", text, BoxKind::kError); }
+
+void Tfrm_Main::SetStatus(const std::string& text) { status.SetPanel(2, text); }
+
+void Tfrm_Main::ShowException(const std::exception& error) {
+  svc_.dialogs.MessageBox(kAppTitle, error.what(), BoxKind::kError);
+}
+
+}  // namespace jov

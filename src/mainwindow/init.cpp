@@ -1,1 +1,63 @@
-// placeholder
+// Start-up and shutdown of the main window.
+#include "base/strconv.h"
+#include "mainwindow/frm_main.h"
+
+namespace jov {
+
+void Tfrm_Main::Init() {
+  SysInfo = std::make_unique<TtvAPIThing>(svc_.mounts);
+  cfgDebug.SetChecked(true);
+  for (const ConvTypeRec& type : ConvTypes) ConvType.AddItem(std::string(type.Name));
+  ConvType.DropDownCount = static_cast<int>(kConvTypeCount);
+  ConvQueue.count = 0;
+  FileList.Clear();
+  NewNameList.clear();
+  AbortRequested = false;
+  PageControl1.SetActivePage(&TabSheet1);
+  StartupDir = svc_.startupDir;
+  if (!StartupDir.empty() && StartupDir.back() != '/') StartupDir += '/';
+
+  FixedFileInfo info;
+  SysInfo->ReadVersionInfo(StartupDir, info);
+  const auto major = info.dwFileVersionMS >> 16, minor = info.dwFileVersionMS & 0xFFFF;
+  const auto release = info.dwFileVersionLS >> 16, build = info.dwFileVersionLS & 0xFFFF;
+  LogDebug("[D] Jovaro v" + IntToStr(major) + "." + IntToStr(minor) + "." + IntToStr(release) + " build " +
+           IntToStr(build));
+  LogDebug("[D] Running under " + SysInfo->UserName() + "'s " + SysInfo->OSVersion() + " on " +
+           SysInfo->ComputerName());
+  const bool translucency = svc_.translucency;
+  alpha.SetEnabled(translucency);
+  alphaamt.SetEnabled(translucency);
+  Label7.SetEnabled(translucency);
+  LogDebug("[D] Free memory: " + IntToStr(100 - static_cast<std::int64_t>(SysInfo->dwMemoryLoad())) + "%, " +
+           IntToStr(SysInfo->dwAvailPhys() / 1024) + " / " + IntToStr(SysInfo->dwTotalPhys() / 1024) + " MB.");
+  Caption.SetCaption("Jovaro v" + IntToStr(major) + "." + IntToStr(minor) + " build " + IntToStr(build) + " :...");
+  LogDebug("[D] Startup working directory: " + StartupDir);
+
+  // The drive table: every mount present now, fixed or not.
+  DriveNotFixed.clear();
+  for (const MountEntry& m : svc_.mounts.Entries()) {
+    DriveNotFixed[m.target] = svc_.mounts.DriveTypeOf(m.target) == kDriveFixed ? 0 : 1;
+  }
+
+  const std::string undoDir = StartupDir + "JOV-Undo";
+  if (cfgUndo.Checked() && !svc_.fs.DirectoryExists(undoDir)) {
+    LogDebug("[D] Creating subdirectory " + undoDir + " for UNDO database...");
+    if (svc_.fs.Mkdir(undoDir) != 0) LogDebug("[!] Couldn't create subdirectory!");
+  }
+  if (svc_.fs.DirectoryExists(undoDir)) {
+    LogDebug("[D] UNDO database enabled, saving in directory " + undoDir);
+  } else {
+    LogDebug("[D] JOV-Undo directory not found. UNDO database has been disabled.");
+  }
+  fnamelist.SetColWidth(0, 32);
+  fnamelist.SetColWidth(1, 393);
+  RefreshStatus();
+}
+
+void Tfrm_Main::Cleanup() {
+  FileList.Clear();
+  NewNameList.clear();
+}
+
+}  // namespace jov

@@ -1,0 +1,244 @@
+// The state of the window controls the handlers read and write, one small class per
+// kind of control. Views (Qt, the driver) observe them; behaviour lives in the
+// handlers, never in the views.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace jov {
+
+class Control {
+ public:
+  explicit Control(std::string name) : name_(std::move(name)) {}
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& Name() const { return name_; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { Set(visible_, v); }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v) { Set(enabled_, v); }
+  const std::string& Hint() const { return hint_; }
+  void SetHint(std::string h) { hint_ = std::move(h); }
+  int Width() const { return width_; }
+  void SetWidth(int w) { Set(width_, w); }
+
+  // A key pressed while the control has the focus ("Delete", "Escape", "5", ...).
+  std::function<void(const std::string& key)> OnKeyDown;
+
+  // Observers are told after every change of the state.
+  int Subscribe(std::function<void()> observer);
+  void Unsubscribe(int id);
+
+ protected:
+  void Changed();
+  template <typename T>
+  void Set(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    Changed();
+  }
+
+ private:
+  std::string name_;
+  std::string hint_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  int width_ = 0;
+  int nextId_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> observers_;
+};
+
+using Handler = std::function<void()>;
+
+class TButton : public Control {
+ public:
+  TButton(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { Set(caption_, std::move(c)); }
+  // A click on an enabled button fires OnClick.
+  void Click();
+  Handler OnClick;
+
+ private:
+  std::string caption_;
+};
+
+class TCheckBox : public Control {
+ public:
+  TCheckBox(std::string name, std::string caption, bool checked = false)
+      : Control(std::move(name)), caption_(std::move(caption)), checked_(checked) {}
+  const std::string& Caption() const { return caption_; }
+  bool Checked() const { return checked_; }
+  // A change from the program: no event.
+  void SetChecked(bool c) { Set(checked_, c); }
+  // The user clicks: the box toggles and OnClick fires.
+  void Click();
+  Handler OnClick;
+
+ private:
+  std::string caption_;
+  bool checked_;
+};
+
+class TLabel : public Control {
+ public:
+  TLabel(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { Set(caption_, std::move(c)); }
+
+ private:
+  std::string caption_;
+};
+
+class TEdit : public Control {
+ public:
+  TEdit(std::string name, std::string text = {}, int maxLength = 0)
+      : Control(std::move(name)), text_(std::move(text)), maxLength_(maxLength) {}
+  const std::string& Text() const { return text_; }
+  // Cut to MaxLength characters when a limit is set, as the edit box does.
+  void SetText(std::string t);
+  int MaxLength() const { return maxLength_; }
+
+ private:
+  std::string text_;
+  int maxLength_;
+};
+
+class TComboBox : public Control {
+ public:
+  explicit TComboBox(std::string name) : Control(std::move(name)) {}
+  std::vector<std::string>& Items() { return items_; }
+  const std::vector<std::string>& Items() const { return items_; }
+  void AddItem(std::string item);
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i) { Set(itemIndex_, i); }
+  // The user picks an item: OnChange fires.
+  void Select(int i);
+  int DropDownCount = 8;
+  Handler OnChange;
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+class TMemo : public Control {
+ public:
+  explicit TMemo(std::string name) : Control(std::move(name)) {}
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // A text with line breaks (CR LF, CR or LF) adds one line each.
+  void Add(const std::string& text);
+  void Clear();
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+class TStatusBar : public Control {
+ public:
+  TStatusBar(std::string name, int panels) : Control(std::move(name)), panels_(static_cast<std::size_t>(panels)) {}
+  const std::string& Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
+  void SetPanel(int i, std::string text);
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+
+ private:
+  std::vector<std::string> panels_;
+};
+
+class TUpDown : public Control {
+ public:
+  TUpDown(std::string name, int min, int max, int increment, int position)
+      : Control(std::move(name)), min_(min), max_(max), increment_(increment), position_(position) {}
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Increment() const { return increment_; }
+  int Position() const { return position_; }
+  // Clamped to Min..Max.
+  void SetPosition(int p);
+  // The user sets the position: OnClick fires.
+  void Click(int p);
+  Handler OnClick;
+
+ private:
+  int min_, max_, increment_, position_;
+};
+
+// A grid of texts. It never has fewer than one row or one column; cells keep their
+// text until written, also across row count changes.
+class TStringGrid : public Control {
+ public:
+  TStringGrid(std::string name, int cols, int rows);
+
+  int ColCount() const { return static_cast<int>(colWidths_.size()); }
+  int RowCount() const { return rowCount_; }
+  void SetRowCount(int rows);
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string text);
+  int ColWidth(int col) const { return colWidths_.at(static_cast<std::size_t>(col)); }
+  void SetColWidth(int col, int width);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int w);
+  int FixedCols = 0;
+  int FixedRows = 0;
+  int GridLineWidth = 1;
+  bool VertLines = false;  // lines drawn between the cells of the normal columns
+
+  // The selected rows (a range); -1 when nothing is selected.
+  int SelTop() const { return selTop_; }
+  int SelBottom() const { return selBottom_; }
+  void Select(int top, int bottom);
+  int Row() const { return selTop_ < 0 ? 0 : selTop_; }
+
+  // Grouped changes notify the observers once.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
+  Handler OnClick;
+  std::function<void(int fromIndex, int toIndex)> OnRowMoved;
+  std::function<void(bool down)> OnMouseWheel;
+
+ private:
+  void Touch();
+  std::vector<std::vector<std::string>> rows_;  // kept beyond rowCount_ so cells survive
+  std::vector<int> colWidths_;
+  int rowCount_;
+  int defaultColWidth_ = 64;
+  int selTop_ = -1, selBottom_ = -1;
+  int updating_ = 0;
+  bool dirty_ = false;
+};
+
+// A page of the page control, with the events the toolkit fires when it is opened.
+class TTabSheet : public Control {
+ public:
+  TTabSheet(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
+  Handler OnEnter;
+  Handler OnShow;
+
+ private:
+  std::string caption_;
+};
+
+class TPageControl : public Control {
+ public:
+  explicit TPageControl(std::string name) : Control(std::move(name)) {}
+  void AddPage(TTabSheet* page) { pages_.push_back(page); }
+  const std::vector<TTabSheet*>& Pages() const { return pages_; }
+  TTabSheet* ActivePage() const { return active_; }
+  // From the program: the page becomes visible (OnShow), no focus change.
+  void SetActivePage(TTabSheet* page);
+  // The user opens the page: OnShow, then OnEnter as the focus moves into it.
+  void Open(TTabSheet* page);
+  int TabWidth = 105;
+
+ private:
+  std::vector<TTabSheet*> pages_;
+  TTabSheet* active_ = nullptr;
+};
+
+}  // namespace jov

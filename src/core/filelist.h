@@ -1,0 +1,56 @@
+// The file list: full paths in the order they were added, compared ignoring letter
+// case. The duplicate test is a hash lookup, so adding N paths costs O(N).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace jov {
+
+class TFileList {
+ public:
+  std::size_t Count() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  const std::string& operator[](std::size_t i) const { return entries_[i]; }
+  const std::vector<std::string>& Entries() const { return entries_; }
+
+  // True when an entry equal to path ignoring letter case is in the list.
+  bool ContainsIgnoringCase(const std::string& path) const;
+  void Append(std::string path);
+  void Set(std::size_t i, std::string path);
+  void Delete(std::size_t i);
+  void Clear();
+  // Ascending in the locale's collation, ignoring letter case; stable for equal keys.
+  void Sort();
+  // Keeps the entries for which keep(path) is true, in order.
+  template <typename Pred>
+  void RemoveIf(Pred drop) {
+    std::vector<std::string> kept;
+    kept.reserve(entries_.size());
+    for (auto& e : entries_) {
+      if (!drop(e)) kept.push_back(std::move(e));
+    }
+    Replace(std::move(kept));
+  }
+  void Replace(std::vector<std::string> entries);
+
+  // Grouping of changes; the list itself needs no notice, but callers mark the
+  // update phases as the program does.
+  void BeginUpdate() {}
+  void EndUpdate() {}
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const std::u32string& k) const noexcept { return std::hash<std::u32string>{}(k); }
+  };
+  void AddKey(const std::string& path);
+  void DropKey(const std::string& path);
+
+  std::vector<std::string> entries_;
+  // Folded key -> number of entries with that key (the list may hold a path twice).
+  std::unordered_map<std::u32string, std::size_t, KeyHash> keys_;
+};
+
+}  // namespace jov

@@ -1,0 +1,274 @@
+#include "drive/driver.h"
+
+#include <charconv>
+
+#include "base/strconv.h"
+#include "base/utf8.h"
+#include "drive/script.h"
+#include "filters/names.h"
+
+namespace jov {
+
+namespace {
+
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<int> Number(const std::string& word) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Driver::Driver(std::ostream& out, MountTable& mounts, std::string startupDir)
+    : out_(out), mounts_(mounts), startupDir_(std::move(startupDir)) {}
+
+Driver::~Driver() {
+  if (form_) form_->Cleanup();
+}
+
+void Driver::Start() {
+  Services svc{*this, *this, *this, RealFileSystem(), mounts_, startupDir_, true};
+  form_ = std::make_unique<Tfrm_Main>(svc);
+  Act([&] { form_->Init(); });
+}
+
+template <typename F>
+void Driver::Act(F&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    form_->ShowException(e);
+  }
+}
+
+bool Driver::Execute(TFileDialog& dialog) {
+  std::vector<std::string> answer;
+  if (!NextAnswer(dialog.Name, answer) || answer.empty()) return false;
+  dialog.Files = answer;
+  dialog.FileName = answer.front();
+  if (dialog.Save && !dialog.DefaultExt.empty() && ExtractNamePart(dialog.FileName).find('.') == std::string::npos) {
+    dialog.FileName += dialog.DefaultExt;
+    dialog.Files.front() = dialog.FileName;
+  }
+  return true;
+}
+
+std::optional<std::string> Driver::InputBox(const std::string&, const std::string&, const std::string&) {
+  std::vector<std::string> answer;
+  if (!NextAnswer("InputBox", answer)) return std::nullopt;
+  std::string text;
+  for (std::size_t i = 0; i < answer.size(); ++i) text += (i ? " " : "") + answer[i];
+  return text;
+}
+
+void Driver::MessageBox(const std::string& title, const std::string& text, BoxKind) {
+  out_ << "box " << title << ": " << OneLine(text) << "\n";
+}
+
+void Driver::ProcessMessages() {
+  std::deque<std::string> now;
+  now.swap(pumped_);
+  for (const std::string& line : now) {
+    if (!RunLine(line)) out_ << "pump: cannot understand: " << line << "\n";
+  }
+}
+
+int Driver::TextWidth(const std::string&, const std::string& text) {
+  return 7 * static_cast<int>(CodePointCount(text));
+}
+
+bool Driver::NextAnswer(const std::string& dialog, std::vector<std::string>& words) {
+  auto it = answers_.find(dialog);
+  if (it == answers_.end() || it->second.empty()) return false;
+  Answer answer = std::move(it->second.front());
+  it->second.pop_front();
+  words = std::move(answer.words);
+  return !answer.cancel;
+}
+
+bool Driver::RunLine(const std::string& line) {
+  const auto parsed = SplitWords(line);
+  if (!parsed) return false;
+  const std::vector<std::string>& w = *parsed;
+  if (w.empty() || w[0][0] == '#') return true;
+  const std::string& verb = w[0];
+  Tfrm_Main& f = *form_;
+
+  if (verb == "pump" && w.size() >= 2) {
+    pumped_.push_back(RestAfterFirstWord(line));
+    return true;
+  }
+  if (verb == "answer" && w.size() >= 2) {
+    Answer answer;
+    answer.words.assign(w.begin() + 2, w.end());
+    answer.cancel = answer.words.size() == 1 && answer.words[0] == "cancel";
+    answers_[w[1]].push_back(std::move(answer));
+    return true;
+  }
+  if (verb == "mount" && w.size() == 3) {
+    const auto type = Number(w[2]);
+    if (!type || *type < 0 || *type > 6) return false;
+    mounts_.Set(w[1], *type);
+    return true;
+  }
+  if (verb == "print" && w.size() >= 2) return Print(w);
+  if (verb == "page" && w.size() == 2) {
+    auto* page = dynamic_cast<TTabSheet*>(f.FindControl(w[1]));
+    if (page == nullptr) return false;
+    Act([&] { f.PageControl1.Open(page); });
+    return true;
+  }
+
+  Control* c = w.size() >= 2 ? f.FindControl(w[1]) : nullptr;
+  if (c == nullptr) return false;
+  if (verb == "set" && w.size() == 3) {
+    const std::string& value = w[2];
+    if (auto* edit = dynamic_cast<TEdit*>(c)) {
+      edit->SetText(value);
+    } else if (auto* box = dynamic_cast<TCheckBox*>(c)) {
+      if (value != "0" && value != "1") return false;
+      if (box->Checked() != (value == "1")) Act([&] { box->Click(); });
+    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+      const auto index = Number(value);
+      if (!index) return false;
+      Act([&] { combo->Select(*index); });
+    } else if (auto* updown = dynamic_cast<TUpDown*>(c)) {
+      const auto pos = Number(value);
+      if (!pos) return false;
+      Act([&] { updown->Click(*pos); });
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (verb == "click" && w.size() == 2) {
+    if (auto* button = dynamic_cast<TButton*>(c)) {
+      Act([&] { button->Click(); });
+    } else if (auto* box = dynamic_cast<TCheckBox*>(c)) {
+      Act([&] { box->Click(); });
+    } else if (auto* grid = dynamic_cast<TStringGrid*>(c)) {
+      if (grid->OnClick) Act([&] { grid->OnClick(); });
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (verb == "key" && w.size() == 3) {
+    if (c->OnKeyDown) Act([&] { c->OnKeyDown(w[2]); });
+    return true;
+  }
+  if ((verb == "select" || verb == "drag") && w.size() == 4) {
+    auto* grid = dynamic_cast<TStringGrid*>(c);
+    const auto a = Number(w[2]);
+    const auto b = Number(w[3]);
+    if (grid == nullptr || !a || !b) return false;
+    if (verb == "select") {
+      grid->Select(*a, *b);
+    } else if (grid->OnRowMoved) {
+      Act([&] { grid->OnRowMoved(*a, *b); });
+    }
+    return true;
+  }
+  return false;
+}
+
+bool Driver::Print(const std::vector<std::string>& w) {
+  Tfrm_Main& f = *form_;
+  const std::string& what = w[1];
+  const std::string property = w.size() >= 3 ? w[2] : std::string();
+  if (w.size() > 3) return false;
+  if (what == "status") {
+    for (int i = 0; i < f.status.PanelCount(); ++i) out_ << "panel " << i + 1 << ": " << f.status.Panel(i) << "\n";
+    return true;
+  }
+  if (what == "FileList") {
+    for (const auto& e : f.FileList.Entries()) out_ << e << "\n";
+    return true;
+  }
+  if (what == "ConvQueue") {
+    for (std::uint16_t i = 0; i < f.ConvQueue.count; ++i) {
+      const ConvRec& r = f.ConvQueue[i];
+      out_ << static_cast<int>(r.TypeNo) << "|" << r.Param1 << "|" << r.Param2 << "\n";
+    }
+    return true;
+  }
+  if (what == "RunStats") {
+    out_ << "processed " << f.RunStats.processed << ", changed " << f.RunStats.changed << ", remained same "
+         << f.RunStats.remainedSame << ", read-only " << f.RunStats.readOnly << "\n";
+    return true;
+  }
+  if (what == "TotalFileSize") {
+    out_ << f.TotalFileSize << "\n";
+    return true;
+  }
+  if (what == "NewNameList") {
+    for (const auto& e : f.NewNameList) out_ << e << "\n";
+    return true;
+  }
+  Control* c = f.FindControl(what);
+  return c != nullptr && PrintControl(*c, property);
+}
+
+bool Driver::PrintControl(Control& c, const std::string& property) {
+  if (property == "visible") {
+    out_ << (c.Visible() ? 1 : 0) << "\n";
+  } else if (property == "enabled") {
+    out_ << (c.Enabled() ? 1 : 0) << "\n";
+  } else if (property == "width") {
+    out_ << c.Width() << "\n";
+  } else if (property == "hint") {
+    out_ << c.Hint() << "\n";
+  } else if (auto* grid = dynamic_cast<TStringGrid*>(&c)) {
+    if (property == "colwidths") {
+      for (int col = 0; col < grid->ColCount(); ++col) out_ << (col ? "|" : "") << grid->ColWidth(col);
+      out_ << "\n";
+    } else if (property == "selection") {
+      out_ << grid->SelTop() << "|" << grid->SelBottom() << "\n";
+    } else if (property.empty()) {
+      for (int r = 0; r < grid->RowCount(); ++r) {
+        out_ << r;
+        for (int col = 0; col < grid->ColCount(); ++col) out_ << "|" << grid->Cell(col, r);
+        out_ << "\n";
+      }
+    } else {
+      return false;
+    }
+  } else if (!property.empty()) {
+    return false;
+  } else if (auto* memo = dynamic_cast<TMemo*>(&c)) {
+    for (const auto& l : memo->Lines()) out_ << l << "\n";
+  } else if (auto* label = dynamic_cast<TLabel*>(&c)) {
+    out_ << label->Caption() << "\n";
+  } else if (auto* edit = dynamic_cast<TEdit*>(&c)) {
+    out_ << edit->Text() << "\n";
+  } else if (auto* box = dynamic_cast<TCheckBox*>(&c)) {
+    out_ << (box->Checked() ? 1 : 0) << "\n";
+  } else if (auto* combo = dynamic_cast<TComboBox*>(&c)) {
+    out_ << combo->ItemIndex() << "\n";
+  } else if (auto* updown = dynamic_cast<TUpDown*>(&c)) {
+    out_ << updown->Position() << "\n";
+  } else if (auto* button = dynamic_cast<TButton*>(&c)) {
+    out_ << button->Caption() << "\n";
+  } else if (auto* pages = dynamic_cast<TPageControl*>(&c)) {
+    out_ << (pages->ActivePage() ? pages->ActivePage()->Name() : "") << "\n";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace jov

@@ -1,0 +1,60 @@
+// jovaro-drive: the main window without a display, driven by a script.
+#include <fstream>
+#include <iostream>
+
+#include "drive/driver.h"
+#include "platform/mounts.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: jovaro-drive --startup-dir DIR [--mount PATH=TYPE]... [SCRIPT]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string startupDir;
+  std::string scriptPath;
+  jov::MountTable mounts = jov::MountTable::FromSystem();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--startup-dir" && i + 1 < argc) {
+      startupDir = argv[++i];
+    } else if (arg == "--mount" && i + 1 < argc) {
+      const std::string spec = argv[++i];
+      const auto eq = spec.rfind('=');
+      if (eq == std::string::npos || eq + 2 != spec.size() || spec[eq + 1] < '0' || spec[eq + 1] > '6') return Usage();
+      mounts.Set(spec.substr(0, eq), spec[eq + 1] - '0');
+    } else if (scriptPath.empty() && arg.rfind("--", 0) != 0) {
+      scriptPath = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (startupDir.empty()) return Usage();
+
+  std::ifstream file;
+  if (!scriptPath.empty()) {
+    file.open(scriptPath);
+    if (!file) {
+      std::cerr << "jovaro-drive: cannot open " << scriptPath << "\n";
+      return 2;
+    }
+  }
+  std::istream& in = scriptPath.empty() ? std::cin : file;
+
+  jov::Driver driver(std::cout, mounts, startupDir);
+  driver.Start();
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!driver.RunLine(line)) {
+      std::cout.flush();
+      std::cerr << "jovaro-drive: line " << number << ": cannot understand: " << line << "\n";
+      return 2;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,206 @@
+// The main window as plain state: its controls, the working lists of a session and
+// the command handlers, named after the control and event they serve. The handlers
+// are defined in the folder of their subsystem.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+#include "core/convtypes.h"
+#include "core/filelist.h"
+#include "filters/conv_env.h"
+#include "mainwindow/dialogs.h"
+#include "platform/filesystem.h"
+#include "platform/mounts.h"
+#include "platform/tvapithing.h"
+
+namespace jov {
+
+// One file of a processing run.
+struct FILEREC {
+  std::string Folder;   // up to and including the last separator
+  std::string OldName;  // the name before the run
+  std::string NewName;  // the name the filters give
+};
+
+struct TRunStats {
+  std::int32_t processed = 0;
+  std::int32_t changed = 0;
+  std::int32_t remainedSame = 0;
+  std::int32_t readOnly = 0;
+};
+
+// What the window needs of the world around it.
+struct Services {
+  Dialogs& dialogs;
+  MessagePump& pump;
+  TextMeasure& measure;
+  FileSystem& fs;
+  MountTable& mounts;         // the live mount table
+  std::string startupDir;     // the program's folder, ending with "/"
+  bool translucency = true;   // the platform can show translucent windows
+};
+
+constexpr const char* kAppTitle = " Jovaro :..";
+
+class Tfrm_Main : public ConvEnv {
+ public:
+  explicit Tfrm_Main(Services services);
+  ~Tfrm_Main() override;
+
+  // ---- controls: page "Files and Filters"
+  TStringGrid fnamelist{"fnamelist", 2, 1};
+  TButton AddFilesButton{"AddFilesButton", "Add &Files"};
+  TButton AddFolderButton{"AddFolderButton", "Add &Dir"};
+  TButton ClearListButton{"ClearListButton", "&Clear file list"};
+  TButton DupeCheckButton{"DupeCheckButton", "D&upe check"};
+  TButton ConvHelpButton{"ConvHelpButton", "&?"};
+  TComboBox ConvType{"ConvType"};
+  TLabel ConvOpt1{"ConvOpt1", "parameter &1"};
+  TLabel ConvOpt2{"ConvOpt2", "parameter &2"};
+  TEdit ConvText1{"ConvText1"};
+  TEdit ConvText2{"ConvText2"};
+  TButton AddQueueButton{"AddQueueButton", "&Add filter"};
+  TButton ClearQueueButton{"ClearQueueButton", "C&lear filters"};
+  TButton LoadFiltersButton{"LoadFiltersButton", "L&oad list"};
+  TButton SaveFiltersButton{"SaveFiltersButton", "&Save list"};
+  TCheckBox renchk{"renchk", "Re&name"};
+  TButton gobutton{"gobutton", "&Process"};
+  TButton aboutButton{"aboutButton", "About&..."};
+  TStringGrid convq{"convq", 2, 1};
+
+  // ---- page "Preview"
+  TCheckBox showchanged{"showchanged", "Only &Modified"};
+  TCheckBox showlocation{"showlocation", "Show &Path"};
+  TStringGrid FilesPreview{"FilesPreview", 3, 1};
+  TLabel statsProcessed{"statsProcessed", "0"};
+  TLabel statsChanged{"statsChanged", "0"};
+  TLabel statsRemainedSame{"statsRemainedSame", "0"};
+  TLabel statsReadOnly{"statsReadOnly", "0"};
+
+  // ---- page "Setup"
+  TButton LoadConfigButton{"LoadConfigButton", "&Load config"};
+  TButton SaveConfigButton{"SaveConfigButton", "&Save config"};
+  TEdit unknownArtist{"unknownArtist", "Unknown Artist", 30};
+  TEdit unknownTitle{"unknownTitle", "Unknown Title", 30};
+  TButton debugclear{"debugclear", "Clear"};
+  TUpDown alpha{"alpha", 25, 100, 5, 100};
+  TMemo dbug{"dbug"};
+  TEdit defcomment{"defcomment", "www.jovaro.org", 30};
+  TCheckBox cfgDebug{"cfgDebug", "Enable debug output"};
+  TCheckBox cfgUndo{"cfgUndo", "Enable Undo database"};
+  TCheckBox cfgAutoSort{"cfgAutoSort", "File List re-sorting"};
+  TCheckBox cfgCaseSens{"cfgCaseSens", "Case-sensitive replace"};
+  TCheckBox cfgRemoveRO{"cfgRemoveRO", "Always clear R/O"};
+  TCheckBox cfgAddtag{"cfgAddtag", "Insert ID3 Tag (if empty)"};
+  TCheckBox cfgAutoFormat{"cfgAutoFormat", "File-to-Tag auto-format"};
+  TCheckBox cfgTagv2{"cfgTagv2", "Prefer ID3v2 tag"};
+  TCheckBox cfgUpdateFList{"cfgUpdateFList", "Update file list"};
+  TCheckBox cfgAddDupePrefix{"cfgAddDupePrefix", "Add prefix on dupes"};
+  TCheckBox cfgAutoSaveConfig{"cfgAutoSaveConfig", "Save config on exit"};
+  TLabel Label7{"Label7", "Alpha blending:"};
+  TLabel alphaamt{"alphaamt", "100%"};
+  TLabel memstatus{"memstatus", "Memory Status:"};
+
+  // ---- page "Undo"
+  TStringGrid undo{"undo", 3, 5};
+
+  // ---- frame
+  TStatusBar status{"status", 3};
+  TPageControl PageControl1{"PageControl1"};
+  TTabSheet TabSheet1{"TabSheet1", "Files and Filters"};
+  TTabSheet TabSheet3{"TabSheet3", "Preview"};
+  TTabSheet TabSheet2{"TabSheet2", "Setup"};
+  TTabSheet TabSheet4{"TabSheet4", "Undo"};
+  TLabel Caption{"caption", kAppTitle};
+
+  // ---- dialogs
+  TFileDialog OpenDialog1;
+  TFileDialog SaveFiltersDlg;
+  TFileDialog LoadFiltersDlg;
+
+  // ---- working state
+  TFileList FileList;
+  std::vector<std::string> NewNameList;
+  std::vector<FILEREC> FileRecs;
+  TConvQueue ConvQueue;
+  TRunStats RunStats;
+  std::int64_t TotalFileSize = 0;
+  std::map<std::string, std::uint8_t> DriveNotFixed;  // mount point -> 0 fixed, 1 not
+  std::string StartupDir;
+  std::unique_ptr<TtvAPIThing> SysInfo;
+  bool AbortRequested = false;
+  std::string AddFolderDir;  // the folder remembered by the Add folder dialog
+
+  // Every control by its name, for the views and the driver.
+  Control* FindControl(const std::string& name);
+  const std::map<std::string, Control*>& Controls() const { return controls_; }
+  Services& Svc() { return svc_; }
+
+  // ---- start-up and shutdown
+  void Init();
+  void Cleanup();
+
+  // ---- working lists and log
+  bool AddToFileList(const std::string& path);
+  void fillcells();
+  void RefreshStatus();
+  void LogDebug(const std::string& text) override;
+  void ShowError(const std::string& text);
+  void SetStatus(const std::string& text);
+  // The application's error box for an error that ended a command.
+  void ShowException(const std::exception& error);
+
+  // ---- filter queue
+  void UpdParameters();
+  void AddQueueButtonClick();
+  void ClearQueueButtonClick();
+  void moveConvRow(int fromIndex, int toIndex);
+  void ShowFilterRow(const ConvRec& entry);
+  void FitGridColumns(TStringGrid& grid, std::uint16_t margin);
+
+  // ---- processing
+  void gobuttonClick();
+  void ProcessFiles();
+  std::uint8_t checkdrv(const std::string& path);
+  void RemoveNonFixedFiles();
+  void CommitRun();
+  std::string ApplyFilters(const std::string& text);
+
+  // ---- adding files
+  void AddFilesButtonClick();
+  void ClearListButtonClick();
+  // The folder of the Add folder dialog when it exists on disk, else empty.
+  std::string InitialFolderForAddFiles();
+
+  // ---- ConvEnv: what the conversion routines read
+  const ConvRec& QueueEntry(std::uint16_t position) const override { return ConvQueue[position]; }
+  bool CaseSensitiveReplace() const override { return cfgCaseSens.Checked(); }
+  bool RenameChecked() const override { return renchk.Checked(); }
+  bool AddTagIfMissing() const override { return cfgAddtag.Checked(); }
+  bool AutoFormat() const override { return cfgAutoFormat.Checked(); }
+  std::string UnknownArtist() const override { return unknownArtist.Text(); }
+  std::string UnknownTitle() const override { return unknownTitle.Text(); }
+  std::string DefaultComment() const override { return defcomment.Text(); }
+  ID3Rec& TagBuf() override;
+  FileSystem& Fs() override { return svc_.fs; }
+
+ private:
+  void Register(Control& c);
+  void BindEvents();
+  // Rename mode of the commit for one file; false when the commit must stop.
+  bool CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors);
+
+  Services svc_;
+  std::map<std::string, Control*> controls_;
+  std::unique_ptr<ID3Rec> tagBuf_;
+};
+
+// ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
+std::string ZeroPad(const std::string& text, std::size_t width);
+
+}  // namespace jov
