@@ -82,6 +82,12 @@ void Tfrm_Main::ProcessFiles() {
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
     for (std::size_t i = 0; i < FileList.Count() && i < FileRecs.size(); ++i) {
+      // After real renames an entry follows its own file only: a failed rename must
+      // not hand it the path of another file that has the new name already.
+      if (renchk.Checked()) {
+        if (i < movedTo_.size() && !movedTo_[i].empty()) FileList.Set(i, movedTo_[i]);
+        continue;
+      }
       const std::string renamed = FileRecs[i].Folder + FileRecs[i].NewName;
       if (svc_.fs.FileExists(renamed)) FileList.Set(i, renamed);
     }
@@ -98,30 +104,39 @@ void Tfrm_Main::CommitRun() {
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
   std::int32_t errors = 0;
   std::int32_t counter = 1;
-  for (const FILEREC& rec : FileRecs) {
+  movedTo_.assign(FileRecs.size(), std::string());
+  for (std::size_t i = 0; i < FileRecs.size(); ++i) {
+    const FILEREC& rec = FileRecs[i];
     if (!renchk.Checked()) {
       // Names are bytes on disk: a change of any byte is a change.
       if (rec.OldName != rec.NewName) ++RunStats.changed;
       SetStatus("[!] Applied filters in test mode.");
       continue;
     }
-    if (!CommitOneRename(rec, counter, errors)) return;
+    if (!CommitOneRename(rec, counter, errors, movedTo_[i])) return;
   }
   SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
 }
 
-bool Tfrm_Main::CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors) {
+bool Tfrm_Main::CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors,
+                                std::string& movedTo) {
   const std::string oldPath = rec.Folder + rec.OldName;
   const std::string newPath = rec.Folder + rec.NewName;
   if (oldPath == newPath) return true;
-  if (svc_.fs.Rename(oldPath, newPath) == 0) return true;
+  if (svc_.fs.Rename(oldPath, newPath) == 0) {
+    movedTo = newPath;
+    return true;
+  }
   if (AsciiUpper(oldPath) != AsciiUpper(newPath)) {
     LogDebug(CannotRename("[#] Cannot rename ", oldPath, newPath));
     return false;
   }
   // A change of letter case alone: through a temporary name.
   const std::string temp = oldPath + ".JOVtemp";
-  if (svc_.fs.Rename(oldPath, temp) == 0 && svc_.fs.Rename(temp, newPath) == 0) return true;
+  if (svc_.fs.Rename(oldPath, temp) == 0 && svc_.fs.Rename(temp, newPath) == 0) {
+    movedTo = newPath;
+    return true;
+  }
   svc_.fs.Rename(temp, oldPath);
   // Last resort: a numbered name in the file's own folder, keeping its extension.
   const std::string ext = ExtensionOf(rec.NewName);
@@ -129,6 +144,7 @@ bool Tfrm_Main::CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::
     const std::string numbered = "_" + ZeroPad(IntToStr(counter), 5) + ext;
     if (svc_.fs.Rename(oldPath, rec.Folder + numbered) == 0) {
       LogDebug("[!] Renamed \"" + rec.OldName + "\" to \"" + numbered + "\"");
+      movedTo = rec.Folder + numbered;
       return true;
     }
     ++counter;

@@ -115,7 +115,10 @@ void Tfrm_Main::BindEvents() {
   ClearQueueButton.OnClick = [this] { ClearQueueButtonClick(); };
   convq.OnRowMoved = [this](int from, int to) { moveConvRow(from, to); };
   gobutton.OnClick = [this] { gobuttonClick(); };
+  debugclear.OnClick = [this] { debugclearClick(); };
 }
+
+void Tfrm_Main::debugclearClick() { dbug.Clear(); }
 
 void Tfrm_Main::LogDebug(const std::string& text) {
   if (cfgDebug.Checked()) dbug.Add(text);

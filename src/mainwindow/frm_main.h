@@ -152,6 +152,7 @@ class Tfrm_Main : public ConvEnv {
   void LogDebug(const std::string& text) override;
   void ShowError(const std::string& text);
   void SetStatus(const std::string& text);
+  void debugclearClick();
   // The application's error box for an error that ended a command.
   void ShowException(const std::exception& error);
 
@@ -193,7 +194,9 @@ class Tfrm_Main : public ConvEnv {
   void Register(Control& c);
   void BindEvents();
   // Rename mode of the commit for one file; false when the commit must stop.
-  bool CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors);
+  bool CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors, std::string& movedTo);
+  // Where each file of the last real run lives now (empty when it did not move).
+  std::vector<std::string> movedTo_;
 
   Services svc_;
   std::map<std::string, Control*> controls_;
