@@ -1,1 +1,55 @@
-// placeholder
+#include "crc32/crc32.h"
+
+#include <libdeflate.h>
+
+#include <memory>
+#include <optional>
+
+#include "base/errors.h"
+
+namespace jov {
+
+static_assert(kCRC32Table[1] == 0x77073096u && kCRC32Table[255] == 0x2D02EF8Du);
+
+void CRC32Update(const void* data, std::uint32_t len, std::uint32_t& crc) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::uint32_t c = crc;
+  for (std::uint32_t i = 0; i < len; ++i) c = kCRC32Table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  crc = c;
+}
+
+void CRC32UpdateFast(const void* data, std::size_t len, std::uint32_t& crc) {
+  // The library keeps its value complemented between calls; ours is kept plain.
+  crc = ~libdeflate_crc32(~crc, data, len);
+}
+
+int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCount, FileSystem& fs) {
+  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCRC32BlockSize);
+  std::uint32_t value = 0xFFFFFFFFu;
+  int code = 0;
+  std::optional<FileHandle> file;
+  try {
+    file.emplace(fs, path, OpenMode::kRead);
+  } catch (const EInOutError& e) {
+    code = e.Code();
+  }
+  if (file) {
+    byteCount = 0;
+    for (;;) {
+      std::size_t n = 0;
+      try {
+        n = file->ReadSome(buffer.get(), kCRC32BlockSize);
+      } catch (const EInOutError& e) {
+        code = e.Code();
+      }
+      if (code != 0 || n == 0) break;
+      CRC32UpdateFast(buffer.get(), n, value);
+      byteCount += static_cast<std::int64_t>(n);
+    }
+    file->Close();
+  }
+  crc = ~value;
+  return code;
+}
+
+}  // namespace jov

@@ -108,6 +108,7 @@ void FileHandle::Write(const void* buffer, std::size_t n) {
       if (errno == EINTR) continue;
       RaiseIoError(errno);
     }
+    if (put == 0) RaiseIoError(ENOSPC);
     done += static_cast<std::size_t>(put);
     pos_ += put;
   }

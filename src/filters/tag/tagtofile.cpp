@@ -1,0 +1,58 @@
+// "MP3: Tag -> Filename": the name "Artist - Title.mp3" from a file's tag.
+
+#include "filters/names.h"
+#include "filters/tag/id3rec.h"
+#include "filters/tag/tag_commit.h"
+#include "filters/tag/tag_filters.h"
+#include "filters/tag/tag_text.h"
+
+namespace jov {
+
+namespace {
+
+constexpr std::uint8_t kTagToFileType = 8;
+
+// A field as a piece of a file name. A name cannot hold a zero byte, and readers of
+// ID3v1 take the first one as the end of the text; a slash or backslash would split
+// the name where the commit takes its name part, so each becomes "_".
+std::string NamePiece(std::string_view field, const std::string& fallback) {
+  std::string bytes = TrimText(field);
+  bytes = TrimText(std::string_view(bytes).substr(0, bytes.find('\0')));
+  std::string text = bytes.empty() ? fallback : TagCodec().FromLegacy(bytes);
+  for (char& c : text)
+    if (c == '/' || c == '\\') c = '_';
+  return text;
+}
+
+}  // namespace
+
+void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& input, std::string& output) {
+  ID3Rec& tag = env.TagBuf();
+  ClearTag(tag);
+  {
+    // Only reading: a read-only file is named after its tag like any other.
+    FileHandle file(env.Fs(), input, OpenMode::kRead);
+    ReadTag(file, tag);
+    if (TagPresent(tag)) LogTagLines(env, input, "Unknown Artist", "Unknown Title");
+    file.Close();
+  }
+  if (!TagPresent(tag)) {
+    output = input;
+    return;
+  }
+  output = NamePiece(FieldBytes(tag.Artist), env.UnknownArtist()) + " - " +
+           NamePiece(FieldBytes(tag.Title), env.UnknownTitle()) + ".mp3";
+}
+
+void TagToFilenameStep(ConvEnv& env, std::uint16_t queueCount, const std::vector<std::string>& fileList) {
+  for (const std::string& entry : fileList) {
+    if (entry.empty()) continue;
+    for (std::uint16_t p = 0; p < queueCount; ++p) {
+      if (env.QueueEntry(p).TypeNo != kTagToFileType) continue;
+      std::string name = entry;
+      cnv_tagtofile(env, p, entry, name);
+    }
+  }
+}
+
+}  // namespace jov

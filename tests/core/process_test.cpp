@@ -1,0 +1,169 @@
+// The processing run through the window: renames that fail in the middle of a batch,
+// changes of letter case alone, names that are not UTF-8, the file list's limits.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "support/test_window.h"
+
+namespace jov::test {
+namespace {
+
+// Fails the renames for which fail(from, to, callNumber) gives an errno.
+class FaultyFs : public FileSystem {
+ public:
+  std::function<int(const std::string&, const std::string&, int)> fail;
+  int calls = 0;
+  int Rename(const std::string& from, const std::string& to) override {
+    ++calls;
+    if (fail) {
+      if (const int err = fail(from, to, calls); err != 0) return -err;
+    }
+    return FileSystem::Rename(from, to);
+  }
+};
+
+bool Logged(const Tfrm_Main& f, const std::string& line) {
+  for (const auto& l : f.dbug.Lines()) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+TEST(Process, CaseOnlyChangeGoesThroughTemporaryName) {
+  FaultyFs fs;
+  TestWindow w(fs);
+  const std::string a = w.dir.File("A.mp3", "data");
+  // A file system that ignores letter case refuses the direct rename: the name exists.
+  fs.fail = [&](const std::string& from, const std::string& to, int) {
+    return from == a && to == w.dir.Path() + "/a.mp3" ? EEXIST : 0;
+  };
+  w.Add({a});
+  w.AddFilter(5, "1");
+  w.form->renchk.SetChecked(true);
+  w.form->gobutton.Click();
+  EXPECT_TRUE(w.dir.Exists("a.mp3"));
+  EXPECT_FALSE(w.dir.Exists("A.mp3"));
+  EXPECT_FALSE(w.dir.Exists("A.mp3.JOVtemp"));
+  EXPECT_EQ(w.dir.Read("a.mp3"), "data");
+  EXPECT_EQ(w.form->status.Panel(2), "[!] Everything OK.");
+  EXPECT_EQ(fs.calls, 3);
+}
+
+TEST(Process, NumberedFallbackKeepsFolderAndExtension) {
+  FaultyFs fs;
+  TestWindow w(fs);
+  const std::string a = w.dir.File("A.mp3", "data");
+  w.dir.File("_00001.mp3", "other");
+  // Neither the direct rename nor the temporary name works.
+  fs.fail = [&](const std::string&, const std::string& to, int) {
+    return to.find("_0000") == std::string::npos ? EACCES : 0;
+  };
+  w.Add({a});
+  w.AddFilter(5, "1");
+  w.form->renchk.SetChecked(true);
+  w.form->gobutton.Click();
+  EXPECT_EQ(w.dir.Read("_00001.mp3"), "other");  // never replaced
+  EXPECT_EQ(w.dir.Read("_00002.mp3"), "data");
+  EXPECT_FALSE(w.dir.Exists("A.mp3"));
+  EXPECT_TRUE(Logged(*w.form, "[!] Renamed \"A.mp3\" to \"_00002.mp3\""));
+  EXPECT_EQ(w.form->status.Panel(2), "[!] Everything OK.");
+}
+
+TEST(Process, CaseOnlyChangeThatFailsEveryWayCountsAnError) {
+  FaultyFs fs;
+  TestWindow w(fs);
+  const std::string a = w.dir.File("A.mp3", "data");
+  const std::string b = w.dir.File("B.mp3", "more");
+  fs.fail = [&](const std::string& from, const std::string&, int) { return from == a ? EACCES : 0; };
+  w.Add({a, b});
+  w.AddFilter(5, "1");
+  w.form->renchk.SetChecked(true);
+  w.form->gobutton.Click();
+  EXPECT_EQ(w.dir.Read("A.mp3"), "data");
+  EXPECT_EQ(w.dir.Read("b.mp3"), "more");  // the run goes on after the failure
+  EXPECT_TRUE(Logged(*w.form, "[#] Cannot rename tmp \""));
+  EXPECT_TRUE(Logged(*w.form, "A.mp3\" to \""));
+  EXPECT_TRUE(Logged(*w.form, "a.mp3\"."));
+  EXPECT_EQ(w.form->status.Panel(2), "[!] Check debug info: 1 errors!");
+}
+
+class FailingThirdRename : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailingThirdRename, StopsTheCommitAndLosesNothing) {
+  FaultyFs fs;
+  TestWindow w(fs);
+  std::vector<std::string> files;
+  for (const char* n : {"a", "b", "c", "d"}) files.push_back(w.dir.File(std::string(n) + ".txt", n));
+  fs.fail = [](const std::string&, const std::string&, int call) { return call == 3 ? GetParam() : 0; };
+  w.Add(files);
+  w.AddFilter(0, "x_");
+  w.form->renchk.SetChecked(true);
+  w.form->gobutton.Click();
+  EXPECT_EQ(w.dir.Read("x_a.txt"), "a");
+  EXPECT_EQ(w.dir.Read("x_b.txt"), "b");
+  EXPECT_EQ(w.dir.Read("c.txt"), "c");
+  EXPECT_EQ(w.dir.Read("d.txt"), "d");  // later files are untouched
+  EXPECT_TRUE(Logged(*w.form, "[#] Cannot rename \""));
+  EXPECT_TRUE(Logged(*w.form, "Done!"));
+  EXPECT_EQ(w.form->status.Panel(2), "");
+  EXPECT_FALSE(w.form->renchk.Checked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailingThirdRename, ::testing::Values(EXDEV, EACCES, ENOSPC));
+
+TEST(Process, NameThatIsNotUtf8SurvivesByteForByte) {
+  TestWindow w;
+  const std::string odd = "\xff\xfe-\xe9t\xe9.mp3";  // Latin-1 bytes
+  const std::string path = w.dir.File(odd, "z");
+  w.Add({path});
+  w.AddFilter(0, "x_");
+  w.form->renchk.SetChecked(true);
+  w.form->cfgUpdateFList.SetChecked(true);
+  w.form->gobutton.Click();
+  EXPECT_EQ(w.dir.Read("x_" + odd), "z");
+  EXPECT_EQ(w.form->FileList[0], w.dir.Path() + "/x_" + odd);
+}
+
+TEST(Process, TestModeCountsChangesAndTouchesNothing) {
+  TestWindow w;
+  const std::string a = w.dir.File("song.mp3");
+  const std::string b = w.dir.File("SONG2.MP3");
+  w.Add({a, b});
+  w.AddFilter(5, "2");
+  w.form->gobutton.Click();
+  EXPECT_EQ(w.form->RunStats.changed, 1);
+  EXPECT_TRUE(w.dir.Exists("song.mp3"));
+  EXPECT_EQ(w.form->status.Panel(2), "[!] Everything OK.");
+  ASSERT_EQ(w.form->NewNameList.size(), 2u);
+  EXPECT_EQ(w.form->NewNameList[0], "SONG.MP3");
+}
+
+TEST(Process, RelativePathIsNotProcessed) {
+  TestWindow w;
+  w.form->FileList.Append("relative/name.mp3");
+  w.AddFilter(0, "x_");
+  w.form->gobutton.Click();
+  EXPECT_TRUE(Logged(*w.form, "Error in checkdrv(): Report to author!"));
+  EXPECT_TRUE(w.form->FileList.Empty());
+}
+
+TEST(FileListGrid, NumbersRowsBeyondSixteenBits) {
+  TestWindow w;
+  for (int i = 0; i < 70000; ++i) w.form->FileList.Append("/f/" + std::to_string(i));
+  w.form->RefreshStatus();
+  EXPECT_EQ(w.form->fnamelist.RowCount(), 70000);
+  EXPECT_EQ(w.form->fnamelist.Cell(0, 69999), "70000");
+  EXPECT_EQ(w.form->status.Panel(0), "70000 files / 0K");
+}
+
+TEST(ZeroPad, PadsToWidth) {
+  EXPECT_EQ(ZeroPad("7", 5), "00007");
+  EXPECT_EQ(ZeroPad("12345", 5), "12345");
+  EXPECT_EQ(ZeroPad("123456", 5), "123456");
+  EXPECT_EQ(ZeroPad("", 2), "00");
+}
+
+}  // namespace
+}  // namespace jov::test

@@ -1,0 +1,161 @@
+#include "crc32/crc32.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace jov {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "jovcrc.XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string p = (path_ / name).string();
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+std::uint32_t TableCrc(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  CRC32Update(bytes.data(), static_cast<std::uint32_t>(bytes.size()), crc);
+  return ~crc;
+}
+
+TEST(CRC32Update, CheckValueAndZeroLength) {
+  EXPECT_EQ(TableCrc("123456789"), 0xCBF43926u);
+  std::uint32_t crc = 0x12345678u;
+  CRC32Update("x", 0, crc);
+  EXPECT_EQ(crc, 0x12345678u);
+  CRC32UpdateFast("x", 0, crc);
+  EXPECT_EQ(crc, 0x12345678u);
+}
+
+// The library routine must give exactly the table's running values, also when a
+// buffer is folded in two pieces and the running value is not the initial one.
+TEST(CRC32Update, FastAndTableAgreeWholeAndInPieces) {
+  for (std::size_t n : {1u, 7u, 64u, 1000u, 4099u, 100000u}) {
+    const std::string data = RandomBytes(n, static_cast<unsigned>(n));
+    std::uint32_t whole = 0xFFFFFFFFu;
+    CRC32Update(data.data(), static_cast<std::uint32_t>(n), whole);
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, n / 3, n - 1, n}) {
+      std::uint32_t table = 0xFFFFFFFFu;
+      CRC32Update(data.data(), static_cast<std::uint32_t>(cut), table);
+      CRC32Update(data.data() + cut, static_cast<std::uint32_t>(n - cut), table);
+      std::uint32_t fast = 0xFFFFFFFFu;
+      CRC32UpdateFast(data.data(), cut, fast);
+      CRC32UpdateFast(data.data() + cut, n - cut, fast);
+      EXPECT_EQ(table, whole) << n << " cut " << cut;
+      EXPECT_EQ(fast, whole) << n << " cut " << cut;
+    }
+  }
+}
+
+// Sizes around the 32 KB block: a fault in the block loop loses or repeats bytes.
+TEST(FileCRC32, WholeFileAtBlockBoundaries) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::uint32_t crc;
+  };
+  std::vector<Case> cases = {{"", 0u}, {"123456789", 0xCBF43926u}};
+  for (std::size_t n : {32767u, 32768u, 32769u, 65536u, 65537u, 100000u}) {
+    std::string b = RandomBytes(n, static_cast<unsigned>(n) + 1);
+    cases.push_back({b, TableCrc(b)});
+  }
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("f", c.bytes);
+    std::uint32_t crc = 1;
+    std::int64_t count = -1;
+    EXPECT_EQ(FileCRC32(path, crc, count), 0);
+    EXPECT_EQ(crc, c.crc) << c.bytes.size();
+    EXPECT_EQ(count, static_cast<std::int64_t>(c.bytes.size()));
+  }
+}
+
+TEST(FileCRC32, MissingFileGivesCode2AndLeavesCount) {
+  TempDir dir;
+  std::uint32_t crc = 1;
+  std::int64_t count = 777;
+  EXPECT_EQ(FileCRC32(dir.Path("absent"), crc, count), 2);
+  EXPECT_EQ(crc, 0u);
+  EXPECT_EQ(count, 777);
+}
+
+// A folder opens but cannot be read: the read's code comes back, nothing raises.
+TEST(FileCRC32, ReadFailureGivesItsCode) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("sub"));
+  std::uint32_t crc = 1;
+  std::int64_t count = 777;
+  EXPECT_EQ(FileCRC32(dir.Path("sub"), crc, count), 21);  // EISDIR, "I/O error 21"
+  EXPECT_EQ(crc, 0u);
+  EXPECT_EQ(count, 0);
+}
+
+class DenyingFs : public FileSystem {
+ public:
+  int Open(const std::string&, int, mode_t) override { return -EACCES; }
+};
+
+class RecordingFs : public FileSystem {
+ public:
+  std::vector<int> flags;
+  int Open(const std::string& path, int f, mode_t mode) override {
+    flags.push_back(f);
+    return FileSystem::Open(path, f, mode);
+  }
+};
+
+TEST(FileCRC32, AccessDeniedGivesCode5) {
+  TempDir dir;
+  const std::string path = dir.Write("f", "data");
+  DenyingFs fs;
+  std::uint32_t crc = 1;
+  std::int64_t count = 5;
+  EXPECT_EQ(FileCRC32(path, crc, count, fs), 5);
+  EXPECT_EQ(crc, 0u);
+  EXPECT_EQ(count, 5);
+}
+
+// A read-only file is checksummed like any other: it is opened for reading only.
+TEST(FileCRC32, ReadOnlyFileOpenedForReadingOnly) {
+  TempDir dir;
+  const std::string path = dir.Write("ro", "123456789");
+  ::chmod(path.c_str(), 0444);
+  RecordingFs fs;
+  std::uint32_t crc = 0;
+  std::int64_t count = 0;
+  EXPECT_EQ(FileCRC32(path, crc, count, fs), 0);
+  EXPECT_EQ(crc, 0xCBF43926u);
+  ASSERT_EQ(fs.flags.size(), 1u);
+  EXPECT_EQ(fs.flags[0] & O_ACCMODE, O_RDONLY);
+}
+
+}  // namespace
+}  // namespace jov

@@ -1,0 +1,124 @@
+#include "dupes/dupe_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "crc32/crc32.h"
+#include "dupes/same_contents.h"
+
+namespace jov {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "jovdupes.XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::uint32_t Crc(const std::string& s) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  CRC32Update(s.data(), static_cast<std::uint32_t>(s.size()), c);
+  return ~c;
+}
+
+constexpr const char* kMissing = "<missing>";
+constexpr const char* kFolder = "<folder>";
+
+std::vector<DupePair> RunCheck(const TempDir& dir, const std::vector<std::string>& files) {
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = "f" + std::to_string(i);
+    if (files[i] == kFolder)
+      std::filesystem::create_directory(dir.Path(name));
+    else if (files[i] != kMissing)
+      dir.Write(name, files[i]);
+    paths.push_back(dir.Path(name));
+  }
+  DupeFinder finder(RealFileSystem(), paths);
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(finder.ChecksumNext(), i);
+  return finder.FindPairs();
+}
+
+TEST(DupeFinder, ReportsPairsOfIdenticalFiles) {
+  ASSERT_EQ(Crc("plumless"), Crc("buckeroo"));  // same checksum and size, other bytes
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<DupePair> pairs;
+  };
+  const std::vector<Case> cases = {
+      {"two identical", {"abc", "abc"}, {{0, 1}}},
+      {"three identical", {"abc", "abc", "abc"}, {{0, 1}}},
+      {"four identical", {"x", "abc", "abc", "abc", "abc"}, {{1, 2}, {3, 4}}},
+      {"two empty", {"", "q", ""}, {{0, 2}}},
+      {"checksum collision", {"plumless", "buckeroo"}, {}},
+      {"collision among copies", {"plumless", "buckeroo", "plumless", "buckeroo"}, {{0, 2}, {1, 3}}},
+      {"unreadable never pairs", {kMissing, "", kMissing, kFolder, kFolder}, {}},
+      {"unreadable between copies", {"abc", kMissing, "abc"}, {{0, 2}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    EXPECT_EQ(RunCheck(dir, c.files), c.pairs) << c.what;
+  }
+}
+
+TEST(DupeFinder, KeepsItsOwnPathsAndChecksPhases) {
+  TempDir dir;
+  std::vector<std::string> paths = {dir.Write("a", "1"), dir.Write("b", "1")};
+  DupeFinder finder(RealFileSystem(), paths);
+  paths.clear();
+  EXPECT_THROW(finder.FindPairs(), std::logic_error);
+  finder.ChecksumNext();
+  EXPECT_FALSE(finder.ChecksumsDone());
+  finder.ChecksumNext();
+  EXPECT_TRUE(finder.ChecksumsDone());
+  EXPECT_THROW(finder.ChecksumNext(), std::logic_error);
+  EXPECT_EQ(finder.Sum(1).crc, Crc("1"));
+  EXPECT_EQ(finder.Sum(1).size, 1);
+  EXPECT_EQ(finder.Path(1), dir.Path("b"));
+  EXPECT_EQ(finder.FindPairs(), (std::vector<DupePair>{{0, 1}}));
+}
+
+// Differences beyond the first block and in the last byte are found; so is a file
+// that was removed or changed size after its checksum.
+TEST(SameContents, ComparesSizesThenEveryByte) {
+  TempDir dir;
+  std::string big(700000, 'z');
+  std::string late = big, last = big;
+  late[600000] = 'y';
+  last.back() = 'y';
+  const std::string a = dir.Write("a", big);
+  FileSystem& fs = RealFileSystem();
+  EXPECT_TRUE(SameContents(fs, a, dir.Write("copy", big)));
+  EXPECT_TRUE(SameContents(fs, a, a));
+  EXPECT_FALSE(SameContents(fs, a, dir.Write("late", late)));
+  EXPECT_FALSE(SameContents(fs, a, dir.Write("last", last)));
+  EXPECT_FALSE(SameContents(fs, a, dir.Write("short", big.substr(1))));
+  EXPECT_FALSE(SameContents(fs, a, dir.Path("missing")));
+  EXPECT_TRUE(SameContents(fs, dir.Write("e1", ""), dir.Write("e2", "")));
+  std::filesystem::create_directory(dir.Path("d1"));
+  std::filesystem::create_directory(dir.Path("d2"));
+  EXPECT_FALSE(SameContents(fs, dir.Path("d1"), dir.Path("d2")));
+}
+
+}  // namespace
+}  // namespace jov

@@ -1,0 +1,57 @@
+// Small files with and without tags for the tag tests, in a folder of their own.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "filters/tag/id3rec.h"
+#include "platform/filesystem.h"
+#include "support/fake_env.h"
+
+namespace jov::test {
+
+// A fresh folder that is removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Writes a file of these bytes and returns its full path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadAll(const std::string& path);
+std::string LastBytes(const std::string& path, std::size_t n);
+
+struct TagFields {
+  std::string title{}, artist{}, album{}, year{}, comment{};
+  std::uint8_t genre = 0;
+  char pad = '\0';  // other writers pad with spaces
+};
+// The 128 bytes of a tag holding these fields, each padded to its width.
+std::string TagBytes(const TagFields& f);
+// n bytes of audio stand-in (never "TAG" anywhere).
+std::string Audio(std::size_t n);
+
+// A tag routine's environment with its own tag buffer.
+struct TagEnv : FakeEnv {
+  ID3Rec buf{};
+  TagEnv() { tag = &buf; }
+};
+
+// The file system of a user who may read the files but not write them.
+class ReadOnlyFs : public FileSystem {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override;
+  int opens = 0;
+};
+
+}  // namespace jov::test
