@@ -60,6 +60,11 @@ std::string LegacyCodec::ToLegacy(std::string_view utf8) const {
   std::string out;
   out.reserve(utf8.size());
   for (char32_t c : DecodeUtf8(utf8)) {
+    // A byte that was not UTF-8 is already a legacy byte: keep it as it came.
+    if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+      out.push_back(static_cast<char>(c - kEscapeBase));
+      continue;
+    }
     const auto it = fromUnicode_.find(c);
     out.push_back(it != fromUnicode_.end() ? it->second : '?');
   }

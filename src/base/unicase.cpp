@@ -51,7 +51,11 @@ struct CaseInsensitiveCollator::Impl {
 
 CaseInsensitiveCollator::CaseInsensitiveCollator() : impl_(new Impl) {
   UErrorCode status = U_ZERO_ERROR;
-  impl_->collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+  // ICU reads the C and POSIX locales as en_US_POSIX, whose collation sorts ASCII by
+  // code and tells capitals from small letters at the first level: use the root one.
+  icu::Locale locale = icu::Locale::getDefault();
+  if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale::getRoot();
+  impl_->collator.reset(icu::Collator::createInstance(locale, status));
   if (U_FAILURE(status) || !impl_->collator) {
     status = U_ZERO_ERROR;
     impl_->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));

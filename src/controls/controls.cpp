@@ -158,4 +158,89 @@ void TPageControl::Open(TTabSheet* page) {
   if (page && page->OnEnter) page->OnEnter();
 }
 
+bool Control::UserSet(const std::string&) { return false; }
+bool Control::UserClick() { return false; }
+std::vector<std::string> Control::StateLines() const { return {}; }
+
+bool TButton::UserClick() {
+  Click();
+  return true;
+}
+
+bool TCheckBox::UserSet(const std::string& value) {
+  if (value != "0" && value != "1") return false;
+  if (checked_ != (value == "1")) Click();
+  return true;
+}
+
+bool TCheckBox::UserClick() {
+  Click();
+  return true;
+}
+
+bool TEdit::UserSet(const std::string& value) {
+  SetText(value);
+  return true;
+}
+
+namespace {
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  std::size_t used = 0;
+  try {
+    out = std::stoi(s, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used == s.size();
+}
+}  // namespace
+
+bool TComboBox::UserSet(const std::string& value) {
+  int i = 0;
+  if (!ParseInt(value, i)) return false;
+  Select(i);
+  return true;
+}
+
+bool TUpDown::UserSet(const std::string& value) {
+  int p = 0;
+  if (!ParseInt(value, p)) return false;
+  Click(p);
+  return true;
+}
+
+std::vector<std::string> TStatusBar::StateLines() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < panels_.size(); ++i) out.push_back("panel " + std::to_string(i + 1) + ": " + panels_[i]);
+  return out;
+}
+
+bool TStringGrid::UserClick() {
+  if (OnClick) OnClick();
+  return true;
+}
+
+std::vector<std::string> TStringGrid::StateLines() const {
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(rowCount_));
+  for (int r = 0; r < rowCount_; ++r) {
+    std::string line = std::to_string(r);
+    for (int c = 0; c < ColCount(); ++c) line += "|" + Cell(c, r);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+Control* TForm::FindControl(const std::string& name) const {
+  const auto dot = name.find('.');
+  if (dot != std::string::npos) {
+    const auto it = controls_.find(name.substr(0, dot));
+    const auto* form = it == controls_.end() ? nullptr : dynamic_cast<const TForm*>(it->second);
+    return form ? form->FindControl(name.substr(dot + 1)) : nullptr;
+  }
+  const auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
 }  // namespace jov

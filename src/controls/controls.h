@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class Control {
 
   // A key pressed while the control has the focus ("Delete", "Escape", "5", ...).
   std::function<void(const std::string& key)> OnKeyDown;
+
+  // What a user does to the control from a script, with the events the toolkit
+  // fires; false when the control has no such action or the value is not one.
+  virtual bool UserSet(const std::string& value);
+  virtual bool UserClick();
+  // The state as text lines, for the driver; empty when there is nothing to show.
+  virtual std::vector<std::string> StateLines() const;
 
   // Observers are told after every change of the state.
   int Subscribe(std::function<void()> observer);
@@ -62,6 +70,8 @@ class TButton : public Control {
   // A click on an enabled button fires OnClick.
   void Click();
   Handler OnClick;
+  bool UserClick() override;
+  std::vector<std::string> StateLines() const override { return {caption_}; }
 
  private:
   std::string caption_;
@@ -78,6 +88,9 @@ class TCheckBox : public Control {
   // The user clicks: the box toggles and OnClick fires.
   void Click();
   Handler OnClick;
+  bool UserSet(const std::string& value) override;
+  bool UserClick() override;
+  std::vector<std::string> StateLines() const override { return {checked_ ? "1" : "0"}; }
 
  private:
   std::string caption_;
@@ -89,6 +102,7 @@ class TLabel : public Control {
   TLabel(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string c) { Set(caption_, std::move(c)); }
+  std::vector<std::string> StateLines() const override { return {caption_}; }
 
  private:
   std::string caption_;
@@ -102,6 +116,8 @@ class TEdit : public Control {
   // Cut to MaxLength characters when a limit is set, as the edit box does.
   void SetText(std::string t);
   int MaxLength() const { return maxLength_; }
+  bool UserSet(const std::string& value) override;
+  std::vector<std::string> StateLines() const override { return {text_}; }
 
  private:
   std::string text_;
@@ -120,6 +136,8 @@ class TComboBox : public Control {
   void Select(int i);
   int DropDownCount = 8;
   Handler OnChange;
+  bool UserSet(const std::string& value) override;
+  std::vector<std::string> StateLines() const override { return {std::to_string(itemIndex_)}; }
 
  private:
   std::vector<std::string> items_;
@@ -133,6 +151,7 @@ class TMemo : public Control {
   // A text with line breaks (CR LF, CR or LF) adds one line each.
   void Add(const std::string& text);
   void Clear();
+  std::vector<std::string> StateLines() const override { return lines_; }
 
  private:
   std::vector<std::string> lines_;
@@ -144,6 +163,7 @@ class TStatusBar : public Control {
   const std::string& Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
   void SetPanel(int i, std::string text);
   int PanelCount() const { return static_cast<int>(panels_.size()); }
+  std::vector<std::string> StateLines() const override;
 
  private:
   std::vector<std::string> panels_;
@@ -162,6 +182,8 @@ class TUpDown : public Control {
   // The user sets the position: OnClick fires.
   void Click(int p);
   Handler OnClick;
+  bool UserSet(const std::string& value) override;
+  std::vector<std::string> StateLines() const override { return {std::to_string(position_)}; }
 
  private:
   int min_, max_, increment_, position_;
@@ -199,6 +221,9 @@ class TStringGrid : public Control {
 
   Handler OnClick;
   std::function<void(int fromIndex, int toIndex)> OnRowMoved;
+  bool UserClick() override;
+  // One "ROW|cell|cell..." line a row.
+  std::vector<std::string> StateLines() const override;
   std::function<void(bool down)> OnMouseWheel;
 
  private:
@@ -235,10 +260,37 @@ class TPageControl : public Control {
   // The user opens the page: OnShow, then OnEnter as the focus moves into it.
   void Open(TTabSheet* page);
   int TabWidth = 105;
+  std::vector<std::string> StateLines() const override { return {active_ ? active_->Name() : ""}; }
 
  private:
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_ = nullptr;
+};
+
+// A window: its controls by name, its caption and the events of showing and hiding.
+class TForm : public Control {
+ public:
+  TForm(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { Set(caption_, std::move(c)); }
+
+  void RegisterControl(Control& c) { controls_[c.Name()] = &c; }
+  // "name", or "Form.name" for a control of a window registered here.
+  Control* FindControl(const std::string& name) const;
+  const std::map<std::string, Control*>& Controls() const { return controls_; }
+
+  // What "show" and "close" do: as the button that opens the window and as its
+  // close box would.
+  Handler ShowRequest;
+  Handler CloseRequest;
+  Handler OnShow;
+  Handler OnActivate;
+  Handler OnHide;
+  std::vector<std::string> StateLines() const override { return {caption_}; }
+
+ private:
+  std::string caption_;
+  std::map<std::string, Control*> controls_;
 };
 
 }  // namespace jov

@@ -136,35 +136,20 @@ bool Driver::RunLine(const std::string& line) {
   Control* c = w.size() >= 2 ? f.FindControl(w[1]) : nullptr;
   if (c == nullptr) return false;
   if (verb == "set" && w.size() == 3) {
-    const std::string& value = w[2];
-    if (auto* edit = dynamic_cast<TEdit*>(c)) {
-      edit->SetText(value);
-    } else if (auto* box = dynamic_cast<TCheckBox*>(c)) {
-      if (value != "0" && value != "1") return false;
-      if (box->Checked() != (value == "1")) Act([&] { box->Click(); });
-    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
-      const auto index = Number(value);
-      if (!index) return false;
-      Act([&] { combo->Select(*index); });
-    } else if (auto* updown = dynamic_cast<TUpDown*>(c)) {
-      const auto pos = Number(value);
-      if (!pos) return false;
-      Act([&] { updown->Click(*pos); });
-    } else {
-      return false;
-    }
-    return true;
+    bool understood = true;
+    Act([&] { understood = c->UserSet(w[2]); });
+    return understood;
   }
   if (verb == "click" && w.size() == 2) {
-    if (auto* button = dynamic_cast<TButton*>(c)) {
-      Act([&] { button->Click(); });
-    } else if (auto* box = dynamic_cast<TCheckBox*>(c)) {
-      Act([&] { box->Click(); });
-    } else if (auto* grid = dynamic_cast<TStringGrid*>(c)) {
-      if (grid->OnClick) Act([&] { grid->OnClick(); });
-    } else {
-      return false;
-    }
+    bool understood = true;
+    Act([&] { understood = c->UserClick(); });
+    return understood;
+  }
+  if ((verb == "show" || verb == "close") && w.size() == 2) {
+    auto* form = dynamic_cast<TForm*>(c);
+    if (form == nullptr) return false;
+    const Handler& request = verb == "show" ? form->ShowRequest : form->CloseRequest;
+    if (request) Act([&] { request(); });
     return true;
   }
   if (verb == "key" && w.size() == 3) {
@@ -191,8 +176,8 @@ bool Driver::Print(const std::vector<std::string>& w) {
   const std::string& what = w[1];
   const std::string property = w.size() >= 3 ? w[2] : std::string();
   if (w.size() > 3) return false;
-  if (what == "status") {
-    for (int i = 0; i < f.status.PanelCount(); ++i) out_ << "panel " << i + 1 << ": " << f.status.Panel(i) << "\n";
+  if (what == "caption") {
+    out_ << f.Caption() << "\n";
     return true;
   }
   if (what == "FileList") {
@@ -232,39 +217,13 @@ bool Driver::PrintControl(Control& c, const std::string& property) {
     out_ << c.Width() << "\n";
   } else if (property == "hint") {
     out_ << c.Hint() << "\n";
-  } else if (auto* grid = dynamic_cast<TStringGrid*>(&c)) {
-    if (property == "colwidths") {
-      for (int col = 0; col < grid->ColCount(); ++col) out_ << (col ? "|" : "") << grid->ColWidth(col);
-      out_ << "\n";
-    } else if (property == "selection") {
-      out_ << grid->SelTop() << "|" << grid->SelBottom() << "\n";
-    } else if (property.empty()) {
-      for (int r = 0; r < grid->RowCount(); ++r) {
-        out_ << r;
-        for (int col = 0; col < grid->ColCount(); ++col) out_ << "|" << grid->Cell(col, r);
-        out_ << "\n";
-      }
-    } else {
-      return false;
-    }
-  } else if (!property.empty()) {
-    return false;
-  } else if (auto* memo = dynamic_cast<TMemo*>(&c)) {
-    for (const auto& l : memo->Lines()) out_ << l << "\n";
-  } else if (auto* label = dynamic_cast<TLabel*>(&c)) {
-    out_ << label->Caption() << "\n";
-  } else if (auto* edit = dynamic_cast<TEdit*>(&c)) {
-    out_ << edit->Text() << "\n";
-  } else if (auto* box = dynamic_cast<TCheckBox*>(&c)) {
-    out_ << (box->Checked() ? 1 : 0) << "\n";
-  } else if (auto* combo = dynamic_cast<TComboBox*>(&c)) {
-    out_ << combo->ItemIndex() << "\n";
-  } else if (auto* updown = dynamic_cast<TUpDown*>(&c)) {
-    out_ << updown->Position() << "\n";
-  } else if (auto* button = dynamic_cast<TButton*>(&c)) {
-    out_ << button->Caption() << "\n";
-  } else if (auto* pages = dynamic_cast<TPageControl*>(&c)) {
-    out_ << (pages->ActivePage() ? pages->ActivePage()->Name() : "") << "\n";
+  } else if (auto* grid = dynamic_cast<TStringGrid*>(&c); grid && property == "colwidths") {
+    for (int col = 0; col < grid->ColCount(); ++col) out_ << (col ? "|" : "") << grid->ColWidth(col);
+    out_ << "\n";
+  } else if (grid && property == "selection") {
+    out_ << grid->SelTop() << "|" << grid->SelBottom() << "\n";
+  } else if (property.empty()) {
+    for (const auto& line : c.StateLines()) out_ << line << "\n";
   } else {
     return false;
   }

@@ -10,7 +10,7 @@ namespace {
 
 // A repetition that has not ended after this many passes, or has grown the text past
 // this many characters, would never end.
-constexpr std::size_t kMaxPasses = 10000;
+constexpr std::size_t kMaxPasses = 1000000;
 constexpr std::size_t kMaxLength = 65536;
 
 std::u32string AsciiUpper32(std::u32string text) {
@@ -52,18 +52,45 @@ std::string ReplaceRepeatedly(const std::string& text, const std::string& find, 
   // A replacement that holds the searched text past its start is found again one
   // step further on at every pass: replace each occurrence once instead.
   const std::size_t inside = foldedRepl.find(foldedNeedle);
-  if (inside != std::u32string::npos && inside != 0) return EncodeUtf8(ReplaceOnce(original, needle, repl, caseSensitive));
+  if (inside != std::u32string::npos && inside != 0) {
+    return EncodeUtf8(ReplaceOnce(original, needle, repl, caseSensitive));
+  }
 
-  std::u32string s = original;
+  // Every pass replaces the first occurrence of the whole text. The text before a
+  // replacement is unchanged and held no occurrence, so the next one ends after that
+  // point: the text is kept as the part scanned (left) and the rest (right, reversed),
+  // and the scan goes on from the replacement, finding occurrences by their last
+  // character. A pass costs what it scans, not the length of the text.
+  const std::size_t m = needle.size();
+  std::u32string left;
+  std::u32string right(original.rbegin(), original.rend());
+  const auto endsWithNeedle = [&] {
+    if (left.size() < m) return false;
+    const std::size_t at = left.size() - m;
+    for (std::size_t k = 0; k < m; ++k) {
+      const char32_t c = left[at + k];
+      if ((caseSensitive || c < U'a' || c > U'z' ? c : c - U'a' + U'A') != foldedNeedle[k]) return false;
+    }
+    return true;
+  };
   std::size_t last = std::u32string::npos;
   for (std::size_t pass = 0;; ++pass) {
-    if (pass >= kMaxPasses || s.size() > kMaxLength) return EncodeUtf8(ReplaceOnce(original, needle, repl, caseSensitive));
-    const std::size_t p = (caseSensitive ? s : AsciiUpper32(s)).find(foldedNeedle);
-    if (p == std::u32string::npos || p == last) break;
-    s.replace(p, needle.size(), repl);
+    if (pass >= kMaxPasses || left.size() + right.size() > kMaxLength) {
+      return EncodeUtf8(ReplaceOnce(original, needle, repl, caseSensitive));
+    }
+    while (!endsWithNeedle() && !right.empty()) {
+      left.push_back(right.back());
+      right.pop_back();
+    }
+    if (!endsWithNeedle()) break;
+    const std::size_t p = left.size() - m;
+    if (p == last) break;
+    left.resize(p);
+    right.append(repl.rbegin(), repl.rend());
     last = p;
   }
-  return EncodeUtf8(s);
+  left.append(right.rbegin(), right.rend());
+  return EncodeUtf8(left);
 }
 
 void cnv_prefix(ConvEnv& env, std::uint16_t position, const std::string& input, std::string& output) {

@@ -4,7 +4,8 @@
 
 namespace jov {
 
-Tfrm_Main::Tfrm_Main(Services services) : svc_(std::move(services)), tagBuf_(std::make_unique<ID3Rec>()) {
+Tfrm_Main::Tfrm_Main(Services services)
+    : TForm("frm_Main", kAppTitle), svc_(std::move(services)), tagBuf_(std::make_unique<ID3Rec>()) {
   for (Control* c : std::initializer_list<Control*>{
            &fnamelist, &AddFilesButton, &AddFolderButton, &ClearListButton, &DupeCheckButton, &ConvHelpButton,
            &ConvType, &ConvOpt1, &ConvOpt2, &ConvText1, &ConvText2, &AddQueueButton, &ClearQueueButton,
@@ -13,8 +14,8 @@ Tfrm_Main::Tfrm_Main(Services services) : svc_(std::move(services)), tagBuf_(std
            &LoadConfigButton, &SaveConfigButton, &unknownArtist, &unknownTitle, &debugclear, &alpha, &dbug,
            &defcomment, &cfgDebug, &cfgUndo, &cfgAutoSort, &cfgCaseSens, &cfgRemoveRO, &cfgAddtag, &cfgAutoFormat,
            &cfgTagv2, &cfgUpdateFList, &cfgAddDupePrefix, &cfgAutoSaveConfig, &Label7, &alphaamt, &memstatus, &undo,
-           &status, &PageControl1, &TabSheet1, &TabSheet3, &TabSheet2, &TabSheet4, &Caption}) {
-    Register(*c);
+           &status, &PageControl1, &TabSheet1, &TabSheet3, &TabSheet2, &TabSheet4}) {
+    RegisterControl(*c);
   }
 
   // Settings of the design.
@@ -96,13 +97,6 @@ Tfrm_Main::Tfrm_Main(Services services) : svc_(std::move(services)), tagBuf_(std
 }
 
 Tfrm_Main::~Tfrm_Main() = default;
-
-void Tfrm_Main::Register(Control& c) { controls_[c.Name()] = &c; }
-
-Control* Tfrm_Main::FindControl(const std::string& name) {
-  const auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
-}
 
 ID3Rec& Tfrm_Main::TagBuf() { return *tagBuf_; }
 

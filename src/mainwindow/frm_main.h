@@ -47,7 +47,7 @@ struct Services {
 
 constexpr const char* kAppTitle = " Jovaro :..";
 
-class Tfrm_Main : public ConvEnv {
+class Tfrm_Main : public TForm, public ConvEnv {
  public:
   explicit Tfrm_Main(Services services);
   ~Tfrm_Main() override;
@@ -116,7 +116,6 @@ class Tfrm_Main : public ConvEnv {
   TTabSheet TabSheet3{"TabSheet3", "Preview"};
   TTabSheet TabSheet2{"TabSheet2", "Setup"};
   TTabSheet TabSheet4{"TabSheet4", "Undo"};
-  TLabel Caption{"caption", kAppTitle};
 
   // ---- dialogs
   TFileDialog OpenDialog1;
@@ -136,9 +135,6 @@ class Tfrm_Main : public ConvEnv {
   bool AbortRequested = false;
   std::string AddFolderDir;  // the folder remembered by the Add folder dialog
 
-  // Every control by its name, for the views and the driver.
-  Control* FindControl(const std::string& name);
-  const std::map<std::string, Control*>& Controls() const { return controls_; }
   Services& Svc() { return svc_; }
 
   // ---- start-up and shutdown
@@ -191,7 +187,6 @@ class Tfrm_Main : public ConvEnv {
   FileSystem& Fs() override { return svc_.fs; }
 
  private:
-  void Register(Control& c);
   void BindEvents();
   // Rename mode of the commit for one file; false when the commit must stop.
   bool CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors, std::string& movedTo);
@@ -199,7 +194,6 @@ class Tfrm_Main : public ConvEnv {
   std::vector<std::string> movedTo_;
 
   Services svc_;
-  std::map<std::string, Control*> controls_;
   std::unique_ptr<ID3Rec> tagBuf_;
 };
 

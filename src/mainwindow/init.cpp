@@ -31,7 +31,7 @@ void Tfrm_Main::Init() {
   Label7.SetEnabled(translucency);
   LogDebug("[D] Free memory: " + IntToStr(100 - static_cast<std::int64_t>(SysInfo->dwMemoryLoad())) + "%, " +
            IntToStr(SysInfo->dwAvailPhys() / 1024) + " / " + IntToStr(SysInfo->dwTotalPhys() / 1024) + " MB.");
-  Caption.SetCaption("Jovaro v" + IntToStr(major) + "." + IntToStr(minor) + " build " + IntToStr(build) + " :...");
+  SetCaption("Jovaro v" + IntToStr(major) + "." + IntToStr(minor) + " build " + IntToStr(build) + " :...");
   LogDebug("[D] Startup working directory: " + StartupDir);
 
   // The drive table: every mount present now, fixed or not.

@@ -48,7 +48,10 @@ std::string IoErrorMessage(int code) {
 
 EInOutError IoErrorFromErrno(int err) {
   const int code = IoErrorCode(err);
-  return EInOutError(IoErrorMessage(code), code);
+  // A system code that the run-time does not name keeps its own number in the text,
+  // even where that number means something else to the run-time (EIO is 5).
+  const bool named = code != err || err == ENOENT;
+  return EInOutError(named ? IoErrorMessage(code) : "I/O error " + std::to_string(err), code);
 }
 
 void RaiseIoError(int err) { throw IoErrorFromErrno(err); }

@@ -1,0 +1,72 @@
+// Undo record files: one binary file per processing run in the undo folder, naming
+// every file the run took and the name it was to get. The Undo page reads their headers.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jov {
+
+class FileSystem;
+
+constexpr std::size_t kUndoHeaderSize = 24;
+constexpr std::size_t kUndoEntrySize = 641;
+// The header's count is 16 bits wide; a larger run is split over several records.
+constexpr std::size_t kUndoMaxEntries = 65535;
+constexpr std::uint8_t kUndoEntryKind = 13;
+
+// A local date and time as the clock gives it.
+struct LocalTime {
+  int year = 1899;
+  int month = 12;
+  int day = 30;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+LocalTime LocalTimeOf(std::chrono::system_clock::time_point when);
+// Whole days since 30 December 1899 plus the elapsed fraction of the day.
+double OleDateOf(const LocalTime& t);
+
+// "YYYYMMDD-HHMMSS.JVU"; a serial above 0 gives "YYYYMMDD-HHMMSS_NNN.JVU", which sorts
+// after the plain name and before the names of the next second.
+std::string MakeUndoFileName(const LocalTime& now, unsigned serial = 0);
+constexpr unsigned kUndoMaxSerial = 999;
+
+// The bytes of one record file. At most kUndoMaxEntries paths; a missing new name is
+// stored as empty.
+std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths,
+                             std::span<const std::string> newNames);
+
+// Writes the record of a run into undoDir and returns the full paths of the files
+// written, in order: none when the folder does not exist, more than one when the run
+// holds more than kUndoMaxEntries files. Each file is written whole and synced under a
+// hidden temporary name, then renamed to the first free record name, so an existing
+// record is never replaced. Raises EInOutError; nothing half-written is left behind.
+std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames);
+
+struct UndoHeader {
+  std::array<char, 4> Magic{};
+  double Stamp = 0;
+  std::uint16_t Count = 0;
+};
+
+UndoHeader DecodeUndoHeader(std::span<const char, kUndoHeaderSize> bytes);
+// Reads the first 24 bytes of a record file. Raises EInOutError: "Read beyond end of
+// file" for a shorter file, "File access denied" for a folder.
+UndoHeader ReadUndoHeader(FileSystem& fs, const std::string& path);
+
+// True for the names the Undo page lists: extension ".jvu" in any letter case, not
+// starting with ".".
+bool IsUndoRecordName(std::string_view name);
+
+}  // namespace jov
