@@ -3,6 +3,7 @@
 #include "base/strconv.h"
 #include "base/unicase.h"
 #include "filters/names.h"
+#include "filters/tag/tag_commit.h"
 #include "mainwindow/frm_main.h"
 
 namespace jov {
@@ -100,6 +101,8 @@ void Tfrm_Main::ProcessFiles() {
 }
 
 void Tfrm_Main::CommitRun() {
+  WriteUndoRecord();
+  TagToFilenameStep(*this, ConvQueue.count, FileList.Entries());
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
   std::int32_t errors = 0;

@@ -5,6 +5,7 @@
 #include "base/strconv.h"
 #include "base/utf8.h"
 #include "drive/script.h"
+#include "mainwindow/program.h"
 #include "filters/names.h"
 
 namespace jov {
@@ -42,8 +43,7 @@ Driver::~Driver() {
 
 void Driver::Start() {
   Services svc{*this, *this, *this, RealFileSystem(), mounts_, startupDir_, true};
-  form_ = std::make_unique<Tfrm_Main>(svc);
-  Act([&] { form_->Init(); });
+  form_ = StartProgram(svc, "/QUIETGO");
 }
 
 template <typename F>

@@ -1,5 +1,6 @@
 #include "mainwindow/frm_main.h"
 
+#include "filelist/add_folder_form.h"
 #include "filters/tag/id3rec.h"
 
 namespace jov {
@@ -93,6 +94,8 @@ Tfrm_Main::Tfrm_Main(Services services)
   LoadFiltersDlg.DefaultExt = ".jvx";
   LoadFiltersDlg.MustExist = true;
 
+  AddFolderForm = std::make_unique<TAddFolderForm>(*this);
+  RegisterControl(*AddFolderForm);
   BindEvents();
 }
 
@@ -110,7 +113,24 @@ void Tfrm_Main::BindEvents() {
   convq.OnRowMoved = [this](int from, int to) { moveConvRow(from, to); };
   gobutton.OnClick = [this] { gobuttonClick(); };
   debugclear.OnClick = [this] { debugclearClick(); };
+  fnamelist.OnKeyDown = [this](const std::string& key) { EraseFiles(key); };
+  fnamelist.OnMouseWheel = [this](bool down) { down ? fnamelistMouseWheelDown() : fnamelistMouseWheelUp(); };
+  AddFolderButton.OnClick = [this] { AddFolderButtonClick(); };
+  DupeCheckButton.OnClick = [this] { DupeCheckButtonClick(); };
+  DupeCheckButton.OnKeyDown = [this](const std::string& key) { checkabort(key); };
+  LoadFiltersButton.OnClick = [this] { LoadFiltersButtonClick(); };
+  SaveFiltersButton.OnClick = [this] { SaveFiltersButtonClick(); };
+  TabSheet3.OnEnter = [this] { PreviewFiles(); };
+  showchanged.OnClick = [this] { showchangedClick(); };
+  showlocation.OnClick = [this] { showlocationClick(); };
+  TabSheet2.OnShow = [this] { doMemStatus(); };
+  LoadConfigButton.OnClick = [this] { LoadConfigButtonClick(); };
+  SaveConfigButton.OnClick = [this] { SaveConfigButtonClick(); };
+  alpha.OnClick = [this] { alphaClick(); };
+  TabSheet4.OnShow = [this] { showUndoEntries(); };
 }
+
+void Tfrm_Main::fixTabWidths(int outerWidth) { PageControl1.TabWidth = outerWidth / 4 - 11; }
 
 void Tfrm_Main::debugclearClick() { dbug.Clear(); }
 

@@ -20,6 +20,8 @@
 
 namespace jov {
 
+class TAddFolderForm;
+
 // One file of a processing run.
 struct FILEREC {
   std::string Folder;   // up to and including the last separator
@@ -134,6 +136,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   std::unique_ptr<TtvAPIThing> SysInfo;
   bool AbortRequested = false;
   std::string AddFolderDir;  // the folder remembered by the Add folder dialog
+  std::unique_ptr<TAddFolderForm> AddFolderForm;
 
   Services& Svc() { return svc_; }
 
@@ -174,6 +177,50 @@ class Tfrm_Main : public TForm, public ConvEnv {
   // The folder of the Add folder dialog when it exists on disk, else empty.
   std::string InitialFolderForAddFiles();
 
+  // ---- preview page
+  void PreviewFiles();
+  void showchangedClick();
+  void showlocationClick();
+  void FillPreview();
+
+  // ---- duplicate finder
+  void DupeCheckButtonClick();
+  void checkabort(const std::string& key);
+
+  // ---- Add folder dialog and file list editing
+  void AddFolderButtonClick();
+  void EraseFiles(const std::string& key);
+  bool ClearReadOnly(const std::string& path);
+  void fnamelistMouseWheelDown();
+  void fnamelistMouseWheelUp();
+
+  // ---- undo records and the Undo page
+  void WriteUndoRecord();
+  void showUndoEntries();
+  void ShowUndoRecord(const std::string& name, int row);
+
+  // ---- filter list files
+  void SaveFiltersButtonClick();
+  void LoadFiltersButtonClick();
+
+  // ---- configuration file
+  void SaveConfig();
+  void LoadConfig();
+  void SaveConfigButtonClick();
+  void LoadConfigButtonClick();
+  void ExitCleanup();
+
+  // ---- window cosmetics and system names
+  void alphaClick();
+  void SetWindowAlpha(int alphaValue);
+  int WindowAlpha() const { return windowAlpha_; }
+  void doMemStatus();
+  int GetWinVersion();
+  std::string WinVersionName();
+  void Delay(int seconds, int milliseconds);
+  // The tab width for the window's outer width.
+  void fixTabWidths(int outerWidth);
+
   // ---- ConvEnv: what the conversion routines read
   const ConvRec& QueueEntry(std::uint16_t position) const override { return ConvQueue[position]; }
   bool CaseSensitiveReplace() const override { return cfgCaseSens.Checked(); }
@@ -195,6 +242,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
 
   Services svc_;
   std::unique_ptr<ID3Rec> tagBuf_;
+  int windowAlpha_ = 255;
 };
 
 // ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
