@@ -39,10 +39,18 @@ std::u32string UnicodeLower32(std::u32string_view text) {
   return out;
 }
 
-std::u32string FoldKey(std::string_view text) {
-  std::u32string key = DecodeUtf8(text);
-  for (char32_t& c : key) c = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-  return key;
+std::string FoldKey(std::string_view text) {
+  std::string key(text);
+  bool ascii = true;
+  for (char& c : key) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (ascii) return key;
+  return MapCodePoints(text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
 }
 
 struct CaseInsensitiveCollator::Impl {

@@ -15,8 +15,9 @@ std::string UnicodeUpper(std::string_view text);
 std::string UnicodeLower(std::string_view text);
 std::u32string UnicodeLower32(std::u32string_view text);
 
-// A key that is equal for two texts exactly when they are equal ignoring letter case.
-std::u32string FoldKey(std::string_view text);
+// A key that is equal for two texts exactly when they are equal ignoring letter case
+// (Unicode simple case folding; bytes that are not UTF-8 stay as they are).
+std::string FoldKey(std::string_view text);
 
 // Sorting in the user's locale, ignoring letter case.
 class CaseInsensitiveCollator {

@@ -40,19 +40,26 @@ std::size_t SequenceAt(std::string_view text, std::size_t i, char32_t& cp) {
 }  // namespace
 
 std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
+  std::u32string out(text.size(), U'\0');
+  char32_t* o = out.data();
   for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      *o++ = b;
+      ++i;
+      continue;
+    }
     char32_t cp;
     const std::size_t len = SequenceAt(text, i, cp);
     if (len == 0) {
-      out.push_back(kEscapeBase + static_cast<unsigned char>(text[i]));
+      *o++ = kEscapeBase + b;
       ++i;
     } else {
-      out.push_back(cp);
+      *o++ = cp;
       i += len;
     }
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -80,8 +87,14 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) AppendUtf8(out, c);
+  out.reserve(text.size() + 8);
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
   return out;
 }
 

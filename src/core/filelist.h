@@ -24,7 +24,7 @@ class TFileList {
   void Clear();
   // Ascending in the locale's collation, ignoring letter case; stable for equal keys.
   void Sort();
-  // Keeps the entries for which keep(path) is true, in order.
+  // Removes the entries for which drop(path) is true; the others keep their order.
   template <typename Pred>
   void RemoveIf(Pred drop) {
     std::vector<std::string> kept;
@@ -42,15 +42,12 @@ class TFileList {
   void EndUpdate() {}
 
  private:
-  struct KeyHash {
-    std::size_t operator()(const std::u32string& k) const noexcept { return std::hash<std::u32string>{}(k); }
-  };
   void AddKey(const std::string& path);
   void DropKey(const std::string& path);
 
   std::vector<std::string> entries_;
   // Folded key -> number of entries with that key (the list may hold a path twice).
-  std::unordered_map<std::u32string, std::size_t, KeyHash> keys_;
+  std::unordered_map<std::string, std::size_t> keys_;
 };
 
 }  // namespace jov

@@ -2,13 +2,23 @@
 
 namespace jov {
 
+namespace {
+// Position of the last "/" or "\\", or npos.
+std::size_t LastSeparator(std::string_view text) {
+  for (std::size_t i = text.size(); i > 0; --i) {
+    if (text[i - 1] == '/' || text[i - 1] == '\\') return i - 1;
+  }
+  return std::string_view::npos;
+}
+}  // namespace
+
 std::string ExtractNamePart(std::string_view text) {
-  const std::size_t sep = text.find_last_of("/\\");
+  const std::size_t sep = LastSeparator(text);
   return std::string(sep == std::string_view::npos ? text : text.substr(sep + 1));
 }
 
 std::string ExtractFolderPart(std::string_view text) {
-  const std::size_t sep = text.find_last_of("/\\");
+  const std::size_t sep = LastSeparator(text);
   return sep == std::string_view::npos ? std::string() : std::string(text.substr(0, sep + 1));
 }
 

@@ -43,6 +43,13 @@ const std::string& Param1(ConvEnv& env, std::uint16_t position) { return env.Que
 std::string ReplaceRepeatedly(const std::string& text, const std::string& find, const std::string& replacement,
                               bool caseSensitive) {
   if (find.empty()) return text;
+  // Most names do not hold the text at all: a byte search tells (UTF-8 cannot match
+  // inside a character, and ASCII folding keeps every byte where it is).
+  if (IsValidUtf8(find)) {
+    const bool absent = caseSensitive ? text.find(find) == std::string::npos
+                                      : AsciiUpper(text).find(AsciiUpper(find)) == std::string::npos;
+    if (absent) return text;
+  }
   const std::u32string original = DecodeUtf8(text);
   const std::u32string needle = DecodeUtf8(find);
   const std::u32string repl = DecodeUtf8(replacement);

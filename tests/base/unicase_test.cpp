@@ -38,7 +38,7 @@ TEST(FoldKey, IsEqualExactlyWhenTextsDifferOnlyInCase) {
   EXPECT_NE(FoldKey("école"), FoldKey("ecole"));
   EXPECT_NE(FoldKey("a.mp3"), FoldKey("b.mp3"));
   EXPECT_NE(FoldKey("caf\xe9"), FoldKey("caf\xc9"));  // escaped bytes are not letters
-  EXPECT_EQ(EncodeUtf8(FoldKey("ABC\xff")), "abc\xff");
+  EXPECT_EQ(FoldKey("ABC\xff"), "abc\xff");
 }
 
 // Puts ICU's default locale back after a test that changes it.
