@@ -1,0 +1,80 @@
+// The conversion types and the filter chain over full paths.
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "core/convtypes.h"
+#include "filters/tag/id3rec.h"
+#include "support/fake_env.h"
+
+namespace jov {
+namespace {
+
+class ChainEnv : public test::FakeEnv {
+ public:
+  TConvQueue q;
+  ID3Rec buf{};
+  ChainEnv() { tag = &buf; }
+  void Add(std::uint8_t type, std::string p1 = {}, std::string p2 = {}) { q[q.count++] = {type, p1, p2}; }
+  const ConvRec& QueueEntry(std::uint16_t p) const override { return q[p]; }
+  std::string Run(const std::string& path) { return ApplyFilters(*this, q, path); }
+};
+
+TEST(ConvTypes, TableInOrder) {
+  ASSERT_EQ(ConvTypes.size(), 12u);
+  EXPECT_EQ(ConvTypes[0].Name, "Prefix");
+  EXPECT_EQ(ConvTypes[5].ParamLabel1, "(1=Lower, 2=Upper, 3=Mixed)");
+  EXPECT_EQ(ConvTypes[6].ParamCount, 0);
+  EXPECT_EQ(ConvTypes[6].ParamLabel1, "Set default comment in setup!");
+  EXPECT_EQ(ConvTypes[9].Description, "Writes ID3 tag from filename (\"Artist - Title\" supported)");
+  for (std::size_t k = 0; k < ConvTypes.size(); ++k) {
+    EXPECT_EQ(ConvTypes[k].WholePath, k == 6 || k == 7 || k == 9 ? 1 : 0) << k;
+  }
+  EXPECT_EQ(ConvTypeOf(0), nullptr);
+  EXPECT_EQ(ConvTypeOf(13), nullptr);
+  EXPECT_EQ(ConvTypeOf(12), &ConvTypes[11]);
+}
+
+TEST(ApplyFilters, EmptyQueueReturnsTheText) {
+  ChainEnv env;
+  EXPECT_EQ(env.Run("/x/song.mp3"), "/x/song.mp3");
+}
+
+TEST(ApplyFilters, NamePartFiltersDropTheFolderAndChain) {
+  ChainEnv env;
+  env.Add(1, "new_");
+  EXPECT_EQ(env.Run("C:\\Music\\song.mp3"), "new_song.mp3");
+  env.Add(2, "_b");
+  EXPECT_EQ(env.Run("/x/song.mp3"), "new_song_b.mp3");
+}
+
+TEST(ApplyFilters, EmptySlotsAndUnknownTypesPassTheTextThrough) {
+  ChainEnv env;
+  env.Add(0);
+  env.Add(13, "x");
+  env.Add(99, "x");
+  EXPECT_EQ(env.Run("/x/song.mp3"), "/x/song.mp3");
+  env.Add(1, "a_");
+  env.Add(0);
+  EXPECT_EQ(env.Run("/x/song.mp3"), "a_song.mp3");
+}
+
+TEST(ApplyFilters, WholePathFilterAfterANamePartFilterGetsTheBareName) {
+  ChainEnv env;
+  env.Add(1, "a_");
+  env.rename = true;
+  env.Add(7);  // the comment filter opens what it is given and logs a failure
+  EXPECT_EQ(env.Run("/nonexistent-folder/song.mp3"), "a_song.mp3");
+  ASSERT_FALSE(env.log.empty());
+  EXPECT_NE(env.log.back().find("a_song.mp3"), std::string::npos);
+  EXPECT_EQ(env.log.back().find("nonexistent-folder"), std::string::npos);
+}
+
+TEST(ApplyFilters, ErrorOfARoutineLeavesTheChain) {
+  ChainEnv env;
+  env.Add(1, "a_");
+  env.Add(6, "x");
+  EXPECT_THROW(env.Run("/x/song.mp3"), EConvertError);
+}
+
+}  // namespace
+}  // namespace jov
