@@ -31,9 +31,8 @@ class BenchEnv : public jov::ConvEnv {
 void Chain(benchmark::State& state) {
   jov::TConvQueue queue;
   const std::vector<jov::ConvRec> filters = {
-      {5, "", ""},      {1, "new_", ""},  {2, "_x", ""},    {3, "song", "track"},
-      {4, "abc", "xyz"}, {6, "3", ""},     {9, "", ""},      {11, "", ""},
-      {12, "_x", ""},   {3, " ", "_"},    {6, "1", ""},     {1, "\xce\xb1_", ""},
+      {5, "", ""}, {1, "new_", ""}, {2, "_x", ""},  {3, "song", "track"}, {4, "abc", "xyz"}, {6, "3", ""},
+      {9, "", ""}, {11, "", ""},    {12, "_x", ""}, {3, " ", "_"},        {6, "1", ""},      {1, "\xce\xb1_", ""},
   };
   for (const auto& f : filters) queue[queue.count++] = f;
   std::vector<std::string> names;

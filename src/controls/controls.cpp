@@ -76,7 +76,9 @@ void TUpDown::Click(int p) {
 }
 
 TStringGrid::TStringGrid(std::string name, int cols, int rows)
-    : Control(std::move(name)), colWidths_(static_cast<std::size_t>(std::max(cols, 1)), 64), rowCount_(std::max(rows, 1)) {
+    : Control(std::move(name)),
+      colWidths_(static_cast<std::size_t>(std::max(cols, 1)), 64),
+      rowCount_(std::max(rows, 1)) {
   rows_.resize(static_cast<std::size_t>(rowCount_), std::vector<std::string>(colWidths_.size()));
 }
 

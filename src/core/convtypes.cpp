@@ -18,7 +18,8 @@ const std::array<ConvTypeRec, kConvTypeCount> ConvTypes = {{
     {"MP3: Add Comment", "Adds ID3 comment to MP3 files", 1, cnv_addcomment, 0, "Set default comment in setup!", ""},
     {"MP3: Tag -> Filename", "Renames MP3 files according to ID3 tags", 1, cnv_tagtofile, 0, "", ""},
     {"Greek to Latin", "Windows Greek to Latin (Greeklish) converter", 0, cnv_greek, 0, "", ""},
-    {"MP3: Filename -> Tag", "Writes ID3 tag from filename (\"Artist - Title\" supported)", 1, cnv_filetotag, 0, "", ""},
+    {"MP3: Filename -> Tag", "Writes ID3 tag from filename (\"Artist - Title\" supported)", 1, cnv_filetotag, 0, "",
+     ""},
     {"Add Spaces", "Adds spaces to glued dashes", 0, cnv_addspaces, 0, "", ""},
     {"Remove", "Removes substring from filename", 0, cnv_remove, 1, "Substring to remove", ""},
 }};

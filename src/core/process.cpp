@@ -121,8 +121,7 @@ void Tfrm_Main::CommitRun() {
   SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
 }
 
-bool Tfrm_Main::CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors,
-                                std::string& movedTo) {
+bool Tfrm_Main::CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors, std::string& movedTo) {
   const std::string oldPath = rec.Folder + rec.OldName;
   const std::string newPath = rec.Folder + rec.NewName;
   if (oldPath == newPath) return true;

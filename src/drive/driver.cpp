@@ -5,8 +5,8 @@
 #include "base/strconv.h"
 #include "base/utf8.h"
 #include "drive/script.h"
-#include "mainwindow/program.h"
 #include "filters/names.h"
+#include "mainwindow/program.h"
 
 namespace jov {
 

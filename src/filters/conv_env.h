@@ -24,13 +24,13 @@ class ConvEnv {
   virtual ~ConvEnv() = default;
   virtual const ConvRec& QueueEntry(std::uint16_t position) const = 0;
   virtual void LogDebug(const std::string& line) = 0;
-  virtual bool CaseSensitiveReplace() const = 0;  // cfgCaseSens
-  virtual bool RenameChecked() const = 0;         // renchk
-  virtual bool AddTagIfMissing() const = 0;       // cfgAddtag
-  virtual bool AutoFormat() const = 0;            // cfgAutoFormat
-  virtual std::string UnknownArtist() const = 0;  // unknownArtist
-  virtual std::string UnknownTitle() const = 0;   // unknownTitle
-  virtual std::string DefaultComment() const = 0; // defcomment
+  virtual bool CaseSensitiveReplace() const = 0;   // cfgCaseSens
+  virtual bool RenameChecked() const = 0;          // renchk
+  virtual bool AddTagIfMissing() const = 0;        // cfgAddtag
+  virtual bool AutoFormat() const = 0;             // cfgAutoFormat
+  virtual std::string UnknownArtist() const = 0;   // unknownArtist
+  virtual std::string UnknownTitle() const = 0;    // unknownTitle
+  virtual std::string DefaultComment() const = 0;  // defcomment
   virtual ID3Rec& TagBuf() = 0;
   virtual FileSystem& Fs() = 0;
 };

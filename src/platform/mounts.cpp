@@ -18,7 +18,8 @@ std::string NormalizeMountPoint(std::string path) {
 
 // True when the block device is marked removable in sysfs.
 bool BlockDeviceRemovable(const struct stat& st) {
-  const std::string dev = "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+  const std::string dev =
+      "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
   struct stat part {};
   // A partition takes the flag of its whole disk, one folder up.
   const std::string base = ::stat((dev + "/partition").c_str(), &part) == 0 ? dev + "/.." : dev;
@@ -30,9 +31,11 @@ bool BlockDeviceRemovable(const struct stat& st) {
 }  // namespace
 
 int ClassifyMount(const std::string& fsType, const std::string& source) {
-  static const std::set<std::string> kRemote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs", "davfs", "ncpfs"};
+  static const std::set<std::string> kRemote = {"nfs", "nfs4", "cifs",      "smb3",  "smbfs", "9p",
+                                                "afs", "ceph", "glusterfs", "davfs", "ncpfs"};
   static const std::set<std::string> kOptical = {"iso9660", "udf"};
-  static const std::set<std::string> kFixed = {"btrfs", "xfs", "ext2", "ext3", "ext4", "f2fs", "zfs", "overlay", "tmpfs"};
+  static const std::set<std::string> kFixed = {"btrfs", "xfs", "ext2",    "ext3", "ext4",
+                                               "f2fs",  "zfs", "overlay", "tmpfs"};
   if (kRemote.count(fsType) != 0) return kDriveRemote;
   if (fsType.rfind("fuse.", 0) == 0 || fsType == "fuse") return kDriveRemote;
   if (kOptical.count(fsType) != 0) return kDriveCdRom;
@@ -80,7 +83,8 @@ std::string MountTable::MountPointOf(const std::string& path) const {
   const MountEntry* best = nullptr;
   for (const auto& e : entries_) {
     const bool holds = e.target == "/" || path == e.target ||
-                       (path.size() > e.target.size() && path.compare(0, e.target.size(), e.target) == 0 && path[e.target.size()] == '/');
+                       (path.size() > e.target.size() && path.compare(0, e.target.size(), e.target) == 0 &&
+                        path[e.target.size()] == '/');
     // Later entries of equal length win: they were mounted over the earlier ones.
     if (holds && (best == nullptr || e.target.size() >= best->target.size())) best = &e;
   }

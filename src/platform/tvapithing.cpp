@@ -19,7 +19,7 @@ namespace {
 
 std::string FormatTime(bool utc) {
   const std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   if (utc) {
     gmtime_r(&now, &tm);
   } else {
@@ -65,7 +65,7 @@ std::string TtvAPIThing::SystemTime() const { return FormatTime(true); }
 std::string TtvAPIThing::LocalTime() const { return FormatTime(false); }
 
 std::string TtvAPIThing::OSVersion() const {
-  utsname u {};
+  utsname u{};
   if (::uname(&u) != 0) return {};
   std::string release(u.release);
   // "6.1.0-13-amd64" names the kernel 6.1.0.
@@ -77,7 +77,9 @@ std::string TtvAPIThing::OSVersion() const {
 std::uint32_t TtvAPIThing::MemoryStatus(int index) const {
   struct sysinfo si {};
   if (::sysinfo(&si) != 0) return 0;
-  const auto kb = [&](unsigned long v) { return static_cast<std::uint32_t>((static_cast<unsigned long long>(v) * si.mem_unit) >> 10); };
+  const auto kb = [&](unsigned long v) {
+    return static_cast<std::uint32_t>((static_cast<unsigned long long>(v) * si.mem_unit) >> 10);
+  };
   switch (index) {
     case 1:
       return si.totalram == 0 ? 0 : static_cast<std::uint32_t>(100 - (si.freeram + si.bufferram) * 100 / si.totalram);
@@ -99,7 +101,9 @@ std::uint32_t TtvAPIThing::MemoryStatus(int index) const {
 }
 
 std::uint32_t TtvAPIThing::PageSize() const { return static_cast<std::uint32_t>(::sysconf(_SC_PAGESIZE)); }
-std::uint32_t TtvAPIThing::NumberOfProcessors() const { return static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)); }
+std::uint32_t TtvAPIThing::NumberOfProcessors() const {
+  return static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 bool TtvAPIThing::ReadVersionInfo(const std::string& /*fileName*/, FixedFileInfo& info) const {
   info.dwSignature = 0xFEEF04BD;

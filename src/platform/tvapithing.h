@@ -26,7 +26,7 @@ class TtvAPIThing {
   std::string TempPath() const;
   std::string SystemTime() const;  // UTC, "YYYY-MM-DD HH:MM:SS"
   std::string LocalTime() const;
-  std::string OSVersion() const;   // kernel name and release, "Linux 6.1.0"
+  std::string OSVersion() const;  // kernel name and release, "Linux 6.1.0"
 
   // Memory in kilobytes (swap stands for the page file); index 1 is the load in percent.
   std::uint32_t MemoryStatus(int index) const;

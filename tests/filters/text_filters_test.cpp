@@ -125,8 +125,7 @@ TEST(Replace, RepetitionPastTheMaximumPassesFallsBackToOneSinglePass) {
   // replaced once.
   const auto ab = [](std::size_t n) { return std::string(n, 'a') + std::string(n, 'b'); };
   ExpectTable(cnv_replace, {{"ab", "ba", ab(999), std::string(999, 'b') + std::string(999, 'a')}}, true);
-  ExpectTable(cnv_replace,
-              {{"ab", "ba", ab(1001), std::string(1000, 'a') + "ba" + std::string(1000, 'b')}}, true);
+  ExpectTable(cnv_replace, {{"ab", "ba", ab(1001), std::string(1000, 'a') + "ba" + std::string(1000, 'b')}}, true);
 }
 
 // The repetition exactly as it is defined, searching the whole text at every pass;

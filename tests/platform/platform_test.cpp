@@ -18,10 +18,18 @@ TEST(Mounts, ClassifiesFileSystemTypes) {
     const char* source;
     int drive;
   } cases[] = {
-      {"ext4", "", kDriveFixed},        {"btrfs", "", kDriveFixed},      {"tmpfs", "tmpfs", kDriveFixed},
-      {"overlay", "overlay", kDriveFixed}, {"nfs", "srv:/x", kDriveRemote}, {"cifs", "//srv/x", kDriveRemote},
-      {"fuse.sshfs", "me@h:", kDriveRemote}, {"9p", "x", kDriveRemote},   {"iso9660", "/dev/sr0", kDriveCdRom},
-      {"udf", "", kDriveCdRom},         {"proc", "proc", kDriveUnknown}, {"sysfs", "sysfs", kDriveUnknown},
+      {"ext4", "", kDriveFixed},
+      {"btrfs", "", kDriveFixed},
+      {"tmpfs", "tmpfs", kDriveFixed},
+      {"overlay", "overlay", kDriveFixed},
+      {"nfs", "srv:/x", kDriveRemote},
+      {"cifs", "//srv/x", kDriveRemote},
+      {"fuse.sshfs", "me@h:", kDriveRemote},
+      {"9p", "x", kDriveRemote},
+      {"iso9660", "/dev/sr0", kDriveCdRom},
+      {"udf", "", kDriveCdRom},
+      {"proc", "proc", kDriveUnknown},
+      {"sysfs", "sysfs", kDriveUnknown},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyMount(c.type, c.source), c.drive) << c.type;
 }
@@ -45,9 +53,15 @@ TEST(IoErrors, RunTimeMessages) {
     const char* message;
     int code;
   } cases[] = {
-      {ENOENT, "File not found", 2},         {EMFILE, "Too many open files", 4}, {EACCES, "File access denied", 5},
-      {EPERM, "File access denied", 5},      {EROFS, "File access denied", 5},   {ENOSPC, "Disk full", 101},
-      {ENAMETOOLONG, "Invalid filename", 123}, {EIO, "I/O error 5", 5},         {EXDEV, "I/O error 18", 18},
+      {ENOENT, "File not found", 2},
+      {EMFILE, "Too many open files", 4},
+      {EACCES, "File access denied", 5},
+      {EPERM, "File access denied", 5},
+      {EROFS, "File access denied", 5},
+      {ENOSPC, "Disk full", 101},
+      {ENAMETOOLONG, "Invalid filename", 123},
+      {EIO, "I/O error 5", 5},
+      {EXDEV, "I/O error 18", 18},
   };
   for (const auto& c : cases) {
     const EInOutError e = IoErrorFromErrno(c.err);
