@@ -36,12 +36,6 @@ std::string GetText(std::string_view bytes, std::size_t at, const LegacyCodec& c
   return codec.FromLegacy(field);
 }
 
-std::string TempPathFor(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(::getpid()) + ".tmp";
-}
-
 }  // namespace
 
 std::uint8_t AlphaValueForPosition(int position) {
@@ -93,20 +87,7 @@ ConfigLoadResult LoadConfigFile(FileSystem& fs, const std::string& path, const L
 
 void SaveConfigFile(FileSystem& fs, const std::string& path, const ConfigRec& config, const LegacyCodec& codec) {
   const ConfigBytes bytes = EncodeConfig(config, codec);
-  const std::string temp = TempPathFor(path);
-  try {
-    FileHandle file(fs, temp, OpenMode::kCreate);
-    file.Write(bytes.data(), bytes.size());
-    file.Sync();
-    file.Close();
-    const int gone = fs.Unlink(path);
-    if (gone < 0 && gone != -ENOENT) RaiseIoError(-gone);
-    const int rc = fs.Rename(temp, path);
-    if (rc < 0) RaiseIoError(-rc);
-  } catch (...) {
-    fs.Unlink(temp);
-    throw;
-  }
+  WriteFileReplacing(fs, path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace jov

@@ -1,12 +1,14 @@
 // Adding files picked in the open dialog, and clearing the file list.
 #include "base/strconv.h"
+#include "filelist/add_folder_form.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
 
 namespace jov {
 
 std::string Tfrm_Main::InitialFolderForAddFiles() {
-  return !AddFolderDir.empty() && svc_.fs.DirectoryExists(AddFolderDir) ? AddFolderDir : std::string();
+  const std::string dir = AddFolderForm ? AddFolderForm->dirbox1.Directory() : std::string();
+  return !dir.empty() && svc_.fs.DirectoryExists(dir) ? dir : std::string();
 }
 
 void Tfrm_Main::AddFilesButtonClick() {

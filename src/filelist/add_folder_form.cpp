@@ -1,13 +1,280 @@
 #include "filelist/add_folder_form.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "base/strconv.h"
+#include "filelist/mask.h"
 #include "mainwindow/frm_main.h"
 
 namespace jov {
 
-// placeholder
-TAddFolderForm::TAddFolderForm(Tfrm_Main& main) : TForm("AddFolderForm", "Add folder"), main_(main) {
-  RegisterControl(cfgFolderRecurse);
-  (void)main_;
+namespace {
+
+std::string WorkingFolder() {
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  return ec ? std::string("/") : NormalFolder(cwd.string());
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// One entry of a folder that the scan acts on, in the order of the listing.
+struct ScanEntry {
+  std::string name;
+  bool folder = false;
+  std::int64_t size = 0;   // files: the low 32 bits of the size, sign-extended
+  bool maskError = false;  // files: the mask was taken as an error for this name
+};
+
+// Sets *flag when FileMatchesMask reports an erroneous mask.
+class MaskErrorFlag {
+ public:
+  MaskErrorFlag() : report_([this](const std::string&) { *flag_ = true; }) {}
+  MaskErrorFlag(const MaskErrorFlag&) = delete;
+  MaskErrorFlag& operator=(const MaskErrorFlag&) = delete;
+  const std::function<void(const std::string&)>& For(bool& flag) {
+    flag = false;
+    flag_ = &flag;
+    return report_;
+  }
+
+ private:
+  bool* flag_ = nullptr;
+  std::function<void(const std::string&)> report_;
+};
+
+// The entries of a folder that a scan acts on: its subfolders when recursing, and the
+// regular files (or links to them) whose names match the mask. The listing is read
+// whole and closed before any subfolder is entered, so a deep tree holds one open
+// folder at a time. The top folder may be a link to a folder; the ones below are
+// entered only as real folders. A folder that cannot be listed gives nothing.
+std::vector<ScanEntry> ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse,
+                                  const std::string& mask, MaskErrorFlag& maskError) {
+  std::vector<ScanEntry> entries;
+  const int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY | (top ? 0 : O_NOFOLLOW));
+  if (fd < 0) return entries;
+  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  if (!dir) {
+    ::close(fd);
+    return entries;
+  }
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    unsigned char type = e->d_type;
+    struct stat st {};
+    bool haveStat = false;
+    if (type == DT_UNKNOWN) {
+      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      haveStat = true;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      if (recurse) entries.push_back({std::string(name), true, 0, false});
+      continue;
+    }
+    // Devices, pipes and sockets are not files to rename; links count as what they
+    // point to, and links to folders are not followed.
+    if (type != DT_REG && type != DT_LNK) continue;
+    ScanEntry entry{std::string(name), false, 0, false};
+    if (!FileMatchesMask(entry.name, mask, maskError.For(entry.maskError))) continue;
+    if (type == DT_LNK || !haveStat) {
+      if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    }
+    entry.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size));
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace
+
+struct TAddFolderForm::Scan {
+  std::string mask;
+  bool recurse = true;
+  int depth = 0;
+  std::size_t gridInStep = 0;  // leading grid rows known to show FileList
+  MaskErrorFlag maskError;
+};
+
+TAddFolderForm::TAddFolderForm(Tfrm_Main& main)
+    : TForm("AddFolderForm", "Add folder"), main_(main), drivebox1("drivebox1", main.Svc().mounts, dirbox1) {
+  SetVisible(false);
+  SetWidth(455);
+  curdir.SetWidth(455);
+  for (Control* c : std::initializer_list<Control*>{&curdir, &drivebox1, &dirbox1, &FileListBox1, &wildcard, &Label1,
+                                                    &cfgFolderRecurse, &AddButton, &FinishButton, &CancelButton}) {
+    RegisterControl(*c);
+  }
+  FileListBox1.SetDirectory(dirbox1.Directory());
+
+  // The folder list drives the label above it and the file list beside it.
+  dirbox1.OnChange = [this] {
+    curdir.SetCaption(dirbox1.Directory());
+    FileListBox1.SetDirectory(dirbox1.Directory());
+  };
+  dirbox1.OnKeyDown = [this](const std::string& key) {
+    dirbox1keydown(key);
+    dirbox1.ListKeyDown(key);
+  };
+  drivebox1.OnKeyDown = [this](const std::string&) { drivebox1.SetDroppedDown(true); };
+  AddButton.OnClick = [this] { AddButtonClick(); };
+  FinishButton.OnClick = [this] { FinishButtonClick(); };
+  CancelButton.OnClick = [this] { CancelButtonClick(); };
+  // Enter anywhere else in the window presses the default button.
+  OnKeyDown = [this](const std::string& key) {
+    if (KeyIs(key, "Enter", 13)) AddButton.Click();
+  };
+  OnShow = [this] { FormShow(); };
+  OnActivate = [this] { init(); };
+  OnHide = [this] { FormHide(); };
+  ShowRequest = [this] { main_.AddFolderButtonClick(); };
+  CloseRequest = [this] { FormClose(); };
+  init();
+}
+
+void TAddFolderForm::Show() {
+  if (!Visible()) {
+    SetVisible(true);
+    if (OnShow) OnShow();
+  }
+  Activate();
+}
+
+void TAddFolderForm::Activate() {
+  if (OnActivate) OnActivate();
+}
+
+void TAddFolderForm::Hide() {
+  if (!Visible()) return;
+  SetVisible(false);
+  if (OnHide) OnHide();
+}
+
+void TAddFolderForm::init() {
+  if (!main_.AddFolderDir.empty()) dirbox1.SetDirectory(main_.AddFolderDir);
+  curdir.SetCaption(dirbox1.Directory());
+}
+
+void TAddFolderForm::FormShow() {
+  const std::string cwd = WorkingFolder();
+  curdir.SetCaption(cwd);
+  cfgFolderRecurse.SetChecked(true);
+  dirbox1.SetDirectory(cwd);
+}
+
+void TAddFolderForm::FormHide() {
+  curdir.SetCaption("");
+  cfgFolderRecurse.SetChecked(true);
+  main_.AddFolderDir = dirbox1.Directory();
+  dirbox1.SetDirectory(main_.StartupDir);
+}
+
+void TAddFolderForm::FormClose() { Hide(); }
+void TAddFolderForm::FinishButtonClick() { Hide(); }
+void TAddFolderForm::CancelButtonClick() { Hide(); }
+
+void TAddFolderForm::dirbox1keydown(const std::string& key) {
+  if (KeyIs(key, "Enter", 13) || KeyIs(key, "Space", 32) || KeyIs(key, "Right", 39) || KeyIs(key, "Left", 37)) {
+    dirbox1.OpenCurrent();
+  }
+}
+
+void TAddFolderForm::AddButtonClick() {
+  Tfrm_Main& f = main_;
+  // Hidden so that it is not redrawn during the scan; shown again however it ends.
+  f.fnamelist.SetVisible(false);
+  const std::unique_ptr<TStringGrid, void (*)(TStringGrid*)> reshow(&f.fnamelist,
+                                                                    [](TStringGrid* g) { g->SetVisible(true); });
+  const std::string folder = dirbox1.Directory();
+  if (!f.Svc().fs.DirectoryExists(folder)) return;
+  if (f.Svc().mounts.DriveTypeOf(folder) != kDriveFixed) {
+    f.SetStatus("Dir " + folder + " is not in a hard drive!");
+    return;
+  }
+  ScanFolder(folder);
+  if (f.cfgAutoSort.Checked()) {
+    f.FileList.BeginUpdate();
+    f.FileList.Sort();
+    f.FileList.EndUpdate();
+    f.fillcells();
+  }
+  f.LogDebug("Added directory " + folder);
+}
+
+void TAddFolderForm::ScanFolder(const std::string& folder) {
+  Scan scan;
+  scan.mask = wildcard.Text().empty() ? "*.*" : wildcard.Text();
+  scan.recurse = cfgFolderRecurse.Checked();
+  ScanOne(folder, scan);
+}
+
+void TAddFolderForm::ScanOne(const std::string& folder, Scan& scan) {
+  Tfrm_Main& f = main_;
+  f.FileList.BeginUpdate();
+  {
+    const std::unique_ptr<TFileList, void (*)(TFileList*)> endUpdate(&f.FileList, [](TFileList* l) { l->EndUpdate(); });
+    if (!folder.empty()) {
+      const std::vector<ScanEntry> entries =
+          ReadFolder(f.Svc().fs, folder, scan.depth == 0, scan.recurse, scan.mask, scan.maskError);
+      std::string path = folder.back() == '/' ? folder : folder + "/";
+      const std::size_t prefix = path.size();
+      for (const ScanEntry& entry : entries) {
+        path.resize(prefix);
+        path += entry.name;
+        if (entry.folder) {
+          // A subfolder may be the mount point of a network share, an optical disc or
+          // a pseudo file system: only fixed disks are scanned.
+          if (f.Svc().mounts.DriveTypeOf(path) == kDriveFixed) {
+            ++scan.depth;
+            ScanOne(path, scan);
+            --scan.depth;
+          }
+          continue;
+        }
+        if (entry.maskError) f.LogDebug(std::string(kMaskErrorLine));
+        f.TotalFileSize += entry.size;
+        f.AddToFileList(path);
+      }
+    }
+  }
+  RefreshAfterFolder(scan);
+}
+
+void TAddFolderForm::RefreshAfterFolder(Scan& scan) {
+  // What RefreshStatus does to the grid, but only for the rows added since the last
+  // folder: refilling every row after each folder would make the scan quadratic.
+  Tfrm_Main& f = main_;
+  const std::size_t n = f.FileList.Count();
+  const auto rows = static_cast<std::size_t>(f.fnamelist.RowCount());
+  if (n > 0 && n != rows) {
+    f.LogDebug("[i] aligned (" + IntToStr(static_cast<std::int64_t>(n)) + "vs" +
+               IntToStr(static_cast<std::int64_t>(rows)) + ") - Worry not :)");
+  }
+  if (n > scan.gridInStep) {
+    f.fnamelist.BeginUpdate();
+    f.fnamelist.SetRowCount(static_cast<int>(n));
+    for (std::size_t r = scan.gridInStep; r < n; ++r) {
+      f.fnamelist.SetCell(0, static_cast<int>(r), IntToStr(static_cast<std::int64_t>(r) + 1));
+      f.fnamelist.SetCell(1, static_cast<int>(r), f.FileList[r]);
+    }
+    f.fnamelist.EndUpdate();
+  }
+  scan.gridInStep = n;
+  f.RefreshStatus();
 }
 
 }  // namespace jov

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "controls/controls.h"
 #include "core/convtypes.h"
 #include "core/filelist.h"
@@ -56,6 +57,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
 
   // ---- controls: page "Files and Filters"
   TStringGrid fnamelist{"fnamelist", 2, 1};
+  int fnamelistTopRow = 0;  // the first row the file grid shows; the grid keeps no scroll position
   TButton AddFilesButton{"AddFilesButton", "Add &Files"};
   TButton AddFolderButton{"AddFolderButton", "Add &Dir"};
   TButton ClearListButton{"ClearListButton", "&Clear file list"};
@@ -137,6 +139,8 @@ class Tfrm_Main : public TForm, public ConvEnv {
   bool AbortRequested = false;
   std::string AddFolderDir;  // the folder remembered by the Add folder dialog
   std::unique_ptr<TAddFolderForm> AddFolderForm;
+  // The legacy 8-bit code page: texts of the configuration file, old filter lists.
+  const LegacyCodec Legacy;
 
   Services& Svc() { return svc_; }
 

@@ -23,12 +23,12 @@ void Tfrm_Main::Init() {
   const auto release = info.dwFileVersionLS >> 16, build = info.dwFileVersionLS & 0xFFFF;
   LogDebug("[D] Jovaro v" + IntToStr(major) + "." + IntToStr(minor) + "." + IntToStr(release) + " build " +
            IntToStr(build));
-  LogDebug("[D] Running under " + SysInfo->UserName() + "'s " + SysInfo->OSVersion() + " on " +
-           SysInfo->ComputerName());
-  const bool translucency = svc_.translucency;
-  alpha.SetEnabled(translucency);
-  alphaamt.SetEnabled(translucency);
-  Label7.SetEnabled(translucency);
+  LogDebug("[D] Running under " + SysInfo->UserName() + "'s " + WinVersionName() + " on " + SysInfo->ComputerName());
+  if (GetWinVersion() >= 5) {
+    alpha.SetEnabled(true);
+    alphaamt.SetEnabled(true);
+    Label7.SetEnabled(true);
+  }
   LogDebug("[D] Free memory: " + IntToStr(100 - static_cast<std::int64_t>(SysInfo->dwMemoryLoad())) + "%, " +
            IntToStr(SysInfo->dwAvailPhys() / 1024) + " / " + IntToStr(SysInfo->dwTotalPhys() / 1024) + " MB.");
   SetCaption("Jovaro v" + IntToStr(major) + "." + IntToStr(minor) + " build " + IntToStr(build) + " :...");
@@ -37,16 +37,25 @@ void Tfrm_Main::Init() {
   // The drive table: every mount present now, fixed or not.
   DriveNotFixed.clear();
   for (const MountEntry& m : svc_.mounts.Entries()) {
-    DriveNotFixed[m.target] = svc_.mounts.DriveTypeOf(m.target) == kDriveFixed ? 0 : 1;
+    DriveNotFixed[m.target] = SysInfo->DriveTypeOf(m.target) == kDriveFixed ? 0 : 1;
   }
 
-  const std::string undoDir = StartupDir + "JOV-Undo";
-  if (cfgUndo.Checked() && !svc_.fs.DirectoryExists(undoDir)) {
-    LogDebug("[D] Creating subdirectory " + undoDir + " for UNDO database...");
-    if (svc_.fs.Mkdir(undoDir) != 0) LogDebug("[!] Couldn't create subdirectory!");
+  // The paths below keep the separator doubled, as the start-up has always logged them;
+  // the file system reads "//" as "/".
+  if (svc_.fs.FileExists(StartupDir + "/jov.cfg")) {
+    // A configuration that cannot be read must not cut the start-up short.
+    try {
+      LoadConfig();
+    } catch (const std::exception& e) {
+      ShowException(e);
+    }
   }
-  if (svc_.fs.DirectoryExists(undoDir)) {
-    LogDebug("[D] UNDO database enabled, saving in directory " + undoDir);
+  if (cfgUndo.Checked() && !svc_.fs.DirectoryExists(StartupDir + "/JOV-Undo")) {
+    LogDebug("[D] Creating subdirectory " + StartupDir + "/JOV-Undo for UNDO database...");
+    if (svc_.fs.Mkdir(StartupDir + "JOV-Undo") != 0) LogDebug("[!] Couldn't create subdirectory!");
+  }
+  if (svc_.fs.DirectoryExists(StartupDir + "JOV-Undo")) {
+    LogDebug("[D] UNDO database enabled, saving in directory " + StartupDir + "JOV-Undo");
   } else {
     LogDebug("[D] JOV-Undo directory not found. UNDO database has been disabled.");
   }
@@ -56,6 +65,12 @@ void Tfrm_Main::Init() {
 }
 
 void Tfrm_Main::Cleanup() {
+  // Saving at exit when "Save config on exit" is checked, as that box promises.
+  try {
+    ExitCleanup();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
   FileList.Clear();
   NewNameList.clear();
 }

@@ -29,6 +29,10 @@ int FileSystem::Rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int FileSystem::Replace(const std::string& from, const std::string& to) {
+  return Result(::rename(from.c_str(), to.c_str()));
+}
+
 int FileSystem::Stat(const std::string& path, struct stat& st) { return Result(::stat(path.c_str(), &st)); }
 
 int FileSystem::Open(const std::string& path, int flags, mode_t mode) {
@@ -123,6 +127,24 @@ void FileHandle::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) RaiseIoError(errno);
+}
+
+void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_view bytes) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string temp =
+      path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(::getpid()) + ".tmp";
+  try {
+    FileHandle file(fs, temp, OpenMode::kCreate);
+    file.Write(bytes.data(), bytes.size());
+    file.Sync();
+    file.Close();
+    const int rc = fs.Replace(temp, path);
+    if (rc < 0) RaiseIoError(-rc);
+  } catch (...) {
+    fs.Unlink(temp);
+    throw;
+  }
 }
 
 }  // namespace jov

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jov {
@@ -17,6 +18,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Renames without ever replacing an existing file.
   virtual int Rename(const std::string& from, const std::string& to);
+  // Renames over an existing file in one step (for the program's own files).
+  virtual int Replace(const std::string& from, const std::string& to);
   virtual int Stat(const std::string& path, struct stat& st);
   virtual int Open(const std::string& path, int flags, mode_t mode = 0644);
   virtual int Mkdir(const std::string& path, mode_t mode = 0777);
@@ -30,6 +33,10 @@ class FileSystem {
 
 // The real file system; it holds no state.
 FileSystem& RealFileSystem();
+
+// Writes bytes to a hidden file beside path, makes them durable, then puts the file in
+// place of path in one step: the old file stays whole until the new one is complete.
+void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 enum class OpenMode { kRead, kReadWrite, kCreate };
 

@@ -20,13 +20,6 @@ constexpr char kEndOfFile = '\x1A';
 
 bool CanHoldParam(std::string_view text) { return text.find_first_of("\r\n\x1A") == std::string_view::npos; }
 
-// A hidden name beside path for the text before it replaces the old file.
-std::string TempPathFor(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(::getpid()) + ".tmp";
-}
-
 }  // namespace
 
 bool FilterListCountAccepted(std::int32_t count) { return count != 0 && count <= kMaxFilterListCount; }
@@ -56,20 +49,7 @@ std::string FormatFilterList(std::span<const ConvRec> filters) {
 
 void WriteFilterListFile(FileSystem& fs, const std::string& path, std::span<const ConvRec> filters) {
   const std::string text = FormatFilterList(filters);
-  const std::string temp = TempPathFor(path);
-  try {
-    FileHandle file(fs, temp, OpenMode::kCreate);
-    file.Write(text.data(), text.size());
-    file.Sync();
-    file.Close();
-    const int gone = fs.Unlink(path);
-    if (gone < 0 && gone != -ENOENT) RaiseIoError(-gone);
-    const int rc = fs.Rename(temp, path);
-    if (rc < 0) RaiseIoError(-rc);
-  } catch (...) {
-    fs.Unlink(temp);
-    throw;
-  }
+  WriteFileReplacing(fs, path, text);
 }
 
 FilterListReader::FilterListReader(std::string_view contents, const LegacyCodec& codec)

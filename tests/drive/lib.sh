@@ -12,7 +12,8 @@ mkdir -p "$T/sd"
 normalize() {
   sed -E -e "s|$T|\$T|g" \
     -e "s/^\[D\] Running under .*/[D] Running under USER's OS on HOST/" \
-    -e "s/^\[D\] Free memory: .*/[D] Free memory: N/"
+    -e "s/^\[D\] Free memory: .*/[D] Free memory: N/" \
+    -e "/UNDO session: /s/[0-9]{8}-[0-9]{6}(_[0-9]{3})?\.JVU/STAMP.JVU/"
 }
 
 # drive [driver options] < script > transcript (exit code appended when not 0)

@@ -46,6 +46,8 @@ panel 3: [!] Everything OK.
 [i] Added 2 files: u.mp3 ... c.mp3
 [i] aligned (2vs3) - Worry not :)
 Processing 2 valid files out of 3!
+Creating UNDO record: 
+[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
 Applying changes:
 Done!
 a.mp3
@@ -74,6 +76,8 @@ ls "$T/m" >>"$T/actual"
 cat "$T/m/x_b.mp3" >>"$T/actual"
 expect <<'EOF'
 Processing 3 files!
+Creating UNDO record: 
+[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
 Applying changes:
 [#] Cannot rename "
 b.mp3" to "
@@ -117,6 +121,8 @@ expect <<'EOF'
 X_a.mp3
 c.mp3
 Processing 2 files!
+Creating UNDO record: 
+[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
 Applying changes:
 Done!
 panel 1: 2 files / 0K
