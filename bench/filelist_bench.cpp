@@ -29,12 +29,8 @@ void AddTwice(benchmark::State& state) {
   for (const auto& p : paths) upper.push_back(jov::AsciiUpper(p));
   for (auto _ : state) {
     jov::TFileList list;
-    for (const auto& p : paths) {
-      if (!list.ContainsIgnoringCase(p)) list.Append(p);
-    }
-    for (const auto& p : upper) {
-      if (!list.ContainsIgnoringCase(p)) list.Append(p);
-    }
+    for (const auto& p : paths) list.AppendIfAbsent(p);
+    for (const auto& p : upper) list.AppendIfAbsent(p);
     if (list.Count() != n) state.SkipWithError("a duplicate was added");
   }
   state.SetComplexityN(state.range(0));

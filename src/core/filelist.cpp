@@ -21,6 +21,14 @@ void TFileList::Append(std::string path) {
   entries_.push_back(std::move(path));
 }
 
+bool TFileList::AppendIfAbsent(std::string path) {
+  auto [it, inserted] = keys_.try_emplace(FoldKey(path), 0);
+  if (!inserted) return false;
+  it->second = 1;
+  entries_.push_back(std::move(path));
+  return true;
+}
+
 void TFileList::Set(std::size_t i, std::string path) {
   DropKey(entries_[i]);
   AddKey(path);

@@ -19,6 +19,9 @@ class TFileList {
   // True when an entry equal to path ignoring letter case is in the list.
   bool ContainsIgnoringCase(const std::string& path) const;
   void Append(std::string path);
+  // Appends path unless an entry equal to it ignoring letter case is there; true
+  // when it was appended. Folds the path once.
+  bool AppendIfAbsent(std::string path);
   void Set(std::size_t i, std::string path);
   void Delete(std::size_t i);
   void Clear();

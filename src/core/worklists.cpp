@@ -9,9 +9,7 @@ bool Tfrm_Main::AddToFileList(const std::string& path) {
     ShowError("Error adding file to primary file list: " + path);
     return false;
   }
-  if (FileList.ContainsIgnoringCase(path)) return false;
-  FileList.Append(path);
-  return true;
+  return FileList.AppendIfAbsent(path);
 }
 
 void Tfrm_Main::fillcells() {

@@ -152,6 +152,12 @@ bool Driver::RunLine(const std::string& line) {
     if (request) Act([&] { request(); });
     return true;
   }
+  if (verb == "wheel" && w.size() == 3) {
+    auto* grid = dynamic_cast<TStringGrid*>(c);
+    if (grid == nullptr || (w[2] != "up" && w[2] != "down")) return false;
+    if (grid->OnMouseWheel) Act([&] { grid->OnMouseWheel(w[2] == "down"); });
+    return true;
+  }
   if (verb == "key" && w.size() == 3) {
     if (c->OnKeyDown) Act([&] { c->OnKeyDown(w[2]); });
     return true;
