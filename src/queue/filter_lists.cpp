@@ -39,16 +39,7 @@ void Tfrm_Main::LoadFiltersButtonClick() {
   LogDebug("[D] " + IntToStr(count) + " records will be loaded.");
 
   // The queue and its grid start empty, as "Clear filters" leaves them.
-  convq.BeginUpdate();
-  for (int r = 0; r < ConvQueue.count; ++r) {
-    convq.SetCell(0, r, "");
-    convq.SetCell(1, r, "");
-  }
-  convq.SetRowCount(1);
-  convq.SetCell(0, 0, "");
-  convq.SetCell(1, 0, "");
-  convq.EndUpdate();
-  ConvQueue.Reset();
+  EmptyQueueAndGrid();
 
   for (std::int32_t k = 1; k <= count; ++k) {
     const FilterListEntry entry = reader->ReadFilter();

@@ -121,8 +121,7 @@ void Tfrm_Main::ShowFilterRow(const ConvRec& entry) {
   if (!col1.empty()) convq.SetCell(1, r, col1);
 }
 
-void Tfrm_Main::ClearQueueButtonClick() {
-  if (ConvQueue.count == 0) return;
+void Tfrm_Main::EmptyQueueAndGrid() {
   convq.BeginUpdate();
   for (int r = 0; r < ConvQueue.count; ++r) {
     convq.SetCell(0, r, "");
@@ -132,8 +131,13 @@ void Tfrm_Main::ClearQueueButtonClick() {
   convq.SetCell(0, 0, "");
   convq.SetCell(1, 0, "");
   convq.EndUpdate();
-  LogDebug("convq capacity is 1");
   ConvQueue.Reset();
+}
+
+void Tfrm_Main::ClearQueueButtonClick() {
+  if (ConvQueue.count == 0) return;
+  EmptyQueueAndGrid();
+  LogDebug("convq capacity is 1");
 }
 
 void Tfrm_Main::moveConvRow(int fromIndex, int toIndex) {
