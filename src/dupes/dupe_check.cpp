@@ -81,7 +81,7 @@ void Tfrm_Main::DupeCheckButtonClick() {
   if (count < 2) {
     svc_.dialogs.MessageBox(kAppTitle,
                             "D'OH! You gotta have at least two files to Dupe check!\n(I think it kinda makes sense...)",
-                            BoxKind::kInformation);
+                            BoxKind::kPlain);
     return;
   }
   // The finder keeps its own copy of the list: entries deleted from the grid while

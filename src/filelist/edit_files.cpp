@@ -82,7 +82,7 @@ void RenameSelectedFile(Tfrm_Main& f) {
     f.SetStatus("Renamed file!");
   } else {
     f.LogDebug("[!] Error renaming file!");
-    f.Svc().dialogs.MessageBox(kAppTitle, "Error renaming file!", BoxKind::kInformation);
+    f.Svc().dialogs.MessageBox(kAppTitle, "Error renaming file!", BoxKind::kPlain);
   }
 }
 

@@ -29,7 +29,8 @@ struct TFileDialog {
   bool MustExist = false;
 };
 
-enum class BoxKind { kError, kInformation, kWarning, kConfirmation };
+// kPlain: a box with no icon.
+enum class BoxKind { kError, kInformation, kWarning, kConfirmation, kPlain };
 
 class Dialogs {
  public:

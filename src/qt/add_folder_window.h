@@ -1,0 +1,42 @@
+// The view of the Add folder dialog: a modeless tool window over the dialog's state,
+// shown and hidden as the state says, with the folder list, the file list of its
+// folder, the drive list and the mask; its close box, its activation and the keys no
+// control takes go to the dialog's handlers.
+#pragma once
+
+#include <QWidget>
+
+#include "filelist/add_folder_form.h"
+
+class QComboBox;
+class QListWidget;
+
+namespace jov::qt {
+
+class Binder;
+
+class AddFolderWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // owner: the main window, which the dialog is centred on when it is shown.
+  AddFolderWindow(TAddFolderForm& form, Binder& binder, QWidget* owner);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Sync();
+  void BindFolderList(QListWidget* w);
+  void BindFileList(QListWidget* w);
+  void BindDriveList(QComboBox* w);
+  void BindMask(QComboBox* w);
+
+  TAddFolderForm& form_;
+  Binder& binder_;
+  bool justShown_ = false;
+};
+
+}  // namespace jov::qt

@@ -1,0 +1,69 @@
+// jovaro: the desktop program. Shows the splash, starts the main window through the
+// core's program entry and runs the message loop until the main window is closed.
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <memory>
+#include <string>
+
+#include "mainwindow/program.h"
+#include "mainwindow/splash.h"
+#include "platform/filesystem.h"
+#include "platform/mounts.h"
+#include "qt/binder.h"
+#include "qt/hint_window.h"
+#include "qt/main_window.h"
+#include "qt/qt_dialogs.h"
+#include "qt/qt_platform.h"
+#include "qt/splash_window.h"
+
+namespace {
+
+// The splash as a window of its own: its state shows the version and pauses unless the
+// first parameter is the quiet switch, pumping window messages so it is painted.
+void RunSplash(jov::qt::QtDialogs& pump, const jov::MountTable& mounts, const std::string& firstParam) {
+  jov::Tfrm_SplashScreen splash(mounts, pump);
+  jov::qt::Binder binder([](const std::exception&) {});
+  jov::qt::SplashWindow window(splash, binder);
+  window.show();
+  QCoreApplication::processEvents();
+  splash.init(firstParam);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("jovaro"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("jovaro"));
+  // Made after the application and gone before it, as every widget must be.
+  jov::qt::HintFilter hints;
+  app.installEventFilter(&hints);
+
+  // QApplication has taken its own options out of argv.
+  const std::string firstParam = argc > 1 ? argv[1] : "";
+
+  jov::qt::QtDialogs dialogs;
+  jov::MountTable mounts = jov::MountTable::FromSystem();
+  const std::string startupDir =
+      jov::qt::ChooseStartupDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+  jov::Services services{
+      dialogs, dialogs, dialogs, jov::RealFileSystem(), mounts, startupDir, jov::qt::CanShowTranslucentWindows()};
+
+  RunSplash(dialogs, mounts, firstParam);
+  // The splash above made the pause; the core's entry runs the rest of the start-up.
+  std::unique_ptr<jov::Tfrm_Main> form = jov::StartProgram(services, jov::kQuietSwitch);
+
+  int rc = 0;
+  {
+    jov::qt::MainWindowView window(*form);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      window.move(screen->availableGeometry().center() - window.rect().center());
+    }
+    window.show();
+    rc = QApplication::exec();
+    window.Shutdown();
+  }
+  return rc;
+}

@@ -1,0 +1,442 @@
+#include "qt/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "filelist/add_folder_form.h"
+#include "qt/add_folder_window.h"
+#include "qt/grid_view.h"
+#include "qt/page_control.h"
+#include "qt/text.h"
+#include "qt/updown_widget.h"
+
+namespace jov::qt {
+
+namespace {
+
+QFont DesignFont(const QString& family, int points, bool bold = false, bool italic = false) {
+  QFont f;
+  // Where the design's font is missing, a font of the same kind stands in.
+  f.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+  f.setPointSize(points);
+  f.setBold(bold);
+  f.setItalic(italic);
+  return f;
+}
+
+QFont Tahoma8() {
+  QFont f = DesignFont(QStringLiteral("Tahoma"), 8);
+  // Tahoma is narrow; a condensed face keeps the captions within the design widths.
+  f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
+                 QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+  return f;
+}
+QFont Verdana8() { return DesignFont(QStringLiteral("Verdana"), 8); }
+
+QLabel* TitleLabel(const QString& text, QWidget* parent, bool selectionColours) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  if (selectionColours) {
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+    l->setPalette(p);
+  }
+  return l;
+}
+
+void ChainTabOrder(const std::vector<QWidget*>& order) {
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace
+
+MainWindowView::MainWindowView(Tfrm_Main& form)
+    : QWidget(nullptr), form_(form), binder_([&form](const std::exception& e) { form.ShowException(e); }) {
+  setObjectName(QString::fromStdString(form_.Name()));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFont(Tahoma8());
+  setMinimumSize(kDesignWidth, kDesignHeight);
+  resize(kDesignWidth, kDesignHeight);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  pages_ = new PageControlView(
+      form_.PageControl1, binder_, [this] { form_.fixTabWidths(frameGeometry().width()); }, this);
+  layout->addWidget(pages_, 1);
+  pages_->AddPage(form_.TabSheet1, BuildFilesPage());
+  pages_->AddPage(form_.TabSheet3, BuildPreviewPage());
+  pages_->AddPage(form_.TabSheet2, BuildSetupPage());
+  pages_->AddPage(form_.TabSheet4, BuildUndoPage());
+  layout->addWidget(BuildStatusBar());
+
+  if (form_.AddFolderForm) addFolder_ = new AddFolderWindow(*form_.AddFolderForm, binder_, this);
+  binder_.Follow(form_, [this] { SyncForm(); });
+}
+
+MainWindowView::~MainWindowView() = default;
+
+QWidget* MainWindowView::BuildFilesPage() {
+  Tfrm_Main& f = form_;
+  auto* page = new QWidget;
+  page->setFont(Verdana8());
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(6, 6, 6, 6);
+  v->setSpacing(4);
+
+  v->addWidget(TitleLabel(QStringLiteral(" F I L E S :  "), page, false));
+  auto* fnamelist = new GridView(f.fnamelist, binder_, 16, page);
+  fnamelist->BindTopRow([&f] { return f.fnamelistTopRow; }, [&f](int row) { f.fnamelistTopRow = row; });
+  v->addWidget(fnamelist, 1);
+
+  auto* addFiles = new QPushButton(page);
+  auto* addFolder = new QPushButton(page);
+  auto* clearList = new QPushButton(page);
+  auto* dupeCheck = new QPushButton(page);
+  auto* fileButtons = new QHBoxLayout;
+  fileButtons->addWidget(addFiles);
+  fileButtons->addWidget(addFolder);
+  fileButtons->addWidget(clearList);
+  fileButtons->addStretch(1);
+  fileButtons->addWidget(dupeCheck);
+  v->addLayout(fileButtons);
+  binder_.Button(f.AddFilesButton, addFiles);
+  binder_.Button(f.AddFolderButton, addFolder);
+  binder_.Button(f.ClearListButton, clearList);
+  binder_.Button(f.DupeCheckButton, dupeCheck);
+  addFiles->setDefault(true);  // drawn as the default button; keyPressEvent does the rest
+
+  v->addWidget(TitleLabel(QStringLiteral(" F I L T E R S :  "), page, false));
+  auto* typeRow = new QHBoxLayout;
+  auto* typeLabel = new QLabel(QStringLiteral("Select a conversion &type:"), page);
+  auto* convType = new QComboBox(page);
+  convType->setEditable(false);
+  QFont bold = Verdana8();
+  bold.setBold(true);
+  convType->setFont(bold);
+  convType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  typeLabel->setBuddy(convType);
+  auto* help = new QPushButton(page);
+  help->setFixedSize(23, 15);
+  help->setCursor(Qt::WhatsThisCursor);
+  typeRow->addWidget(typeLabel);
+  typeRow->addWidget(convType, 1);
+  typeRow->addWidget(help);
+  v->addLayout(typeRow);
+  binder_.ComboBox(f.ConvType, convType);
+  binder_.Button(f.ConvHelpButton, help);
+
+  auto* params = new QGridLayout;
+  auto* opt1 = new QLabel(page);
+  auto* opt2 = new QLabel(page);
+  auto* text1 = new QLineEdit(page);
+  auto* text2 = new QLineEdit(page);
+  text1->setFont(bold);
+  text2->setFont(bold);
+  opt1->setBuddy(text1);
+  opt2->setBuddy(text2);
+  params->addWidget(opt1, 0, 0);
+  params->addWidget(opt2, 0, 1);
+  params->addWidget(text1, 1, 0);
+  params->addWidget(text2, 1, 1);
+  v->addLayout(params);
+  binder_.Label(f.ConvOpt1, opt1);
+  binder_.Label(f.ConvOpt2, opt2);
+  binder_.Edit(f.ConvText1, text1);
+  binder_.Edit(f.ConvText2, text2);
+
+  auto* addQueue = new QPushButton(page);
+  auto* clearQueue = new QPushButton(page);
+  auto* loadFilters = new QPushButton(page);
+  auto* saveFilters = new QPushButton(page);
+  auto* queueButtons = new QHBoxLayout;
+  queueButtons->addWidget(addQueue);
+  queueButtons->addWidget(clearQueue);
+  queueButtons->addStretch(1);
+  queueButtons->addWidget(loadFilters);
+  queueButtons->addWidget(saveFilters);
+  v->addLayout(queueButtons);
+  binder_.Button(f.AddQueueButton, addQueue);
+  binder_.Button(f.ClearQueueButton, clearQueue);
+  binder_.Button(f.LoadFiltersButton, loadFilters);
+  binder_.Button(f.SaveFiltersButton, saveFilters);
+
+  auto* convq = new GridView(f.convq, binder_, 16, page);
+  convq->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  convq->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  convq->setShowGrid(true);
+  convq->setFixedHeight(5 * 16 + 2 * convq->frameWidth());
+  v->addWidget(convq);
+
+  auto* renchk = new QCheckBox(page);
+  renchk->setFont(DesignFont(QStringLiteral("Verdana"), 8, false, true));
+  auto* about = new QPushButton(page);
+  auto* go = new QPushButton(page);
+  go->setFont(DesignFont(QStringLiteral("Verdana"), 10));
+  auto* runRow = new QHBoxLayout;
+  runRow->addWidget(renchk);
+  runRow->addStretch(1);
+  runRow->addWidget(about);
+  runRow->addWidget(go);
+  v->addLayout(runRow);
+  binder_.CheckBox(f.renchk, renchk);
+  binder_.Button(f.aboutButton, about);
+  binder_.Button(f.gobutton, go);
+
+  ChainTabOrder({fnamelist, addFiles, addFolder, clearList, dupeCheck, help, convType, text1, text2, addQueue,
+                 clearQueue, loadFilters, saveFilters, renchk, go, about, convq});
+  return page;
+}
+
+QWidget* MainWindowView::BuildPreviewPage() {
+  Tfrm_Main& f = form_;
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(6, 6, 6, 6);
+  v->setSpacing(4);
+
+  auto* showchanged = new QCheckBox(page);
+  auto* showlocation = new QCheckBox(page);
+  auto* options = new QHBoxLayout;
+  options->addWidget(showlocation);
+  options->addStretch(1);
+  options->addWidget(showchanged);
+  v->addLayout(options);
+  binder_.CheckBox(f.showchanged, showchanged);
+  binder_.CheckBox(f.showlocation, showlocation);
+
+  auto* sides = new QHBoxLayout;
+  sides->setSpacing(0);
+  auto* original = TitleLabel(QStringLiteral(" Original names: "), page, false);
+  sides->addWidget(original);
+  sides->addWidget(TitleLabel(QStringLiteral(" Converted names: "), page, false), 1);
+  v->addLayout(sides);
+  auto* preview = new GridView(f.FilesPreview, binder_, 18, page);
+  v->addWidget(preview, 1);
+  // Each title stays above its column as the preview sizes the columns.
+  auto placeTitles = [original, preview] {
+    const int w = preview->horizontalHeader()->sectionSize(0) + preview->frameWidth();
+    original->setFixedWidth(std::max(w, original->sizeHint().width()));
+  };
+  connect(preview->horizontalHeader(), &QHeaderView::sectionResized, original, placeTitles);
+  placeTitles();
+
+  auto* stats = new QGridLayout;
+  stats->setHorizontalSpacing(6);
+  const QFont number = DesignFont(QStringLiteral("Tahoma"), 8, true);
+  const std::pair<TLabel*, const char*> lines[] = {{&f.statsProcessed, "file(s) processed"},
+                                                   {&f.statsChanged, "file(s) changed"},
+                                                   {&f.statsRemainedSame, "file(s) remained same"},
+                                                   {&f.statsReadOnly, "file(s) were Read-Only"}};
+  int i = 0;
+  for (const auto& [control, text] : lines) {
+    auto* value = new QLabel(page);
+    value->setFont(number);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(48);
+    binder_.Label(*control, value);
+    stats->addWidget(value, i % 2, (i / 2) * 2);
+    stats->addWidget(new QLabel(QString::fromLatin1(text), page), i % 2, (i / 2) * 2 + 1);
+    ++i;
+  }
+  stats->setColumnStretch(1, 1);
+  stats->setColumnStretch(3, 1);
+  v->addLayout(stats);
+
+  ChainTabOrder({showchanged, showlocation, preview});
+  return page;
+}
+
+QWidget* MainWindowView::BuildSetupPage() {
+  Tfrm_Main& f = form_;
+  auto* page = new QWidget;
+  page->setFont(Tahoma8());
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(6, 6, 6, 6);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(4);
+
+  // The debug window takes the extra room; the settings keep to the top right.
+  auto* debugTitle = new QHBoxLayout;
+  debugTitle->addWidget(TitleLabel(QStringLiteral(" Debug window: "), page, true), 1);
+  auto* debugclear = new QPushButton(page);
+  debugclear->setFixedHeight(18);
+  debugTitle->addWidget(debugclear);
+  binder_.Button(f.debugclear, debugclear);
+  grid->addLayout(debugTitle, 0, 0);
+  auto* dbug = new QPlainTextEdit(page);
+  dbug->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  dbug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  binder_.Memo(f.dbug, dbug);
+  grid->addWidget(dbug, 1, 0);
+
+  auto* settings = new QVBoxLayout;
+  settings->setSpacing(2);
+  auto* loadConfig = new QPushButton(page);
+  auto* saveConfig = new QPushButton(page);
+  auto* configButtons = new QHBoxLayout;
+  configButtons->addWidget(loadConfig);
+  configButtons->addWidget(saveConfig);
+  settings->addLayout(configButtons);
+  binder_.Button(f.LoadConfigButton, loadConfig);
+  binder_.Button(f.SaveConfigButton, saveConfig);
+
+  settings->addWidget(TitleLabel(QStringLiteral(" Program switches: "), page, true));
+  std::vector<QWidget*> switches;
+  for (TCheckBox* c : {&f.cfgDebug, &f.cfgUndo, &f.cfgAutoSort, &f.cfgCaseSens, &f.cfgRemoveRO, &f.cfgAddtag,
+                       &f.cfgAutoFormat, &f.cfgTagv2, &f.cfgUpdateFList, &f.cfgAddDupePrefix, &f.cfgAutoSaveConfig}) {
+    auto* box = new QCheckBox(page);
+    binder_.CheckBox(*c, box);
+    settings->addWidget(box);
+    switches.push_back(box);
+  }
+
+  auto addEdit = [&](const QString& caption, TEdit& control) {
+    auto* label = new QLabel(caption, page);
+    auto* edit = new QLineEdit(page);
+    label->setBuddy(edit);
+    settings->addSpacing(2);
+    settings->addWidget(label);
+    settings->addWidget(edit);
+    binder_.Edit(control, edit);
+    return edit;
+  };
+  QLineEdit* artist = addEdit(QStringLiteral("Unknown &Artist text"), f.unknownArtist);
+  QLineEdit* title = addEdit(QStringLiteral("Unknown Trackname text"), f.unknownTitle);
+  QLineEdit* comment = addEdit(QStringLiteral("Default ID3 Comment:"), f.defcomment);
+
+  auto* alphaRow = new QHBoxLayout;
+  auto* label7 = new QLabel(page);
+  auto* alpha = new UpDownWidget(page);
+  auto* alphaamt = new QLabel(page);
+  alphaamt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  alphaamt->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 4);
+  alphaRow->addWidget(label7);
+  alphaRow->addStretch(1);
+  alphaRow->addWidget(alphaamt);
+  alphaRow->addWidget(alpha);
+  settings->addSpacing(4);
+  settings->addLayout(alphaRow);
+  settings->addStretch(1);
+  binder_.Label(f.Label7, label7);
+  binder_.UpDown(f.alpha, alpha);
+  binder_.Label(f.alphaamt, alphaamt);
+
+  auto* settingsBox = new QWidget(page);
+  settingsBox->setLayout(settings);
+  settings->setContentsMargins(0, 0, 0, 0);
+  settingsBox->setFixedWidth(190);
+  grid->addWidget(settingsBox, 0, 1, 2, 1, Qt::AlignTop);
+
+  auto* memstatus = new QLabel(page);
+  QFont mono;
+  mono.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+  mono.setStyleHint(QFont::Monospace);
+  mono.setPointSize(8);
+  memstatus->setFont(mono);
+  memstatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  binder_.Label(f.memstatus, memstatus);
+  grid->addWidget(memstatus, 2, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  grid->setRowStretch(1, 1);
+
+  std::vector<QWidget*> order{loadConfig, saveConfig, artist, title, debugclear, alpha, dbug, comment};
+  order.insert(order.end(), switches.begin(), switches.end());
+  ChainTabOrder(order);
+  return page;
+}
+
+QWidget* MainWindowView::BuildUndoPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(6, 6, 6, 6);
+  v->setSpacing(4);
+  v->addWidget(TitleLabel(QStringLiteral(" - UNDO Database entries: - "), page, true));
+  auto* undo = new GridView(form_.undo, binder_, 16, page);
+  undo->setShowGrid(true);
+  v->addWidget(undo, 1);
+  return page;
+}
+
+QWidget* MainWindowView::BuildStatusBar() {
+  auto* bar = new QStatusBar(this);
+  bar->setFont(Verdana8());
+  std::vector<QLabel*> panels;
+  const int widths[] = {128, 80, 0};
+  const Qt::Alignment align[] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(align[i]);
+    if (widths[i] > 0) panel->setFixedWidth(widths[i]);
+    panel->setObjectName(QStringLiteral("status.panel%1").arg(i + 1));
+    bar->addWidget(panel, widths[i] > 0 ? 0 : 1);
+    panels.push_back(panel);
+  }
+  binder_.StatusBar(form_.status, bar, panels);
+  return bar;
+}
+
+void MainWindowView::SyncForm() {
+  setWindowTitle(ToQt(form_.Caption()));
+  setWindowOpacity(form_.WindowAlpha() / 255.0);
+  if (form_.Visible() != isVisible() && !shutDown_) setVisible(form_.Visible());
+}
+
+void MainWindowView::keyPressEvent(QKeyEvent* event) {
+  // Keys that no control took. Enter works the default button, or a focused button.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    QWidget* focus = focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus)) {
+      button->click();
+    } else if (qobject_cast<QPlainTextEdit*>(focus) == nullptr) {
+      binder_.Act([this] { form_.AddFilesButton.Click(); });
+    }
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MainWindowView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (sized_) return;
+  sized_ = true;
+  // The design sizes are outer sizes, frame included; Qt sizes the inside.
+  const QSize frame = frameGeometry().size() - size();
+  const QSize inside = QSize(kDesignWidth, kDesignHeight) - frame;
+  setMinimumSize(inside);
+  resize(inside);
+}
+
+void MainWindowView::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  // Cleanup also runs what is done at exit (saving the configuration when asked).
+  binder_.Act([this] { form_.Cleanup(); });
+}
+
+void MainWindowView::closeEvent(QCloseEvent* event) {
+  Shutdown();
+  if (addFolder_ != nullptr) addFolder_->hide();
+  event->accept();
+}
+
+}  // namespace jov::qt

@@ -1,0 +1,56 @@
+// The view of the main window: its four pages and status bar laid out as designed,
+// every widget bound to the control of the same name, the caption and translucency of
+// the form, the default button, and the shutdown of the form when the window closes.
+#pragma once
+
+#include <QWidget>
+
+#include "mainwindow/frm_main.h"
+#include "qt/binder.h"
+
+class QLabel;
+
+namespace jov::qt {
+
+class AddFolderWindow;
+class PageControlView;
+
+class MainWindowView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDesignWidth = 466;
+  static constexpr int kDesignHeight = 522;
+
+  // The form must outlive the view.
+  explicit MainWindowView(Tfrm_Main& form);
+  ~MainWindowView() override;
+
+  Tfrm_Main& Form() { return form_; }
+  PageControlView* Pages() const { return pages_; }
+  AddFolderWindow* AddFolder() const { return addFolder_; }
+  // Runs Cleanup once; the window's close does it.
+  void Shutdown();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* BuildFilesPage();
+  QWidget* BuildPreviewPage();
+  QWidget* BuildSetupPage();
+  QWidget* BuildUndoPage();
+  QWidget* BuildStatusBar();
+  void SyncForm();
+
+  Tfrm_Main& form_;
+  Binder binder_;
+  PageControlView* pages_ = nullptr;
+  AddFolderWindow* addFolder_ = nullptr;
+  bool shutDown_ = false;
+  bool sized_ = false;
+};
+
+}  // namespace jov::qt

@@ -1,0 +1,143 @@
+#include "qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "qt/text.h"
+
+namespace jov::qt {
+
+namespace {
+
+QString FromUtf8(const std::string& s) { return ToQt(s); }
+
+// File names go through the file-name encoding, text through UTF-8.
+std::string PathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString CaseFreePattern(const QString& pattern) {
+  if (pattern == QLatin1String("*.*")) return QStringLiteral("*");
+  QString out;
+  for (const QChar c : pattern) {
+    if (c.isLetter() && c.toLower() != c.toUpper()) {
+      out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The active window, never the dialog about to be shown (it may still be the active
+// one just after its last showing).
+QWidget* DialogParent(const QWidget* self = nullptr) {
+  QWidget* active = QApplication::activeWindow();
+  return active == self ? nullptr : active;
+}
+
+}  // namespace
+
+QString QtNameFilter(const FileFilter& filter) {
+  QStringList patterns;
+  for (const QString& p : FromUtf8(filter.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    patterns << CaseFreePattern(p.trimmed());
+  }
+  return FromUtf8(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QtDialogs::QtDialogs() = default;
+QtDialogs::~QtDialogs() = default;
+
+bool QtDialogs::Execute(TFileDialog& d) {
+  std::unique_ptr<QFileDialog>& slot = fileDialogs_[d.Name];
+  if (!slot) slot = std::make_unique<QFileDialog>();
+  QFileDialog& dlg = *slot;
+  dlg.setParent(DialogParent(&dlg), Qt::Dialog);
+  dlg.setWindowTitle(FromUtf8(d.Title));
+  dlg.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (d.Save) {
+    dlg.setFileMode(QFileDialog::AnyFile);
+  } else if (d.MultiSelect) {
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+  } else {
+    dlg.setFileMode(d.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !d.OverwritePrompt);
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+  QStringList filters;
+  for (const FileFilter& f : d.Filters) filters << QtNameFilter(f);
+  if (filters.isEmpty()) filters << QStringLiteral("All files (*)");
+  dlg.setNameFilters(filters);
+  dlg.selectNameFilter(filters.front());
+  QString suffix = FromUtf8(d.DefaultExt);
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dlg.setDefaultSuffix(suffix);
+  // An empty initial folder keeps the folder of the last time.
+  if (!d.InitialDir.empty()) dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(d.InitialDir)));
+  dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(d.FileName)));
+
+  const bool accepted = dlg.exec() == QDialog::Accepted;
+  dlg.setParent(nullptr, Qt::Dialog);
+  if (!accepted) return false;
+  d.Files.clear();
+  for (const QString& f : dlg.selectedFiles()) d.Files.push_back(PathOf(f));
+  d.FileName = d.Files.empty() ? std::string() : d.Files.front();
+  return true;
+}
+
+std::optional<std::string> QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
+                                               const std::string& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(DialogParent(), FromUtf8(caption), FromUtf8(prompt), QLineEdit::Normal,
+                                             FromUtf8(value), &ok);
+  if (!ok) return std::nullopt;
+  return FromQt(text);
+}
+
+void QtDialogs::MessageBox(const std::string& title, const std::string& text, BoxKind kind) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (kind) {
+    case BoxKind::kError:
+      icon = QMessageBox::Critical;
+      break;
+    case BoxKind::kInformation:
+      icon = QMessageBox::Information;
+      break;
+    case BoxKind::kWarning:
+      icon = QMessageBox::Warning;
+      break;
+    case BoxKind::kConfirmation:
+      icon = QMessageBox::Question;
+      break;
+    case BoxKind::kPlain:
+      break;
+  }
+  QMessageBox box(icon, FromUtf8(title), FromUtf8(text), QMessageBox::Ok, DialogParent());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void QtDialogs::ProcessMessages() { QCoreApplication::processEvents(); }
+
+QWidget* QtDialogs::FindWidget(const std::string& name) {
+  QPointer<QWidget>& cached = widgets_[name];
+  if (cached) return cached;
+  const QString objectName = FromUtf8(name);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == objectName) return cached = top;
+    if (auto* w = top->findChild<QWidget*>(objectName)) return cached = w;
+  }
+  return nullptr;
+}
+
+int QtDialogs::TextWidth(const std::string& control, const std::string& text) {
+  QWidget* w = FindWidget(control);
+  const QFontMetrics metrics(w != nullptr ? w->font() : QApplication::font());
+  return metrics.horizontalAdvance(FromUtf8(text));
+}
+
+}  // namespace jov::qt

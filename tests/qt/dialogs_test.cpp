@@ -1,0 +1,88 @@
+// The real dialogs and the splash window over their states.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
+
+#include "qt/binder.h"
+#include "qt/qt_dialogs.h"
+#include "qt/splash_window.h"
+#include "support/test_window.h"
+
+namespace jov::qt {
+namespace {
+
+// Answers the file dialog that is about to be shown.
+void AnswerNextFileDialog(std::function<void(QFileDialog&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible()) return answer(*d);
+    }
+    ADD_FAILURE() << "no file dialog shown";
+  });
+}
+
+TEST(QtDialogs, SaveDialogHasItsSettingsAndAddsTheDefaultExtension) {
+  test::ScratchDir dir;
+  TFileDialog d;
+  d.Name = "SaveFiltersDlg";
+  d.Title = "Save filters";
+  d.Filters = {{"Jovaro Conversion Filters (*.jvx)", "*.jvx"}};
+  d.DefaultExt = ".jvx";
+  d.FileName = "Default";
+  d.InitialDir = dir.Path();
+  d.Save = true;
+  d.OverwritePrompt = true;
+  QString title, shownDir, proposed;
+  AnswerNextFileDialog([&](QFileDialog& dlg) {
+    title = dlg.windowTitle();
+    shownDir = dlg.directory().absolutePath();
+    proposed = dlg.selectedFiles().value(0);
+    dlg.selectFile(QStringLiteral("mine"));
+    static_cast<QDialog&>(dlg).accept();  // as the OK button does
+  });
+  QtDialogs dialogs;
+  ASSERT_TRUE(dialogs.Execute(d));
+  EXPECT_EQ(title, "Save filters");
+  EXPECT_EQ(shownDir.toStdString(), dir.Path());
+  EXPECT_EQ(proposed.toStdString(), dir.Path() + "/Default.jvx");
+  EXPECT_EQ(d.FileName, dir.Path() + "/mine.jvx");
+}
+
+TEST(QtDialogs, OpenDialogGivesEverySelectedFileAndCancelGivesFalse) {
+  test::ScratchDir dir;
+  const std::string a = dir.File("a.mp3"), b = dir.File("b.mp3");
+  TFileDialog d;
+  d.Name = "OpenDialog1";
+  d.Title = "Add to file list";
+  d.MultiSelect = true;
+  d.MustExist = true;
+  d.InitialDir = dir.Path();
+  AnswerNextFileDialog([](QFileDialog& dlg) {
+    dlg.selectFile(QStringLiteral("\"a.mp3\" \"b.mp3\""));
+    static_cast<QDialog&>(dlg).accept();  // as the OK button does
+  });
+  QtDialogs dialogs;
+  ASSERT_TRUE(dialogs.Execute(d));
+  EXPECT_EQ(d.Files, (std::vector<std::string>{a, b}));
+  AnswerNextFileDialog([](QFileDialog& dlg) { dlg.reject(); });
+  EXPECT_FALSE(dialogs.Execute(d));
+}
+
+TEST(SplashWindow, ShowsTheVersionAndGoesWhenReleased) {
+  test::FakeDialogs pump;
+  const MountTable mounts;
+  Tfrm_SplashScreen splash(mounts, pump);
+  Binder binder([](const std::exception&) {});
+  SplashWindow window(splash, binder);
+  window.show();
+  EXPECT_EQ(window.findChild<QLabel*>("vText")->text(), "0.0.0.000");
+  splash.init("/quietgo");
+  EXPECT_EQ(window.findChild<QLabel*>("vText")->text(), "1.2.1.167");
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace jov::qt

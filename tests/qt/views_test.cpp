@@ -1,0 +1,212 @@
+// The main window's views over the form: each widget shows its control's state and
+// hands what the user does back to the control and its handler.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "qt/add_folder_window.h"
+#include "qt/grid_view.h"
+#include "qt/main_window.h"
+#include "qt/page_control.h"
+#include "qt/updown_widget.h"
+#include "support/test_window.h"
+
+namespace jov::qt {
+namespace {
+
+struct MainViewFixture : ::testing::Test {
+  test::TestWindow t;
+  Tfrm_Main& f = *t.form;
+  MainWindowView view{f};
+
+  template <typename W>
+  W* Widget(const char* name) {
+    W* w = view.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString Text(const char* name) { return Widget<QLabel>(name)->text(); }
+};
+
+TEST_F(MainViewFixture, EditShowsItsTextAndTakesTyping) {
+  auto* edit = Widget<QLineEdit>("unknownArtist");
+  EXPECT_EQ(edit->text(), "Unknown Artist");
+  edit->clear();
+  QTest::keyClicks(edit, "Nobody");
+  EXPECT_EQ(f.unknownArtist.Text(), "Nobody");
+  // The edit holds at most 30 characters, as its control does.
+  QTest::keyClicks(edit, QString(40, QLatin1Char('x')));
+  EXPECT_EQ(f.unknownArtist.Text(), "Nobody" + std::string(24, 'x'));
+  f.unknownArtist.SetText("Set by the program");
+  EXPECT_EQ(edit->text(), "Set by the program");
+
+  // A byte that is not UTF-8 comes back as it was when the user types beside it.
+  auto* param = Widget<QLineEdit>("ConvText1");
+  f.ConvText1.SetText("caf\xe9");
+  param->end(false);
+  QTest::keyClicks(param, "s");
+  EXPECT_EQ(f.ConvText1.Text(), "caf\xe9s");
+}
+
+TEST_F(MainViewFixture, CheckBoxShowsAndTogglesItsControl) {
+  auto* box = Widget<QCheckBox>("cfgAutoSort");
+  EXPECT_EQ(box->text(), "File List re-sorting");
+  EXPECT_TRUE(Widget<QCheckBox>("cfgDebug")->isChecked());  // checked by the start-up
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(f.cfgAutoSort.Checked());
+  f.cfgAutoSort.SetChecked(false);
+  EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(MainViewFixture, AddFilesClickRunsTheHandlerWithTheDialogsAnswer) {
+  const std::string a = t.dir.File("a.mp3", "12345"), b = t.dir.File("b.mp3");
+  t.dialogs.fileAnswers.push_back({a, b});
+  QTest::mouseClick(Widget<QPushButton>("AddFilesButton"), Qt::LeftButton);
+
+  ASSERT_EQ(f.FileList.Count(), 2u);
+  auto* grid = Widget<GridView>("fnamelist");
+  EXPECT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(grid->model()->index(1, 1).data().toString().toStdString(), b);
+  EXPECT_EQ(view.findChild<QLabel*>("status.panel1")->text(), "2 files / 0K");
+
+  // Cancelled: the handler's status text.
+  QTest::mouseClick(Widget<QPushButton>("AddFilesButton"), Qt::LeftButton);
+  EXPECT_EQ(view.findChild<QLabel*>("status.panel3")->text(), "You didn't select any files!");
+}
+
+TEST_F(MainViewFixture, EnterInAnEditRunsAddFiles) {
+  t.dialogs.fileAnswers.push_back({t.dir.File("c.txt")});
+  auto* edit = Widget<QLineEdit>("ConvText1");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(f.FileList.Count(), 1u);
+}
+
+TEST_F(MainViewFixture, AnErrorEscapingAHandlerGoesToTheErrorBox) {
+  t.dialogs.fileAnswers.push_back({t.dir.File("bad.jvx", "abc\r\n")});
+  QTest::mouseClick(Widget<QPushButton>("LoadFiltersButton"), Qt::LeftButton);
+  EXPECT_EQ(t.dialogs.boxes,
+            (std::vector<std::string>{std::string(kAppTitle) + ": 'abc' is not a valid integer value"}));
+}
+
+TEST_F(MainViewFixture, TabsFollowTheWindowsWidth) {
+  view.show();
+  QCoreApplication::processEvents();
+  // The widths are those of the window's outside, frame included.
+  EXPECT_EQ(view.frameGeometry().width(), MainWindowView::kDesignWidth);
+  const int frame = view.frameGeometry().width() - view.width();
+  for (const auto& [width, tab] : {std::pair{800, 189}, std::pair{466, 105}}) {
+    view.resize(width - frame, view.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.PageControl1.TabWidth, tab) << width;
+    EXPECT_EQ(view.Pages()->tabBar()->tabRect(0).width(), tab) << width;
+  }
+}
+
+TEST_F(MainViewFixture, OpeningAPageRunsItsEventsAndTheFormMovesThePage) {
+  EXPECT_EQ(view.Pages()->currentIndex(), 0);
+  t.Add({t.dir.File("one.mp3"), t.dir.File("two.mp3")});
+  f.statsProcessed.SetCaption("0");
+  view.Pages()->setCurrentIndex(1);  // as a click on the "Preview" tab
+  EXPECT_EQ(f.PageControl1.ActivePage(), &f.TabSheet3);
+  EXPECT_EQ(Text("statsProcessed"), "2");  // the preview ran on entering the page
+
+  f.PageControl1.SetActivePage(&f.TabSheet4);
+  EXPECT_EQ(view.Pages()->currentWidget()->objectName(), "TabSheet4");
+}
+
+TEST_F(MainViewFixture, AlphaArrowsStepThePositionAndTheWindowsOpacity) {
+  auto* arrows = Widget<UpDownWidget>("alpha");
+  ASSERT_TRUE(arrows->isEnabled());  // the platform of the form can show translucency
+  QTest::mouseClick(arrows->DownArrow(), Qt::LeftButton);
+  EXPECT_EQ(f.alpha.Position(), 95);
+  EXPECT_EQ(Text("alphaamt"), "95%");
+  EXPECT_NEAR(view.windowOpacity(), f.WindowAlpha() / 255.0, 0.01);
+  EXPECT_LT(view.windowOpacity(), 1.0);
+  QTest::mouseClick(arrows->UpArrow(), Qt::LeftButton);
+  QTest::mouseClick(arrows->UpArrow(), Qt::LeftButton);  // no wrap past 100
+  EXPECT_EQ(f.alpha.Position(), 100);
+  EXPECT_DOUBLE_EQ(view.windowOpacity(), 1.0);
+}
+
+TEST_F(MainViewFixture, DebugWindowShowsTheLogAndIsCleared) {
+  f.LogDebug("[D] first");
+  f.LogDebug("[i] second");
+  QCoreApplication::processEvents();
+  auto* memo = Widget<QPlainTextEdit>("dbug");
+  EXPECT_EQ(memo->toPlainText(), "[D] first\n[i] second");
+  QTest::mouseClick(Widget<QPushButton>("debugclear"), Qt::LeftButton);
+  f.LogDebug("[D] third");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText(), "[D] third");
+}
+
+TEST_F(MainViewFixture, WheelOverTheFileGridMovesItsTopRowByTheHandlers) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 100; ++i) files.push_back(t.dir.File("f" + std::to_string(i)));
+  t.Add(files);
+  view.show();
+  QCoreApplication::processEvents();
+  auto* grid = Widget<GridView>("fnamelist");
+  auto wheel = [&](int delta) {
+    const QPointF at = grid->viewport()->rect().center();
+    QWheelEvent e(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &e);
+  };
+  wheel(-120);
+  wheel(-120);
+  EXPECT_EQ(f.fnamelistTopRow, 20);
+  EXPECT_EQ(grid->rowAt(0), 20);
+  wheel(120);
+  EXPECT_EQ(grid->rowAt(0), 10);
+  // Scrolling with the scroll bar is the new start of the next wheel step.
+  grid->verticalScrollBar()->setValue(3);
+  EXPECT_EQ(f.fnamelistTopRow, 3);
+  wheel(120);
+  EXPECT_EQ(grid->rowAt(0), 0);
+}
+
+TEST_F(MainViewFixture, ClosingTheWindowCleansUpAndSavesWhenAsked) {
+  std::filesystem::create_directories(t.dir.Path() + "/sd");
+  t.Add({t.dir.File("kept.mp3")});
+  QTest::mouseClick(Widget<QCheckBox>("cfgAutoSaveConfig"), Qt::LeftButton);
+  view.show();
+  view.close();
+  EXPECT_EQ(f.FileList.Count(), 0u);
+  EXPECT_TRUE(t.dir.Exists("sd/jov.cfg"));
+  EXPECT_TRUE(t.dialogs.boxes.empty());
+}
+
+TEST_F(MainViewFixture, AddFolderWindowShowsAndHidesWithItsState) {
+  view.show();
+  AddFolderWindow* window = view.AddFolder();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  QTest::mouseClick(Widget<QPushButton>("AddFolderButton"), Qt::LeftButton);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(f.AddFolderForm->Visible());
+
+  // The folder the user picks goes to the dialog; Add scans it into the file list.
+  t.dir.File("tree/x.mp3");
+  t.dir.File("tree/sub/y.mp3");
+  f.AddFolderForm->dirbox1.SetDirectory(t.dir.Path() + "/tree");
+  QTest::mouseClick(window->findChild<QPushButton*>("AddButton"), Qt::LeftButton);
+  EXPECT_EQ(f.FileList.Count(), 2u);
+
+  window->close();  // the close box
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(f.AddFolderForm->Visible());
+}
+
+}  // namespace
+}  // namespace jov::qt
