@@ -43,9 +43,9 @@ struct Services {
   MessagePump& pump;
   TextMeasure& measure;
   FileSystem& fs;
-  MountTable& mounts;         // the live mount table
-  std::string startupDir;     // the program's folder, ending with "/"
-  bool translucency = true;   // the platform can show translucent windows
+  MountTable& mounts;        // the live mount table
+  std::string startupDir;    // the program's folder, ending with "/"
+  bool translucency = true;  // the platform can show translucent windows
 };
 
 constexpr const char* kAppTitle = " Jovaro :..";
