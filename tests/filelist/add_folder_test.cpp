@@ -56,6 +56,9 @@ struct MaskCase {
   std::vector<std::string> added;
 };
 
+// Test names stay the same from run to run: no pointers in them.
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << (c.recurse ? "recursive" : "flat"); }
+
 class ScanMask : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(ScanMask, AddsTheMatchingFiles) {

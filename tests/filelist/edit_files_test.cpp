@@ -36,6 +36,9 @@ struct DeleteCase {
   std::vector<int> logged;  // the rows logged, in order
 };
 
+// Test names stay the same from run to run: no bytes of the case in them.
+void PrintTo(const DeleteCase&, std::ostream* os) { *os << "case"; }
+
 class DeleteRows : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteRows, RemovesTheSelectedEntriesHighestFirst) {
@@ -112,6 +115,9 @@ struct RenameCase {
   bool ok;
 };
 
+// Test names stay the same from run to run: no bytes of the case in them.
+void PrintTo(const RenameCase&, std::ostream* os) { *os << "case"; }
+
 class RenameInPlace : public ::testing::TestWithParam<RenameCase> {};
 
 TEST_P(RenameInPlace, RenamesWithoutReplacing) {
@@ -184,6 +190,9 @@ struct ReadOnlyCase {
   mode_t mode;
   bool cleared;
 };
+
+// Test names stay the same from run to run: no bytes of the case in them.
+void PrintTo(const ReadOnlyCase&, std::ostream* os) { *os << "case"; }
 
 class ClearReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
 
