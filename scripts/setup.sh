@@ -8,7 +8,7 @@ pkgs=(
   libicu-dev libmount-dev libjpeg-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth imagemagick
+  xvfb xauth
   id3
 )
 
