@@ -141,7 +141,7 @@ void GridView::wheelEvent(QWheelEvent* event) {
 void GridView::mousePressEvent(QMouseEvent* event) {
   dragFrom_ = -1;
   dragging_ = false;
-  // As in the original grid, rows are dragged by their fixed cells; a drag over the
+  // As the grid of the design does, rows are dragged by their fixed cells; a drag over the
   // other cells selects a range.
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton && grid_.OnRowMoved && columnAt(pos.x()) >= 0 &&

@@ -25,7 +25,7 @@ std::string KeyName(const QKeyEvent& event) {
     default:
       break;
   }
-  // The virtual key codes of the original platform for the other keys a user presses.
+  // The virtual key codes the handlers know, for the other keys a user presses.
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::to_string(key);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::to_string(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return std::to_string(112 + (key - Qt::Key_F1));

@@ -18,7 +18,7 @@ namespace jov::qt {
 
 // "Audio files (WAV/MP3)" with "*.WAV;*.MP3" as Qt name filters: Qt reads the patterns
 // from the last parentheses and matches them case-sensitively, so every letter becomes
-// a set of both cases, and "*.*" (every file to the original platform) becomes "*".
+// a set of both cases, and "*.*" (every file, on the platform the program began on) becomes "*".
 QString QtNameFilter(const FileFilter& filter);
 
 class QtDialogs : public Dialogs, public MessagePump, public TextMeasure {
