@@ -12,27 +12,12 @@
 
 #include "crc32/crc32.h"
 #include "dupes/same_contents.h"
+#include "support/scratch_dir.h"
 
 namespace jov {
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "jovdupes.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using test::TempDir;
 
 std::uint32_t Crc(const std::string& s) {
   std::uint32_t c = 0xFFFFFFFFu;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwindow/frm_main.h"
+#include "support/scratch_dir.h"
 
 namespace jov::test {
 
@@ -46,35 +47,6 @@ class FakeDialogs : public Dialogs, public MessagePump, public TextMeasure {
     for (auto& f : now) f();
   }
   int TextWidth(const std::string&, const std::string& text) override { return 7 * static_cast<int>(text.size()); }
-};
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "jovtest-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name, const std::string& content = "x") const {
-    const std::string p = path_ + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
-
- private:
-  std::string path_;
 };
 
 // The window with the real start-up, every mount of the system, and the scratch

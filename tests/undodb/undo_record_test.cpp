@@ -15,6 +15,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/scratch_dir.h"
 
 namespace jov {
 namespace {
@@ -28,24 +29,7 @@ std::string Slurp(const std::string& path) {
 
 void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/jov-undo-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { stdfs::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : stdfs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+using test::TempDir;
 
 // Fails the chosen call with the chosen error.
 class FailingFs : public FileSystem {

@@ -9,24 +9,9 @@
 #include "filters/tag/id3rec.h"
 #include "platform/filesystem.h"
 #include "support/fake_env.h"
+#include "support/scratch_dir.h"
 
 namespace jov::test {
-
-// A fresh folder that is removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Writes a file of these bytes and returns its full path.
-  std::string Write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string path_;
-};
 
 std::string ReadAll(const std::string& path);
 std::string LastBytes(const std::string& path, std::size_t n);
