@@ -126,3 +126,21 @@ box Error: Filter queue is full! - at most 513 filters.
 511|Greek -> Latin|
 512|Greek -> Latin|
 EOF
+
+# The filter count of the status bar follows the next refresh, not the adding itself.
+{
+  echo "set ConvType 10"
+  for i in $(seq 1 12); do echo "click AddQueueButton"; done
+  echo "print status"
+  echo "answer OpenDialog1 cancel"
+  echo "click AddFilesButton"
+  echo "print status"
+} | drive >"$T/actual"
+expect <<'EOF'
+panel 1: No files 
+panel 2: No filters
+panel 3: 
+panel 1: No files 
+panel 2: 12 filters
+panel 3: You didn't select any files!
+EOF
