@@ -17,6 +17,7 @@ void TFileList::DropKey(const std::string& path) {
 }
 
 void TFileList::Append(std::string path) {
+  Changed(entries_.size());
   AddKey(path);
   entries_.push_back(std::move(path));
 }
@@ -25,27 +26,32 @@ bool TFileList::AppendIfAbsent(std::string path) {
   auto [it, inserted] = keys_.try_emplace(FoldKey(path), 0);
   if (!inserted) return false;
   it->second = 1;
+  Changed(entries_.size());
   entries_.push_back(std::move(path));
   return true;
 }
 
 void TFileList::Set(std::size_t i, std::string path) {
+  Changed(i);
   DropKey(entries_[i]);
   AddKey(path);
   entries_[i] = std::move(path);
 }
 
 void TFileList::Delete(std::size_t i) {
+  Changed(i);
   DropKey(entries_[i]);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void TFileList::Clear() {
+  Changed(0);
   entries_.clear();
   keys_.clear();
 }
 
 void TFileList::Replace(std::vector<std::string> entries) {
+  Changed(0);
   entries_ = std::move(entries);
   keys_.clear();
   keys_.reserve(entries_.size());
@@ -64,6 +70,7 @@ void TFileList::Sort() {
   sorted.reserve(entries_.size());
   for (std::size_t i : order) sorted.push_back(std::move(entries_[i]));
   entries_ = std::move(sorted);
+  Changed(0);
 }
 
 }  // namespace jov

@@ -2,6 +2,7 @@
 // case. The duplicate test is a hash lookup, so adding N paths costs O(N).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -39,18 +40,25 @@ class TFileList {
   }
   void Replace(std::vector<std::string> entries);
 
+  // The first entry changed since the grid last showed the list (MarkShown), so a
+  // refill after appends writes only the new rows.
+  std::size_t FirstChanged() const { return firstChanged_; }
+  void MarkShown() { firstChanged_ = entries_.size(); }
+
   // Grouping of changes; the list itself needs no notice, but callers mark the
   // update phases as the program does.
   void BeginUpdate() {}
   void EndUpdate() {}
 
  private:
+  void Changed(std::size_t from) { firstChanged_ = std::min(firstChanged_, from); }
   void AddKey(const std::string& path);
   void DropKey(const std::string& path);
 
   std::vector<std::string> entries_;
   // Folded key -> number of entries with that key (the list may hold a path twice).
   std::unordered_map<std::string, std::size_t> keys_;
+  std::size_t firstChanged_ = 0;
 };
 
 }  // namespace jov

@@ -15,10 +15,13 @@ bool Tfrm_Main::AddToFileList(const std::string& path) {
 void Tfrm_Main::fillcells() {
   fnamelist.BeginUpdate();
   fnamelist.SetRowCount(static_cast<int>(FileList.Count()));
-  for (std::size_t r = 0; r < FileList.Count(); ++r) {
+  // Rows before the first changed entry already show the list: a refill after every
+  // folder of a scan stays linear in the files added.
+  for (std::size_t r = FileList.FirstChanged(); r < FileList.Count(); ++r) {
     fnamelist.SetCell(0, static_cast<int>(r), IntToStr(static_cast<std::int64_t>(r) + 1));
     fnamelist.SetCell(1, static_cast<int>(r), FileList[r]);
   }
+  FileList.MarkShown();
   fnamelist.EndUpdate();
 }
 
@@ -27,6 +30,10 @@ void Tfrm_Main::RefreshStatus() {
   RunStats.processed = static_cast<std::int32_t>(entries);
   if (entries != fnamelist.RowCount()) {
     LogDebug("[i] aligned (" + IntToStr(entries) + "vs" + IntToStr(fnamelist.RowCount()) + ") - Worry not :)");
+    fillcells();
+  } else if (FileList.FirstChanged() < FileList.Count()) {
+    // As many rows as entries, but some show what the list held before (a deleted
+    // entry, then a new one): the grid must not show a file the list no longer has.
     fillcells();
   }
   const std::int64_t k = TotalFileSize / 1024;

@@ -106,7 +106,6 @@ struct TAddFolderForm::Scan {
   std::string mask;
   bool recurse = true;
   int depth = 0;
-  std::size_t gridInStep = 0;  // leading grid rows known to show FileList
   MaskErrorFlag maskError;
 };
 
@@ -251,29 +250,7 @@ void TAddFolderForm::ScanOne(const std::string& folder, Scan& scan) {
       }
     }
   }
-  RefreshAfterFolder(scan);
-}
-
-void TAddFolderForm::RefreshAfterFolder(Scan& scan) {
-  // What RefreshStatus does to the grid, but only for the rows added since the last
-  // folder: refilling every row after each folder would make the scan quadratic.
-  Tfrm_Main& f = main_;
-  const std::size_t n = f.FileList.Count();
-  const auto rows = static_cast<std::size_t>(f.fnamelist.RowCount());
-  if (n > 0 && n != rows) {
-    f.LogDebug("[i] aligned (" + IntToStr(static_cast<std::int64_t>(n)) + "vs" +
-               IntToStr(static_cast<std::int64_t>(rows)) + ") - Worry not :)");
-  }
-  if (n > scan.gridInStep) {
-    f.fnamelist.BeginUpdate();
-    f.fnamelist.SetRowCount(static_cast<int>(n));
-    for (std::size_t r = scan.gridInStep; r < n; ++r) {
-      f.fnamelist.SetCell(0, static_cast<int>(r), IntToStr(static_cast<std::int64_t>(r) + 1));
-      f.fnamelist.SetCell(1, static_cast<int>(r), f.FileList[r]);
-    }
-    f.fnamelist.EndUpdate();
-  }
-  scan.gridInStep = n;
+  // The grid refill writes only the rows this folder added.
   f.RefreshStatus();
 }
 

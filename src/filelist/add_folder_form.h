@@ -65,8 +65,6 @@ class TAddFolderForm : public TForm {
  private:
   struct Scan;
   void ScanOne(const std::string& folder, Scan& scan);
-  // The file grid and the status panels after one folder, at the cost of the new rows.
-  void RefreshAfterFolder(Scan& scan);
 };
 
 }  // namespace jov

@@ -36,5 +36,24 @@ TEST(FileList, SortIgnoresCase) {
   EXPECT_EQ(l.Entries(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/B2.mp3", "/m/C.mp3"}));
 }
 
+TEST(FileList, TellsTheFirstEntryChangedSinceShown) {
+  TFileList l;
+  l.Append("/a");
+  l.Append("/b");
+  EXPECT_EQ(l.FirstChanged(), 0u);
+  l.MarkShown();
+  EXPECT_EQ(l.FirstChanged(), 2u);
+  l.AppendIfAbsent("/c");
+  l.AppendIfAbsent("/A");  // a duplicate changes nothing
+  EXPECT_EQ(l.FirstChanged(), 2u);
+  l.MarkShown();
+  l.Set(1, "/x");
+  l.Delete(2);
+  EXPECT_EQ(l.FirstChanged(), 1u);
+  l.MarkShown();
+  l.Sort();
+  EXPECT_EQ(l.FirstChanged(), 0u);
+}
+
 }  // namespace
 }  // namespace jov
