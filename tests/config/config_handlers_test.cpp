@@ -7,21 +7,11 @@
 
 #include "base/errors.h"
 #include "filelist/add_folder_form.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
-
-// Fails the opens of paths that end in failSuffix.
-class FailingOpenFs : public FileSystem {
- public:
-  std::string failSuffix;
-  int failErrno = EACCES;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (!failSuffix.empty() && path.ends_with(failSuffix)) return -failErrno;
-    return FileSystem::Open(path, flags, mode);
-  }
-};
 
 TEST(ConfigHandlers, RestartKeepsWhatTheFileHoldsAndNothingElse) {
   TestWindow w;

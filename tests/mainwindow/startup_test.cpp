@@ -9,6 +9,7 @@
 
 #include "mainwindow/program.h"
 #include "mainwindow/splash.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
@@ -18,17 +19,6 @@ class CountingPump : public MessagePump {
  public:
   int calls = 0;
   void ProcessMessages() override { ++calls; }
-};
-
-// Fails every open of a path ending in failSuffix with failErrno.
-class FailingOpenFs : public FileSystem {
- public:
-  std::string failSuffix;
-  int failErrno = EACCES;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (!failSuffix.empty() && path.ends_with(failSuffix)) return -failErrno;
-    return FileSystem::Open(path, flags, mode);
-  }
 };
 
 // A main window over a scratch program folder, not yet initialised.
