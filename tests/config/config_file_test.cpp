@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/scratch_dir.h"
 
 namespace jov {
 namespace {
@@ -92,18 +93,14 @@ TEST(ConfigFile, AlphaTable) {
 
 class ConfigFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/jov-cfg-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    path_ = dir_ + "/jov.cfg";
-  }
-  void TearDown() override { stdfs::remove_all(dir_); }
   void Put(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
   std::string Get() const {
     std::ifstream in(path_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::string dir_, path_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
+  const std::string path_ = dir_ + "/jov.cfg";
 };
 
 TEST_F(ConfigFileOnDisk, SaveThenLoadGivesEverySettingBack) {

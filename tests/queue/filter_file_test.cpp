@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/scratch_dir.h"
 
 namespace jov {
 
@@ -150,17 +151,9 @@ TEST(FilterFile, BadInput) {
 
 class FilterFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/jov-jvx-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { stdfs::remove_all(dir_); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : stdfs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    return names;
-  }
-  std::string dir_;
+  std::vector<std::string> Names() const { return scratch_.Names(); }
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.Path();
 };
 
 TEST_F(FilterFileOnDisk, SaveAndLoadGiveTheSameQueue) {
