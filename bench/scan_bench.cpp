@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "mainwindow/frm_main.h"
 
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "filters/tag/id3rec.h"
 
 namespace jov {

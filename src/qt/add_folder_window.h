@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 
 class QComboBox;
 class QListWidget;

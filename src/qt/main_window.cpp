@@ -15,7 +15,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
 #include "qt/page_control.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "base/errors.h"
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "support/test_window.h"
 
 namespace jov::test {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "base/errors.h"
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "support/failing_fs.h"
 #include "support/test_window.h"
 

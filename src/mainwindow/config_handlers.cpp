@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
 
 namespace jov {

@@ -1,6 +1,6 @@
 // Adding files picked in the open dialog, and clearing the file list.
 #include "base/strconv.h"
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "base/strconv.h"
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 #include "filelist/folder_controls.h"
 #include "mainwindow/frm_main.h"
 

@@ -1,4 +1,4 @@
-#include "filelist/add_folder_form.h"
+#include "mainwindow/add_folder_form.h"
 
 #include <dirent.h>
 #include <fcntl.h>
