@@ -1,7 +1,7 @@
 // Adding files picked in the open dialog, and clearing the file list.
 #include "base/strconv.h"
-#include "mainwindow/add_folder_form.h"
 #include "filters/names.h"
+#include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
 
 namespace jov {

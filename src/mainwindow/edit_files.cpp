@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "base/strconv.h"
-#include "mainwindow/add_folder_form.h"
 #include "filelist/folder_controls.h"
+#include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
 
 namespace jov {

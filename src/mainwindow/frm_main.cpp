@@ -1,7 +1,7 @@
 #include "mainwindow/frm_main.h"
 
-#include "mainwindow/add_folder_form.h"
 #include "filters/tag/id3rec.h"
+#include "mainwindow/add_folder_form.h"
 
 namespace jov {
 

@@ -15,34 +15,109 @@ namespace {
 int Result(int rc) { return rc < 0 ? -errno : rc; }
 }  // namespace
 
-int FileSystem::Rename(const std::string& from, const std::string& to) {
-  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  const int err = errno;
-  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return -err;
-  // The file system refuses the flag: a hard link cannot replace anything either.
-  if (::link(from.c_str(), to.c_str()) != 0) return -errno;
-  if (::unlink(from.c_str()) != 0) {
-    const int unlinkErr = errno;
-    ::unlink(to.c_str());
-    return -unlinkErr;
-  }
-  return 0;
+int FileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) {
+  return Result(static_cast<int>(::syscall(SYS_renameat2, fromDir, from.c_str(), toDir, to.c_str(), flags)));
 }
+
+int FileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  return Result(::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0));
+}
+
+int FileSystem::UnlinkAt(int dir, const std::string& path, int flags) {
+  return Result(::unlinkat(dir, path.c_str(), flags));
+}
+
+int FileSystem::OpenAt(int dir, const std::string& path, int flags, mode_t mode) {
+  return Result(::openat(dir, path.c_str(), flags | O_CLOEXEC, mode));
+}
+
+int FileSystem::StatAt(int dir, const std::string& path, struct stat& st, int flags) {
+  return Result(::fstatat(dir, path.c_str(), &st, flags));
+}
+
+int FileSystem::Fstat(int fd, struct stat& st) { return Result(::fstat(fd, &st)); }
+
+ssize_t FileSystem::PRead(int fd, void* buffer, std::size_t n, off_t at) {
+  const ssize_t got = ::pread(fd, buffer, n, at);
+  return got < 0 ? -errno : got;
+}
+
+ssize_t FileSystem::PWrite(int fd, const void* buffer, std::size_t n, off_t at) {
+  const ssize_t put = ::pwrite(fd, buffer, n, at);
+  return put < 0 ? -errno : put;
+}
+
+int FileSystem::Ftruncate(int fd, off_t length) { return Result(::ftruncate(fd, length)); }
+int FileSystem::Fsync(int fd) { return Result(::fsync(fd)); }
+int FileSystem::Close(int fd) { return Result(::close(fd)); }
+
+int FileSystem::ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each) {
+  // getdents64 on a duplicate, so the caller's descriptor keeps its own position.
+  const int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return -errno;
+  if (::lseek(fd, 0, SEEK_SET) < 0) {
+    const int err = errno;
+    ::close(fd);
+    return -err;
+  }
+  alignas(8) char buf[32768];
+  int rc = 0;
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      rc = -errno;
+      break;
+    }
+    if (n == 0) break;
+    for (long at = 0; at < n;) {
+      struct Raw {
+        std::uint64_t ino;
+        std::int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* d = reinterpret_cast<const Raw*>(buf + at);
+      at += d->reclen;
+      const std::string_view name(d->name);
+      if (name == "." || name == "..") continue;
+      each(DirEntry{name, d->type, static_cast<ino_t>(d->ino)});
+    }
+  }
+  ::close(fd);
+  return rc;
+}
+
+int FileSystem::Mkdir(const std::string& path, mode_t mode) { return Result(::mkdir(path.c_str(), mode)); }
+int FileSystem::Chmod(const std::string& path, mode_t mode) { return Result(::chmod(path.c_str(), mode)); }
 
 int FileSystem::Replace(const std::string& from, const std::string& to) {
   return Result(::rename(from.c_str(), to.c_str()));
 }
 
-int FileSystem::Stat(const std::string& path, struct stat& st) { return Result(::stat(path.c_str(), &st)); }
-
-int FileSystem::Open(const std::string& path, int flags, mode_t mode) {
-  return Result(::open(path.c_str(), flags | O_CLOEXEC, mode));
+int FileSystem::RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const int rc = RenameAt(fromDir, from, toDir, to, RENAME_NOREPLACE);
+  if (rc != -EINVAL && rc != -ENOSYS && rc != -ENOTSUP) return rc;
+  const int linked = LinkAt(fromDir, from, toDir, to);
+  if (linked < 0) return linked;
+  const int unlinked = UnlinkAt(fromDir, from);
+  if (unlinked < 0) {
+    UnlinkAt(toDir, to);
+    return unlinked;
+  }
+  return 0;
 }
 
-int FileSystem::Mkdir(const std::string& path, mode_t mode) { return Result(::mkdir(path.c_str(), mode)); }
-int FileSystem::Chmod(const std::string& path, mode_t mode) { return Result(::chmod(path.c_str(), mode)); }
-int FileSystem::Unlink(const std::string& path) { return Result(::unlink(path.c_str())); }
-int FileSystem::Fsync(int fd) { return Result(::fsync(fd)); }
+int FileSystem::Rename(const std::string& from, const std::string& to) {
+  return RenameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+int FileSystem::Stat(const std::string& path, struct stat& st) { return StatAt(AT_FDCWD, path, st); }
+
+int FileSystem::Open(const std::string& path, int flags, mode_t mode) { return OpenAt(AT_FDCWD, path, flags, mode); }
+
+int FileSystem::Unlink(const std::string& path) { return UnlinkAt(AT_FDCWD, path); }
 
 bool FileSystem::FileExists(const std::string& path) {
   struct stat st {};
@@ -69,12 +144,13 @@ FileHandle::FileHandle(FileSystem& fs, const std::string& path, OpenMode mode) :
 }
 
 FileHandle::~FileHandle() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_.Close(fd_);
 }
 
 std::int64_t FileHandle::Size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) RaiseIoError(errno);
+  const int rc = fs_.Fstat(fd_, st);
+  if (rc < 0) RaiseIoError(-rc);
   return st.st_size;
 }
 
@@ -87,10 +163,10 @@ std::size_t FileHandle::ReadSome(void* buffer, std::size_t n) {
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t got = ::pread(fd_, out + done, n - done, pos_);
+    const ssize_t got = fs_.PRead(fd_, out + done, n - done, pos_);
     if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseIoError(errno);
+      if (got == -EINTR) continue;
+      RaiseIoError(static_cast<int>(-got));
     }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
@@ -107,10 +183,10 @@ void FileHandle::Write(const void* buffer, std::size_t n) {
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t put = ::pwrite(fd_, in + done, n - done, pos_);
+    const ssize_t put = fs_.PWrite(fd_, in + done, n - done, pos_);
     if (put < 0) {
-      if (errno == EINTR) continue;
-      RaiseIoError(errno);
+      if (put == -EINTR) continue;
+      RaiseIoError(static_cast<int>(-put));
     }
     if (put == 0) RaiseIoError(ENOSPC);
     done += static_cast<std::size_t>(put);
@@ -126,7 +202,8 @@ void FileHandle::Sync() {
 void FileHandle::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) RaiseIoError(errno);
+  const int rc = fs_.Close(fd);
+  if (rc < 0) RaiseIoError(-rc);
 }
 
 void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_view bytes) {

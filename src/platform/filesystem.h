@@ -6,26 +6,61 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace jov {
 
-// Every call returns 0 (or a descriptor) on success and -errno on failure.
+// One entry of a folder listing; name points into the listing's buffer and is valid
+// only during the callback.
+struct DirEntry {
+  std::string_view name;
+  unsigned char type = 0;  // DT_REG, DT_DIR, DT_LNK, ... or DT_UNKNOWN
+  ino_t ino = 0;
+};
+
+// Every call returns 0 (or a descriptor, or a byte count) on success and -errno on
+// failure. The forms taking a folder descriptor accept AT_FDCWD. Tests override the
+// virtual calls to make one of them fail; the compositions above them (the rename
+// that never replaces with its link+unlink fallback, the path forms) stay reachable.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Renames without ever replacing an existing file.
-  virtual int Rename(const std::string& from, const std::string& to);
-  // Renames over an existing file in one step (for the program's own files).
-  virtual int Replace(const std::string& from, const std::string& to);
-  virtual int Stat(const std::string& path, struct stat& st);
-  virtual int Open(const std::string& path, int flags, mode_t mode = 0644);
+
+  // ---- the seam
+  // renameat2(2); flags such as RENAME_NOREPLACE.
+  virtual int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags);
+  virtual int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+  virtual int UnlinkAt(int dir, const std::string& path, int flags = 0);
+  virtual int OpenAt(int dir, const std::string& path, int flags, mode_t mode = 0644);
+  // fstatat(2); flags such as AT_SYMLINK_NOFOLLOW.
+  virtual int StatAt(int dir, const std::string& path, struct stat& st, int flags = 0);
+  virtual int Fstat(int fd, struct stat& st);
+  virtual ssize_t PRead(int fd, void* buffer, std::size_t n, off_t at);
+  virtual ssize_t PWrite(int fd, const void* buffer, std::size_t n, off_t at);
+  virtual int Ftruncate(int fd, off_t length);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  // Calls each for every entry of the open folder but "." and "..".
+  virtual int ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each);
   virtual int Mkdir(const std::string& path, mode_t mode = 0777);
   virtual int Chmod(const std::string& path, mode_t mode);
+  // Renames over an existing file in one step (for the program's own files).
+  virtual int Replace(const std::string& from, const std::string& to);
+
+  // ---- compositions over the seam
+  // Renames without ever replacing an existing file: renameat2 with RENAME_NOREPLACE,
+  // or where the file system refuses that flag a hard link and the unlink of the old
+  // name (a link cannot replace anything either); a failed unlink takes the new link
+  // away again, so the file never keeps two names.
+  int RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+  // The path forms, relative to the working folder. Kept virtual for older tests.
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Stat(const std::string& path, struct stat& st);
+  virtual int Open(const std::string& path, int flags, mode_t mode = 0644);
   virtual int Unlink(const std::string& path);
-  virtual int Fsync(int fd);
 
   bool FileExists(const std::string& path);
   bool DirectoryExists(const std::string& path);
