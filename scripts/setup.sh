@@ -10,6 +10,8 @@ pkgs=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
   id3
+  # benchmark tools: the peers of bench/compare.sh and the profiler
+  jdupes fdupes findutils rename linux-perf time
 )
 
 missing=()

@@ -13,6 +13,9 @@ for preset in default asan noqt; do
   ctest --preset "$preset" -j"$jobs"
 done
 
+echo "== benchmark peers (built, not run)"
+BUILD_ONLY=1 bash bench/compare.sh build/default
+
 echo "== format"
 bash scripts/check-format.sh
 

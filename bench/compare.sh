@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Jovaro side by side with the tools a user would pick instead, on the same data in
+# the same run: every timing is taken right after warming the page cache for it, the
+# programs take turns, and the table shows medians and their ratios.
+# Usage: bench/compare.sh [BUILD-DIR]   (ROUNDS=5 by default; WORK=a scratch folder;
+# BUILD_ONLY=1 only builds the peers)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/default}" && pwd)
+rounds=${ROUNDS:-5}
+drive=$build/src/drive/jovaro-drive
+phase=$build/bench/phase_bench
+qtbench=$build/bench/qt_grid_bench
+W=$(mktemp -d "${WORK:-/var/tmp}/jov-compare.XXXXXX")
+trap 'rm -rf "$W"' EXIT
+mkdir -p "$W/bin" "$W/cwd" "$W/sd" "$W/sdu/JOV-Undo"
+
+for p in rename_loop nftw_walk timeit; do cc -O2 -o "$W/bin/$p" "$here/peers/$p.c"; done
+cc -O2 -o "$W/bin/crc_reader" "$here/peers/crc_reader.c" -ldeflate
+B=$W/bin
+[ -n "${BUILD_ONLY:-}" ] && { echo "compare: peers built"; exit 0; }
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+warm_tree() { find "$1" -printf '%s\n' >/dev/null; }
+warm_bytes() { find "$1" -type f -exec cat {} + >/dev/null; }
+rows=()
+row() { rows+=("$(printf '%-44s %10s %10s %7s   %s' "$@")"); }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2fx", a / b}'; }
+
+echo "compare: making the data in $W" >&2
+python3 "$here/gen_data.py" tree "$W/t60" 3000 20
+python3 "$here/gen_data.py" tree "$W/t240" 12000 20
+python3 "$here/gen_data.py" flat "$W/flat" 65000
+python3 "$here/gen_data.py" dupes "$W/dupes" 20000 2000 700
+head -c $((2 << 30)) /dev/urandom >"$W/big"
+
+# ---- the folder scan, whole process, against find and nftw
+scan_script() { printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nclick AddFolderForm.AddButton\n' "$1" >"$W/scan_$2"; }
+scan_row() {
+  local tree=$1 label=$2 j=() f=() n=()
+  scan_script "$tree" "$label"
+  for _ in $(seq "$rounds"); do
+    warm_tree "$tree"; j+=("$(cd "$W/cwd" && "$B/timeit" "$drive" --startup-dir "$W/sd" --mount "$tree=3" "$W/scan_$label")")
+    warm_tree "$tree"; f+=("$("$B/timeit" find "$tree" -type f -printf '%s\n')")
+    warm_tree "$tree"; n+=("$("$B/timeit" "$B/nftw_walk" "$tree")")
+  done
+  local jm fm nm
+  jm=$(printf '%s\n' "${j[@]}" | median); fm=$(printf '%s\n' "${f[@]}" | median); nm=$(printf '%s\n' "${n[@]}" | median)
+  row "Add folder $label vs find -printf %s" "$jm" "$fm" "$(ratio "$jm" "$fm")" "nftw $(ratio "$nm" "$fm") of find"
+  eval "scan_$label=$jm"
+}
+echo "compare: scan" >&2
+scan_row "$W/t60" 60k
+scan_row "$W/t240" 240k
+row "  growth of the scan from 60k to 240k files" "" "" "$(ratio "$scan_240k" "$scan_60k")" "linear is 4x"
+
+# ---- the rename run phase against the bare renameat2 loop on the same names
+echo "compare: rename" >&2
+"$phase" names "$W/sd/" "$W/flat" "$W/map"
+rename_row() {
+  local sd=$1 label=$2 j=() c=()
+  for _ in $(seq "$rounds"); do
+    warm_tree "$W/flat"; j+=("$("$phase" run "$sd" "$W/flat")")
+    "$B/rename_loop" "$W/flat" "$W/map" reverse >/dev/null
+    rm -f "$W/sdu/JOV-Undo/"*
+    warm_tree "$W/flat"; c+=("$("$B/rename_loop" "$W/flat" "$W/map")")
+    "$B/rename_loop" "$W/flat" "$W/map" reverse >/dev/null
+  done
+  local jm cm
+  jm=$(printf '%s\n' "${j[@]}" | median); cm=$(printf '%s\n' "${c[@]}" | median)
+  row "Rename run 65k, 3 filters, $label" "$jm" "$cm" "$(ratio "$jm" "$cm")" "vs renameat2 loop"
+}
+rename_row "$W/sd/" "no undo record"
+rename_row "$W/sdu/" "undo record"
+
+# ---- the checksum of a 2 GiB cached file against libdeflate with 1 MiB reads
+echo "compare: crc" >&2
+j=(); c=()
+for _ in $(seq "$rounds"); do
+  cat "$W/big" >/dev/null; read -r jc jt < <("$phase" crc "$W/big"); j+=("$jt")
+  cat "$W/big" >/dev/null; read -r cc ct < <("$B/crc_reader" "$W/big"); c+=("$ct")
+  [ "$jc" = "$cc" ] || { echo "compare: checksums differ: $jc $cc" >&2; exit 1; }
+done
+jm=$(printf '%s\n' "${j[@]}" | median); cm=$(printf '%s\n' "${c[@]}" | median)
+row "FileCRC32 2 GiB cached vs libdeflate 1 MiB" "$jm" "$cm" "$(ratio "$jm" "$cm")" "$(awk -v t="$jm" 'BEGIN {printf "%.2f GB/s", 2.147483648 / t}')"
+
+# ---- the dupe check, whole process, against jdupes -r
+echo "compare: dupes" >&2
+printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nset AddFolderForm.wildcard *\nclick AddFolderForm.AddButton\nclick DupeCheckButton\nprint status\n' \
+  "$W/dupes" >"$W/dupes_script"
+j=(); d=()
+for _ in $(seq "$rounds"); do
+  warm_bytes "$W/dupes"; j+=("$(cd "$W/cwd" && "$B/timeit" "$drive" --startup-dir "$W/sd" --mount "$W/dupes=3" "$W/dupes_script")")
+  warm_bytes "$W/dupes"; d+=("$("$B/timeit" jdupes -r -q "$W/dupes")")
+done
+jm=$(printf '%s\n' "${j[@]}" | median); dm=$(printf '%s\n' "${d[@]}" | median)
+row "Dupe check 20k files, 700 MB, whole process" "$jm" "$dm" "$(ratio "$jm" "$dm")" "vs jdupes -r"
+
+# ---- memory: the driver holding 200,000 files with the preview filled
+echo "compare: memory" >&2
+python3 "$here/gen_data.py" tree "$W/t200" 10000 20
+printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nclick AddFolderForm.AddButton\nset ConvType 0\nset ConvText1 x_\nclick AddQueueButton\npage TabSheet3\nprint statsProcessed\n' \
+  "$W/t200" >"$W/mem_script"
+m=()
+for _ in 1 2 3; do
+  (cd "$W/cwd" && /usr/bin/time -f '%M' -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$W/t200=3" "$W/mem_script" >"$W/mem_out")
+  grep -qx 200000 "$W/mem_out" || { echo "compare: the preview did not hold 200,000 files" >&2; exit 1; }
+  m+=("$(awk '{printf "%.1f", $1 / 1024}' "$W/rss")")
+done
+mm=$(printf '%s\n' "${m[@]}" | median)
+row "Memory, driver, 200k files, preview filled" "${mm}MB" "80MB" "$(ratio "$mm" 80)" "of the limit"
+
+# ---- the desktop program's grids under the offscreen platform
+if [ -x "$qtbench" ]; then
+  echo "compare: desktop" >&2
+  while read -r step ms; do
+    row "Desktop, 200k files: $step" "${ms}ms" "100ms" "$(ratio "$ms" 100)" "of the limit"
+  done < <(QT_QPA_PLATFORM=offscreen "$qtbench" "$W/t200")
+fi
+
+printf '\n%-44s %10s %10s %7s\n' "work" "jovaro" "peer" "ratio"
+printf '%s\n' "${rows[@]}"
