@@ -1,61 +1,143 @@
 #include "core/filelist.h"
 
-#include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "base/unicase.h"
 
 namespace jov {
 
-bool TFileList::ContainsIgnoringCase(const std::string& path) const { return keys_.count(FoldKey(path)) != 0; }
+std::uint64_t TFileList::Fold(std::string_view text, std::string& key) {
+  // ASCII names fold without the case tables and without a new string.
+  key.assign(text);
+  for (char& c : key) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      key = FoldKey(text);
+      break;
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return std::hash<std::string_view>{}(key);
+}
 
-void TFileList::AddKey(const std::string& path) { ++keys_[FoldKey(path)]; }
+std::size_t TFileList::Probe(std::string_view key, std::uint64_t hash, bool& found) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+    const std::uint32_t i = slots_[s];
+    if (i == kEmpty) {
+      found = false;
+      return s;
+    }
+    if (hashes_[i] == hash) {
+      Fold(entries_[i], other_);
+      if (other_ == key) {
+        found = true;
+        return s;
+      }
+    }
+  }
+}
 
-void TFileList::DropKey(const std::string& path) {
-  const auto it = keys_.find(FoldKey(path));
-  if (it != keys_.end() && --it->second == 0) keys_.erase(it);
+std::size_t TFileList::SlotOf(std::size_t index) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = hashes_[index] & mask;
+  while (slots_[s] != index) s = (s + 1) & mask;
+  return s;
+}
+
+void TFileList::Insert(std::size_t index) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = hashes_[index] & mask;
+  while (slots_[s] != kEmpty) s = (s + 1) & mask;
+  slots_[s] = static_cast<std::uint32_t>(index);
+}
+
+void TFileList::Erase(std::size_t slot) {
+  // Backward shift: later members of the probe run move up so no lookup stops early.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t s = (hole + 1) & mask; slots_[s] != kEmpty; s = (s + 1) & mask) {
+    const std::size_t home = hashes_[slots_[s]] & mask;
+    // Moves when its home is not in the cyclic range (hole, s].
+    if (((s - home) & mask) >= ((s - hole) & mask)) {
+      slots_[hole] = slots_[s];
+      hole = s;
+    }
+  }
+  slots_[hole] = kEmpty;
+}
+
+void TFileList::Rehash(std::size_t slots) {
+  std::size_t n = 16;
+  while (n < slots || n < 2 * entries_.size() + 2) n *= 2;
+  slots_.assign(n, kEmpty);
+  for (std::size_t i = 0; i < entries_.size(); ++i) Insert(i);
+}
+
+void TFileList::Grow() {
+  // At most half full, so probe runs stay short.
+  if (2 * (entries_.size() + 1) > slots_.size()) Rehash(2 * slots_.size());
+}
+
+bool TFileList::ContainsIgnoringCase(const std::string& path) const {
+  if (entries_.empty()) return false;
+  bool found = false;
+  Probe(scratch_, Fold(path, scratch_), found);
+  return found;
 }
 
 void TFileList::Append(std::string path) {
+  Grow();
   Changed(entries_.size());
-  AddKey(path);
+  hashes_.push_back(Fold(path, scratch_));
   entries_.push_back(std::move(path));
+  Insert(entries_.size() - 1);
 }
 
 bool TFileList::AppendIfAbsent(std::string path) {
-  auto [it, inserted] = keys_.try_emplace(FoldKey(path), 0);
-  if (!inserted) return false;
-  it->second = 1;
+  Grow();
+  const std::uint64_t hash = Fold(path, scratch_);
+  bool found = false;
+  const std::size_t slot = Probe(scratch_, hash, found);
+  if (found) return false;
   Changed(entries_.size());
+  hashes_.push_back(hash);
   entries_.push_back(std::move(path));
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size() - 1);
   return true;
 }
 
 void TFileList::Set(std::size_t i, std::string path) {
   Changed(i);
-  DropKey(entries_[i]);
-  AddKey(path);
+  Erase(SlotOf(i));
+  hashes_[i] = Fold(path, scratch_);
   entries_[i] = std::move(path);
+  Insert(i);
 }
 
 void TFileList::Delete(std::size_t i) {
   Changed(i);
-  DropKey(entries_[i]);
+  Erase(SlotOf(i));
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::uint32_t& s : slots_) {
+    if (s != kEmpty && s > i) --s;
+  }
 }
 
 void TFileList::Clear() {
   Changed(0);
   entries_.clear();
-  keys_.clear();
+  hashes_.clear();
+  slots_.clear();
 }
 
 void TFileList::Replace(std::vector<std::string> entries) {
   Changed(0);
   entries_ = std::move(entries);
-  keys_.clear();
-  keys_.reserve(entries_.size());
-  for (const auto& e : entries_) AddKey(e);
+  hashes_.resize(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) hashes_[i] = Fold(entries_[i], scratch_);
+  Rehash(0);
 }
 
 void TFileList::Sort() {
@@ -67,9 +149,16 @@ void TFileList::Sort() {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
   std::vector<std::string> sorted;
+  std::vector<std::uint64_t> hashes;
   sorted.reserve(entries_.size());
-  for (std::size_t i : order) sorted.push_back(std::move(entries_[i]));
+  hashes.reserve(entries_.size());
+  for (std::size_t i : order) {
+    sorted.push_back(std::move(entries_[i]));
+    hashes.push_back(hashes_[i]);
+  }
   entries_ = std::move(sorted);
+  hashes_ = std::move(hashes);
+  Rehash(slots_.size());
   Changed(0);
 }
 

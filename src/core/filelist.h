@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace jov {
@@ -31,12 +32,20 @@ class TFileList {
   // Removes the entries for which drop(path) is true; the others keep their order.
   template <typename Pred>
   void RemoveIf(Pred drop) {
-    std::vector<std::string> kept;
-    kept.reserve(entries_.size());
-    for (auto& e : entries_) {
-      if (!drop(e)) kept.push_back(std::move(e));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (drop(entries_[i])) continue;
+      if (kept != i) {
+        entries_[kept] = std::move(entries_[i]);
+        hashes_[kept] = hashes_[i];
+      }
+      ++kept;
     }
-    Replace(std::move(kept));
+    if (kept == entries_.size()) return;
+    entries_.resize(kept);
+    hashes_.resize(kept);
+    Changed(0);
+    Rehash(slots_.size());
   }
   void Replace(std::vector<std::string> entries);
 
@@ -51,13 +60,27 @@ class TFileList {
   void EndUpdate() {}
 
  private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
   void Changed(std::size_t from) { firstChanged_ = std::min(firstChanged_, from); }
-  void AddKey(const std::string& path);
-  void DropKey(const std::string& path);
+  // The folded key of text in key; its hash.
+  static std::uint64_t Fold(std::string_view text, std::string& key);
+  // The slot of an entry whose folded key is key, or of the empty slot that ends the
+  // probe when there is none; *found tells which.
+  std::size_t Probe(std::string_view key, std::uint64_t hash, bool& found) const;
+  std::size_t SlotOf(std::size_t index) const;
+  void Insert(std::size_t index);
+  void Erase(std::size_t slot);
+  void Rehash(std::size_t slots);
+  void Grow();
 
   std::vector<std::string> entries_;
-  // Folded key -> number of entries with that key (the list may hold a path twice).
-  std::unordered_map<std::string, std::size_t> keys_;
+  // The hash of each entry's folded key, so the table is rebuilt without folding.
+  std::vector<std::uint64_t> hashes_;
+  // Open addressing with linear probing: entry indices, kEmpty where free. An entry is
+  // found by its hash and confirmed by folding it, so no key string is kept; the list
+  // may hold a path twice, each in a slot of its own.
+  std::vector<std::uint32_t> slots_;
+  mutable std::string scratch_, other_;
   std::size_t firstChanged_ = 0;
 };
 
