@@ -23,8 +23,22 @@ void CRC32UpdateFast(const void* data, std::size_t len, std::uint32_t& crc) {
   crc = ~libdeflate_crc32(~crc, data, len);
 }
 
+namespace {
+
+// Reads at most n bytes; 0 at the end of the file. code gets the read's result.
+std::size_t ReadBlock(FileHandle& file, unsigned char* buffer, std::size_t n, int& code) {
+  try {
+    return file.ReadSome(buffer, n);
+  } catch (const EInOutError& e) {
+    code = e.Code();
+    return 0;
+  }
+}
+
+}  // namespace
+
 int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCount, FileSystem& fs) {
-  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCRC32BlockSize);
+  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCRC32ReadSize);
   std::uint32_t value = 0xFFFFFFFFu;
   int code = 0;
   std::optional<FileHandle> file;
@@ -36,13 +50,24 @@ int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCou
   if (file) {
     byteCount = 0;
     for (;;) {
-      std::size_t n = 0;
-      try {
-        n = file->ReadSome(buffer.get(), kCRC32BlockSize);
-      } catch (const EInOutError& e) {
-        code = e.Code();
+      const std::int64_t at = file->Position();
+      std::size_t n = ReadBlock(*file, buffer.get(), kCRC32BlockSize, code);
+      if (code != 0) {
+        // The failed span again in blocks of the checksum's own size, so a failure
+        // leaves the value and the count of the bytes before it, as reading by blocks
+        // would.
+        code = 0;
+        file->Seek(at);
+        for (std::size_t done = 0; code == 0 && done < kCRC32ReadSize; done += n) {
+          n = ReadBlock(*file, buffer.get(), kCRC32BlockSize, code);
+          if (code != 0 || n == 0) break;
+          CRC32UpdateFast(buffer.get(), n, value);
+          byteCount += static_cast<std::int64_t>(n);
+        }
+        if (code != 0 || n == 0) break;
+        continue;
       }
-      if (code != 0 || n == 0) break;
+      if (n == 0) break;
       CRC32UpdateFast(buffer.get(), n, value);
       byteCount += static_cast<std::int64_t>(n);
     }
