@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -27,16 +26,23 @@ std::string WorkingFolder() {
   return ec ? std::string("/") : NormalFolder(cwd.string());
 }
 
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
+// The entries of a folder that the scan acts on, in the order of the listing; the
+// names share one buffer, so a folder costs a few allocations, not several a file.
+struct FolderListing {
+  struct Item {
+    std::size_t offset = 0, length = 0;
+    bool folder = false;
+    bool maskError = false;  // files: the mask was taken as an error for this name
+    std::int64_t size = 0;   // files: the low 32 bits of the size, sign-extended
+  };
+  std::string names;
+  std::vector<Item> items;
 
-// One entry of a folder that the scan acts on, in the order of the listing.
-struct ScanEntry {
-  std::string name;
-  bool folder = false;
-  std::int64_t size = 0;   // files: the low 32 bits of the size, sign-extended
-  bool maskError = false;  // files: the mask was taken as an error for this name
+  void Add(std::string_view name, bool folder, std::int64_t size, bool maskError) {
+    items.push_back({names.size(), name.size(), folder, maskError, size});
+    names += name;
+  }
+  std::string_view Name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
 };
 
 // Sets *flag when FileMatchesMask reports an erroneous mask.
@@ -60,44 +66,41 @@ class MaskErrorFlag {
 // regular files (or links to them) whose names match the mask. The listing is read
 // whole and closed before any subfolder is entered, so a deep tree holds one open
 // folder at a time. The top folder may be a link to a folder; the ones below are
-// entered only as real folders. A folder that cannot be listed gives nothing.
-std::vector<ScanEntry> ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse,
-                                  const std::string& mask, MaskErrorFlag& maskError) {
-  std::vector<ScanEntry> entries;
+// entered only as real folders. A folder that cannot be listed gives nothing. Sizes
+// are read relative to the open folder, so the kernel does not walk the path again.
+FolderListing ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse, const std::string& mask,
+                         MaskErrorFlag& maskError) {
+  FolderListing listing;
   const int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY | (top ? 0 : O_NOFOLLOW));
-  if (fd < 0) return entries;
-  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-  if (!dir) {
-    ::close(fd);
-    return entries;
-  }
-  while (const dirent* e = ::readdir(dir.get())) {
-    const std::string_view name(e->d_name);
-    if (name == "." || name == "..") continue;
-    unsigned char type = e->d_type;
+  if (fd < 0) return listing;
+  std::string name;  // the seam takes names as strings: one buffer for the folder
+  fs.ReadDir(fd, [&](const DirEntry& e) {
+    unsigned char type = e.type;
     struct stat st {};
     bool haveStat = false;
     if (type == DT_UNKNOWN) {
-      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      name.assign(e.name);
+      if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
       haveStat = true;
       type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
     }
     if (type == DT_DIR) {
-      if (recurse) entries.push_back({std::string(name), true, 0, false});
-      continue;
+      if (recurse) listing.Add(e.name, true, 0, false);
+      return;
     }
     // Devices, pipes and sockets are not files to rename; links count as what they
     // point to, and links to folders are not followed.
-    if (type != DT_REG && type != DT_LNK) continue;
-    ScanEntry entry{std::string(name), false, 0, false};
-    if (!FileMatchesMask(entry.name, mask, maskError.For(entry.maskError))) continue;
+    if (type != DT_REG && type != DT_LNK) return;
+    bool badMask = false;
+    if (!FileMatchesMask(e.name, mask, maskError.For(badMask))) return;
     if (type == DT_LNK || !haveStat) {
-      if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      name.assign(e.name);
+      if (fs.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode)) return;
     }
-    entry.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size));
-    entries.push_back(std::move(entry));
-  }
-  return entries;
+    listing.Add(e.name, false, static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size)), badMask);
+  });
+  fs.Close(fd);
+  return listing;
 }
 
 }  // namespace
@@ -227,13 +230,13 @@ void TAddFolderForm::ScanOne(const std::string& folder, Scan& scan) {
   {
     const std::unique_ptr<TFileList, void (*)(TFileList*)> endUpdate(&f.FileList, [](TFileList* l) { l->EndUpdate(); });
     if (!folder.empty()) {
-      const std::vector<ScanEntry> entries =
+      const FolderListing listing =
           ReadFolder(f.Svc().fs, folder, scan.depth == 0, scan.recurse, scan.mask, scan.maskError);
       std::string path = folder.back() == '/' ? folder : folder + "/";
       const std::size_t prefix = path.size();
-      for (const ScanEntry& entry : entries) {
+      for (const FolderListing::Item& entry : listing.items) {
         path.resize(prefix);
-        path += entry.name;
+        path += listing.Name(entry);
         if (entry.folder) {
           // A subfolder may be the mount point of a network share, an optical disc or
           // a pseudo file system: only fixed disks are scanned.
