@@ -1,10 +1,70 @@
 #include "controls/controls.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/utf8.h"
 
 namespace jov {
+
+namespace {
+
+// The number of cells and each cell's length, as stored in a row's block.
+using CellLength = std::uint32_t;
+
+std::unique_ptr<char[]> MakeBlock(std::size_t cols, const std::string_view* texts, std::size_t n) {
+  n = std::min(n, cols);
+  // Trailing empty cells are left out; a row of empty cells has no block.
+  while (n > 0 && texts[n - 1].empty()) --n;
+  if (n == 0) return nullptr;
+  std::size_t size = (n + 1) * sizeof(CellLength);
+  for (std::size_t i = 0; i < n; ++i) size += texts[i].size();
+  auto block = std::make_unique_for_overwrite<char[]>(size);
+  char* p = block.get();
+  const auto put = [&p](CellLength v) {
+    std::memcpy(p, &v, sizeof v);
+    p += sizeof v;
+  };
+  put(static_cast<CellLength>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    put(static_cast<CellLength>(texts[i].size()));
+    if (!texts[i].empty()) std::memcpy(p, texts[i].data(), texts[i].size());
+    p += texts[i].size();
+  }
+  return block;
+}
+
+}  // namespace
+
+GridRow::GridRow(std::size_t cols, std::initializer_list<std::string_view> texts)
+    : data_(MakeBlock(cols, texts.begin(), texts.size())) {}
+
+std::string_view GridRow::Cell(std::size_t col) const {
+  if (!data_) return {};
+  const char* p = data_.get();
+  CellLength n = 0;
+  std::memcpy(&n, p, sizeof n);
+  p += sizeof n;
+  for (std::size_t i = 0; i < n; ++i) {
+    CellLength len = 0;
+    std::memcpy(&len, p, sizeof len);
+    p += sizeof len;
+    if (i == col) return {p, len};
+    p += len;
+  }
+  return {};
+}
+
+GridRow GridRow::With(std::size_t cols, std::size_t col, std::string_view text) const {
+  constexpr std::size_t kOnStack = 8;
+  std::string_view onStack[kOnStack];
+  std::vector<std::string_view> onHeap(cols > kOnStack ? cols : 0);
+  std::string_view* texts = cols > kOnStack ? onHeap.data() : onStack;
+  for (std::size_t i = 0; i < cols; ++i) texts[i] = i == col ? text : Cell(i);
+  GridRow row;
+  row.data_ = MakeBlock(cols, texts, cols);
+  return row;
+}
 
 int Control::Subscribe(std::function<void()> observer) {
   observers_.emplace_back(++nextId_, std::move(observer));
@@ -79,7 +139,7 @@ TStringGrid::TStringGrid(std::string name, int cols, int rows)
     : Control(std::move(name)),
       colWidths_(static_cast<std::size_t>(std::max(cols, 1)), 64),
       rowCount_(std::max(rows, 1)) {
-  rows_.resize(static_cast<std::size_t>(rowCount_), std::vector<std::string>(colWidths_.size()));
+  rows_.resize(static_cast<std::size_t>(rowCount_));
 }
 
 void TStringGrid::Touch() {
@@ -101,24 +161,61 @@ void TStringGrid::SetRowCount(int rows) {
   rows = std::max(rows, 1);
   if (rows == rowCount_) return;
   if (static_cast<std::size_t>(rows) > rows_.size()) {
-    rows_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(colWidths_.size()));
+    rows_.resize(static_cast<std::size_t>(rows));
   }
   rowCount_ = rows;
   if (selBottom_ >= rowCount_) Select(-1, -1);
   Touch();
 }
 
-const std::string& TStringGrid::Cell(int col, int row) const {
-  static const std::string kEmpty;
-  if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return kEmpty;
-  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+std::string_view TStringGrid::CellView(int col, int row) const {
+  if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return {};
+  return rows_[static_cast<std::size_t>(row)].Cell(static_cast<std::size_t>(col));
 }
 
-void TStringGrid::SetCell(int col, int row, std::string text) {
+void TStringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return;
-  std::string& cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-  if (cell == text) return;
-  cell = std::move(text);
+  GridRow& r = rows_[static_cast<std::size_t>(row)];
+  if (r.Cell(static_cast<std::size_t>(col)) == text) return;
+  r = r.With(colWidths_.size(), static_cast<std::size_t>(col), text);
+  Touch();
+}
+
+void TStringGrid::SetRow(int row, std::initializer_list<std::string_view> texts) {
+  if (row < 0 || row >= rowCount_) return;
+  GridRow& r = rows_[static_cast<std::size_t>(row)];
+  const std::size_t cols = colWidths_.size();
+  bool same = true;
+  std::size_t c = 0;
+  for (std::string_view t : texts) {
+    if (c < cols && r.Cell(c) != t) same = false;
+    ++c;
+  }
+  if (same) return;
+  GridRow made(cols, texts);
+  // Columns beyond the texts keep their cells.
+  for (c = texts.size(); c < cols; ++c) {
+    if (!r.Cell(c).empty()) made = made.With(cols, c, r.Cell(c));
+  }
+  r = std::move(made);
+  Touch();
+}
+
+void TStringGrid::TakeRows(GridRows rows) {
+  const std::size_t cols = colWidths_.size();
+  const std::size_t n = rows.rows_.size();
+  if (rows_.size() < n) rows_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    GridRow& made = rows.rows_[i];
+    for (std::size_t c = rows.cols_; c < cols; ++c) {
+      if (!rows_[i].Cell(c).empty()) made = made.With(cols, c, rows_[i].Cell(c));
+    }
+    rows_[i] = std::move(made);
+  }
+  // The one row left must not show a text from before in the columns given.
+  for (std::size_t c = 0; n == 0 && c < rows.cols_ && c < cols; ++c) rows_[0] = rows_[0].With(cols, c, {});
+  rowCount_ = std::max(static_cast<int>(n), 1);
+  if (selBottom_ >= rowCount_) Select(-1, -1);
   Touch();
 }
 
@@ -228,7 +325,10 @@ std::vector<std::string> TStringGrid::StateLines() const {
   out.reserve(static_cast<std::size_t>(rowCount_));
   for (int r = 0; r < rowCount_; ++r) {
     std::string line = std::to_string(r);
-    for (int c = 0; c < ColCount(); ++c) line += "|" + Cell(c, r);
+    for (int c = 0; c < ColCount(); ++c) {
+      line += '|';
+      line += CellView(c, r);
+    }
     out.push_back(std::move(line));
   }
   return out;

@@ -3,9 +3,14 @@
 // handlers, never in the views.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jov {
@@ -189,6 +194,39 @@ class TUpDown : public Control {
   int min_, max_, increment_, position_;
 };
 
+// The cells of one grid row in one block: the number of cells up to the last one
+// that is not empty, then each cell's length and bytes. A grid of 200,000 rows then
+// costs one allocation a row instead of a vector and a string for every cell.
+class GridRow {
+ public:
+  GridRow() = default;
+  // The row of texts for the first columns of cols; the others are empty.
+  GridRow(std::size_t cols, std::initializer_list<std::string_view> texts);
+  GridRow(GridRow&&) noexcept = default;
+  GridRow& operator=(GridRow&&) noexcept = default;
+
+  // Empty beyond the cells stored.
+  std::string_view Cell(std::size_t col) const;
+  // The same row with cell col holding text.
+  GridRow With(std::size_t cols, std::size_t col, std::string_view text) const;
+
+ private:
+  std::unique_ptr<char[]> data_;  // null: every cell empty
+};
+
+// Rows made ahead and handed to a grid in one step (TStringGrid::TakeRows).
+class GridRows {
+ public:
+  explicit GridRows(int cols) : cols_(static_cast<std::size_t>(std::max(cols, 1))) {}
+  void Add(std::initializer_list<std::string_view> texts) { rows_.emplace_back(cols_, texts); }
+  int Count() const { return static_cast<int>(rows_.size()); }
+
+ private:
+  friend class TStringGrid;
+  std::size_t cols_;
+  std::vector<GridRow> rows_;
+};
+
 // A grid of texts. It never has fewer than one row or one column; cells keep their
 // text until written, also across row count changes.
 class TStringGrid : public Control {
@@ -198,8 +236,15 @@ class TStringGrid : public Control {
   int ColCount() const { return static_cast<int>(colWidths_.size()); }
   int RowCount() const { return rowCount_; }
   void SetRowCount(int rows);
-  const std::string& Cell(int col, int row) const;
-  void SetCell(int col, int row, std::string text);
+  // The cell's text; empty outside the grid.
+  std::string Cell(int col, int row) const { return std::string(CellView(col, row)); }
+  std::string_view CellView(int col, int row) const;
+  void SetCell(int col, int row, std::string_view text);
+  // Cells 0, 1, ... of the row in one step.
+  void SetRow(int row, std::initializer_list<std::string_view> texts);
+  // The grid gets as many rows as given (at least one) and they become its first rows;
+  // a grid given no row keeps one row of empty cells. Rows beyond keep their cells.
+  void TakeRows(GridRows rows);
   int ColWidth(int col) const { return colWidths_.at(static_cast<std::size_t>(col)); }
   void SetColWidth(int col, int width);
   int DefaultColWidth() const { return defaultColWidth_; }
@@ -228,7 +273,7 @@ class TStringGrid : public Control {
 
  private:
   void Touch();
-  std::vector<std::vector<std::string>> rows_;  // kept beyond rowCount_ so cells survive
+  std::vector<GridRow> rows_;  // kept beyond rowCount_ so cells survive
   std::vector<int> colWidths_;
   int rowCount_;
   int defaultColWidth_ = 64;

@@ -1,7 +1,8 @@
 // The Preview page: every listed file's present name beside the name the filter queue
 // would give it, without renaming anything.
+#include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "base/strconv.h"
 #include "filters/names.h"
@@ -11,11 +12,11 @@ namespace jov {
 
 namespace {
 
-struct PreviewRow {
-  std::string current;
-  std::string converted;
-  bool changes = false;
-};
+// ExtractNamePart without a copy.
+std::string_view ExtractNamePartView(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 // Shows the grid again on every way out, also when a filter raises.
 class ShownAgain {
@@ -47,45 +48,30 @@ void Tfrm_Main::FillPreview() {
     const ShownAgain hidden(FilesPreview);
     if (!convq.Cell(0, 0).empty()) {
       // The whole chain runs before the grid is touched: a filter that raises leaves
-      // the former preview in place rather than half of a new one.
-      std::vector<PreviewRow> rows;
-      rows.reserve(count);
+      // the former preview in place rather than half of a new one. With "Only
+      // Modified" the changed files are gathered at the top and the grid ends after
+      // them, so no row is left over from an earlier preview.
       const bool withPath = showlocation.Checked();
+      const bool onlyChanged = showchanged.Checked();
+      GridRows rows(2);  // the name columns; any further column keeps its cells
       std::int32_t changed = 0;
+      std::string converted;
       for (std::size_t i = 0; i < count; ++i) {
         const std::string& p = FileList[i];
-        PreviewRow row;
-        if (withPath) {
-          row.current = p;
-          row.converted = ApplyFilters(p);
-        } else {
-          row.current = ExtractNamePart(p);
-          row.converted = ExtractNamePart(ApplyFilters(p));
-        }
+        const std::string result = ApplyFilters(p);
+        const std::string_view current = withPath ? std::string_view(p) : ExtractNamePartView(p);
+        const std::string_view shown = withPath ? std::string_view(result) : ExtractNamePartView(result);
         // Names are compared byte for byte: a change of letter case alone is a change.
-        row.changes = ExtractNamePart(row.current) != ExtractNamePart(row.converted);
-        if (row.changes) ++changed;
-        rows.push_back(std::move(row));
+        const bool changes = ExtractNamePartView(current) != ExtractNamePartView(shown);
+        if (changes) ++changed;
+        if (onlyChanged && !changes) continue;
+        converted.assign(changes ? "* " : "- ");
+        converted += shown;
+        rows.Add({current, converted});
       }
       RunStats.changed = changed;
-
-      // With "Only Modified" the changed files are gathered at the top and the grid
-      // ends after them, so no row is left over from an earlier preview.
-      const bool onlyChanged = showchanged.Checked();
       FilesPreview.BeginUpdate();
-      FilesPreview.SetRowCount(onlyChanged ? changed : static_cast<int>(count));
-      int r = 0;
-      for (const PreviewRow& row : rows) {
-        if (onlyChanged && !row.changes) continue;
-        FilesPreview.SetCell(0, r, row.current);
-        FilesPreview.SetCell(1, r, (row.changes ? "* " : "- ") + row.converted);
-        ++r;
-      }
-      if (r == 0) {
-        // The grid keeps one row, which must not show a name from before.
-        FilesPreview.SetCell(0, 0, "");
-        FilesPreview.SetCell(1, 0, "");
-      }
+      FilesPreview.TakeRows(std::move(rows));
       FilesPreview.EndUpdate();
     }
     FitGridColumns(FilesPreview, 8);

@@ -18,8 +18,7 @@ void Tfrm_Main::fillcells() {
   // Rows before the first changed entry already show the list: a refill after every
   // folder of a scan stays linear in the files added.
   for (std::size_t r = FileList.FirstChanged(); r < FileList.Count(); ++r) {
-    fnamelist.SetCell(0, static_cast<int>(r), IntToStr(static_cast<std::int64_t>(r) + 1));
-    fnamelist.SetCell(1, static_cast<int>(r), FileList[r]);
+    fnamelist.SetRow(static_cast<int>(r), {IntToStr(static_cast<std::int64_t>(r) + 1), FileList[r]});
   }
   FileList.MarkShown();
   fnamelist.EndUpdate();

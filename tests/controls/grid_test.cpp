@@ -1,0 +1,65 @@
+// The string grid's cells: kept until written, across row count changes, whole rows
+// written at once and rows made ahead.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+
+namespace jov {
+namespace {
+
+std::vector<std::string> Lines(const TStringGrid& g) { return g.StateLines(); }
+
+TEST(StringGrid, CellsSurviveRowCountChangesAndOtherColumnsStay) {
+  TStringGrid g("g", 3, 1);
+  g.SetRowCount(3);
+  g.SetCell(2, 1, "c");
+  g.SetRow(1, {"a", "b"});  // column 2 keeps its text
+  g.SetCell(0, 2, "long text of more than fifteen bytes");
+  g.SetCell(1, 2, "");
+  g.SetRowCount(1);
+  EXPECT_EQ(g.Cell(0, 1), "");  // outside the grid
+  g.SetRowCount(3);
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|||", "1|a|b|c", "2|long text of more than fifteen bytes||"}));
+  g.SetCell(0, 1, "");
+  g.SetCell(1, 1, "");
+  EXPECT_EQ(g.Cell(2, 1), "c");
+  EXPECT_EQ(g.Cell(3, 1), "");
+}
+
+TEST(StringGrid, RowsMadeAheadReplaceTheFirstRowsOnly) {
+  TStringGrid g("g", 3, 4);
+  for (int r = 0; r < 4; ++r) g.SetRow(r, {"old" + std::to_string(r), "x", "kept" + std::to_string(r)});
+  GridRows rows(2);
+  rows.Add({"n0", "m0"});
+  rows.Add({"n1", ""});
+  g.Select(3, 3);
+  g.TakeRows(std::move(rows));
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.SelTop(), -1);
+  g.SetRowCount(4);
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|n0|m0|kept0", "1|n1||kept1", "2|old2|x|kept2", "3|old3|x|kept3"}));
+  // No row at all: one row stays, without the texts of before in the columns given.
+  g.TakeRows(GridRows(2));
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|||kept0"}));
+}
+
+TEST(StringGrid, ObserversHearOfChangesOnlyOncePerUpdate) {
+  TStringGrid g("g", 2, 2);
+  int told = 0;
+  g.Subscribe([&] { ++told; });
+  g.SetRow(0, {"a", "b"});
+  g.SetRow(0, {"a", "b"});  // no change
+  g.SetCell(1, 0, "b");
+  EXPECT_EQ(told, 1);
+  g.BeginUpdate();
+  g.SetCell(0, 1, "x");
+  g.SetRow(1, {"y", "z"});
+  g.EndUpdate();
+  EXPECT_EQ(told, 2);
+}
+
+}  // namespace
+}  // namespace jov
