@@ -22,13 +22,15 @@ std::uint64_t TFileList::Fold(std::string_view text, std::string& key) {
 
 std::size_t TFileList::Probe(std::string_view key, std::uint64_t hash, bool& found) const {
   const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t high = SlotValue(0, hash);
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t i = slots_[s];
-    if (i == kEmpty) {
+    const std::uint64_t slot = slots_[s];
+    if (slot == kEmpty) {
       found = false;
       return s;
     }
-    if (hashes_[i] == hash) {
+    const std::size_t i = IndexIn(slot);
+    if (SlotValue(0, slot) == high && hashes_[i] == hash) {
       Fold(entries_[i], other_);
       if (other_ == key) {
         found = true;
@@ -41,7 +43,7 @@ std::size_t TFileList::Probe(std::string_view key, std::uint64_t hash, bool& fou
 std::size_t TFileList::SlotOf(std::size_t index) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t s = hashes_[index] & mask;
-  while (slots_[s] != index) s = (s + 1) & mask;
+  while (slots_[s] == kEmpty || IndexIn(slots_[s]) != index) s = (s + 1) & mask;
   return s;
 }
 
@@ -49,7 +51,7 @@ void TFileList::Insert(std::size_t index) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t s = hashes_[index] & mask;
   while (slots_[s] != kEmpty) s = (s + 1) & mask;
-  slots_[s] = static_cast<std::uint32_t>(index);
+  slots_[s] = SlotValue(index, hashes_[index]);
 }
 
 void TFileList::Erase(std::size_t slot) {
@@ -57,7 +59,7 @@ void TFileList::Erase(std::size_t slot) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t hole = slot;
   for (std::size_t s = (hole + 1) & mask; slots_[s] != kEmpty; s = (s + 1) & mask) {
-    const std::size_t home = hashes_[slots_[s]] & mask;
+    const std::size_t home = hashes_[IndexIn(slots_[s])] & mask;
     // Moves when its home is not in the cyclic range (hole, s].
     if (((s - home) & mask) >= ((s - hole) & mask)) {
       slots_[hole] = slots_[s];
@@ -103,7 +105,7 @@ bool TFileList::AppendIfAbsent(std::string path) {
   Changed(entries_.size());
   hashes_.push_back(hash);
   entries_.push_back(std::move(path));
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size() - 1);
+  slots_[slot] = SlotValue(entries_.size() - 1, hash);
   return true;
 }
 
@@ -120,8 +122,8 @@ void TFileList::Delete(std::size_t i) {
   Erase(SlotOf(i));
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
   hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(i));
-  for (std::uint32_t& s : slots_) {
-    if (s != kEmpty && s > i) --s;
+  for (std::uint64_t& s : slots_) {
+    if (s != kEmpty && IndexIn(s) > i) --s;
   }
 }
 

@@ -60,7 +60,11 @@ class TFileList {
   void EndUpdate() {}
 
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  // A slot holds an entry's index and the high half of its hash, so most probes
+  // that meet another entry need not look at it.
+  static std::uint64_t SlotValue(std::size_t index, std::uint64_t hash) { return (hash & ~0xFFFFFFFFull) | index; }
+  static std::size_t IndexIn(std::uint64_t slot) { return static_cast<std::size_t>(slot & 0xFFFFFFFFu); }
   void Changed(std::size_t from) { firstChanged_ = std::min(firstChanged_, from); }
   // The folded key of text in key; its hash.
   static std::uint64_t Fold(std::string_view text, std::string& key);
@@ -76,10 +80,10 @@ class TFileList {
   std::vector<std::string> entries_;
   // The hash of each entry's folded key, so the table is rebuilt without folding.
   std::vector<std::uint64_t> hashes_;
-  // Open addressing with linear probing: entry indices, kEmpty where free. An entry is
-  // found by its hash and confirmed by folding it, so no key string is kept; the list
-  // may hold a path twice, each in a slot of its own.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing with linear probing, kEmpty where free. An entry is found by its
+  // hash and confirmed by folding it, so no key string is kept; the list may hold a
+  // path twice, each in a slot of its own.
+  std::vector<std::uint64_t> slots_;
   mutable std::string scratch_, other_;
   std::size_t firstChanged_ = 0;
 };
