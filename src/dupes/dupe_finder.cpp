@@ -10,13 +10,20 @@ namespace jov {
 
 DupeFinder::DupeFinder(FileSystem& fs, std::vector<std::string> paths) : fs_(fs), paths_(std::move(paths)) {
   sums_.reserve(paths_.size());
+  if (const std::size_t threads = ReadAheadThreads(fs_, paths_.size()); threads > 0) {
+    ahead_ = std::make_unique<ChecksumReadAhead>(fs_, paths_, threads);
+  }
 }
 
 std::size_t DupeFinder::ChecksumNext() {
   if (ChecksumsDone()) throw std::logic_error("DupeFinder: every file has its checksum");
   const std::size_t i = sums_.size();
   FileSum sum;
-  sum.code = FileCRC32(paths_[i], sum.crc, sum.size, fs_);
+  if (ahead_) {
+    sum = ahead_->Take(i);
+  } else {
+    sum.code = FileCRC32(paths_[i], sum.crc, sum.size, fs_);
+  }
   sums_.push_back(sum);
   return i;
 }

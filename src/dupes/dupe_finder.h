@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dupes/pairing.h"
+#include "dupes/read_ahead.h"
 #include "platform/filesystem.h"
 
 namespace jov {
@@ -21,7 +23,8 @@ class DupeFinder {
   const std::string& Path(std::size_t i) const { return paths_.at(i); }
 
   // Checksum pass: one file a call, in list order; returns the index just done.
-  // Raises EInOutError only when closing the file fails.
+  // Raises EInOutError only when closing the file fails. On the real file system the
+  // next files are read ahead by helper threads, stopped when the finder goes.
   std::size_t ChecksumNext();
   bool ChecksumsDone() const { return sums_.size() == paths_.size(); }
   const FileSum& Sum(std::size_t i) const { return sums_.at(i); }
@@ -34,6 +37,7 @@ class DupeFinder {
   FileSystem& fs_;
   std::vector<std::string> paths_;
   std::vector<FileSum> sums_;
+  std::unique_ptr<ChecksumReadAhead> ahead_;
 };
 
 }  // namespace jov

@@ -83,6 +83,38 @@ TEST(DupeFinder, KeepsItsOwnPathsAndChecksPhases) {
   EXPECT_EQ(finder.FindPairs(), (std::vector<DupePair>{{0, 1}}));
 }
 
+// On the real file system the next files are read ahead by helper threads: the sums
+// still come in list order and equal those of one checksum at a time, unreadable
+// files included; a finder dropped in the middle (an abort) stops its helpers.
+TEST(DupeFinder, ReadAheadGivesTheSumsOfEachFileInListOrder) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    if (i % 11 == 0) {
+      std::filesystem::create_directory(dir.Path(name));
+    } else if (i % 7 != 0) {
+      dir.Write(name, std::string(static_cast<std::size_t>(i * 997 % 70000), 'x') + std::to_string(i % 13));
+    }
+    paths.push_back(dir.Path(name));
+  }
+  DupeFinder finder(RealFileSystem(), paths);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_EQ(finder.ChecksumNext(), i);
+    FileSum one;
+    one.code = FileCRC32(paths[i], one.crc, one.size);
+    EXPECT_EQ(finder.Sum(i).code, one.code) << i;
+    EXPECT_EQ(finder.Sum(i).crc, one.crc) << i;
+    if (one.code == 0) {
+      EXPECT_EQ(finder.Sum(i).size, one.size) << i;
+    }
+  }
+  for (int stopAfter : {0, 1, 5}) {
+    DupeFinder stopped(RealFileSystem(), paths);
+    for (int i = 0; i < stopAfter; ++i) stopped.ChecksumNext();
+  }
+}
+
 // Differences beyond the first block and in the last byte are found; so is a file
 // that was removed or changed size after its checksum.
 TEST(SameContents, ComparesSizesThenEveryByte) {

@@ -1,0 +1,57 @@
+// Checksums of a list of files taken by helper threads a little ahead of the one
+// thread that consumes them in list order, so the reading of one file overlaps the
+// next. Only for a file system that holds no state: its calls may come from any
+// thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dupes/pairing.h"
+#include "platform/filesystem.h"
+
+namespace jov {
+
+class ChecksumReadAhead {
+ public:
+  // paths must outlive the object.
+  ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads);
+  // Stops the helpers; each ends the file it is on.
+  ~ChecksumReadAhead();
+  ChecksumReadAhead(const ChecksumReadAhead&) = delete;
+  ChecksumReadAhead& operator=(const ChecksumReadAhead&) = delete;
+
+  // The checksum of file i, waiting for it; i goes up by one from 0. Raises what the
+  // checksum of that file raised (a failed close).
+  FileSum Take(std::size_t i);
+
+ private:
+  struct Result {
+    FileSum sum;
+    std::exception_ptr error;
+    bool ready = false;
+  };
+  void Work();
+
+  FileSystem& fs_;
+  const std::vector<std::string>& paths_;
+  std::vector<Result> results_;
+  std::size_t window_;  // files the helpers may be ahead of the consumer
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;   // the next file a helper takes
+  std::size_t taken_ = 0;  // files handed out by Take
+  bool stop_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+// The number of helper threads for a check of count files on fs: none where the file
+// system may keep state (a test's fake), or for a handful of files.
+std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count);
+
+}  // namespace jov
