@@ -113,9 +113,16 @@ row "Memory, driver, 200k files, preview filled" "${mm}MB" "80MB" "$(ratio "$mm"
 # ---- the desktop program's grids under the offscreen platform
 if [ -x "$qtbench" ]; then
   echo "compare: desktop" >&2
-  while read -r step ms; do
-    row "Desktop, 200k files: $step" "${ms}ms" "100ms" "$(ratio "$ms" 100)" "of the limit"
-  done < <(QT_QPA_PLATFORM=offscreen "$qtbench" "$W/t200")
+  declare -A worst=()
+  for _ in 1 2 3; do
+    while read -r step ms; do
+      if [ -z "${worst[$step]:-}" ] || awk -v a="$ms" -v b="${worst[$step]}" 'BEGIN {exit !(a > b)}'; then worst[$step]=$ms; fi
+    done < <(QT_QPA_PLATFORM=offscreen "$qtbench" "$W/t200" 2>/dev/null)
+  done
+  for step in refresh scroll-to-end scroll-to-top preview-fill preview-scroll-to-end; do
+    row "Desktop, 200k files, worst of 3: $step" "${worst[$step]}ms" "100ms" "$(ratio "${worst[$step]}" 100)" "of the limit"
+  done
+  row "  (the scan with the views, for reference)" "${worst[scan-with-views]}ms" "" "" ""
 fi
 
 printf '\n%-44s %10s %10s %7s\n' "work" "jovaro" "peer" "ratio"

@@ -1,0 +1,73 @@
+// The desktop program's grids with a long list, under the offscreen platform: the
+// main window shown, a folder of many files added, then each step a user waits for,
+// timed until the window has handled and painted it. Prints "STEP MILLISECONDS" lines.
+// Usage: QT_QPA_PLATFORM=offscreen qt_grid_bench FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QTableView>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "mainwindow/add_folder_form.h"
+#include "mainwindow/frm_main.h"
+#include "platform/mounts.h"
+#include "qt/main_window.h"
+#include "qt/qt_dialogs.h"
+
+namespace {
+
+template <typename Step>
+void Time(const char* name, Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  QCoreApplication::processEvents();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s %.1f\n", name, ms);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qt_grid_bench FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  jov::qt::QtDialogs dialogs;
+  jov::MountTable mounts = jov::MountTable::FromSystem();
+  mounts.Set(folder, jov::kDriveFixed);
+  const std::string startup = QDir::tempPath().toStdString() + "/";
+  jov::Tfrm_Main form(jov::Services{dialogs, dialogs, dialogs, jov::RealFileSystem(), mounts, startup, false});
+  form.Init();
+  jov::qt::MainWindowView window(form);
+  window.show();
+  QCoreApplication::processEvents();
+  auto* files = window.findChild<QTableView*>(QStringLiteral("fnamelist"));
+  auto* preview = window.findChild<QTableView*>(QStringLiteral("FilesPreview"));
+  if (files == nullptr || preview == nullptr) return 1;
+
+  // The scan itself is no user step; it is shown for comparison with the driver's.
+  Time("scan-with-views", [&] {
+    form.AddFolderForm->dirbox1.SetDirectory(folder);
+    form.AddFolderForm->AddButton.Click();
+  });
+  std::fprintf(stderr, "qt_grid_bench: %zu files\n", form.FileList.Count());
+  Time("refresh", [&] {
+    // Every row shown anew, as after a sort.
+    form.FileList.Replace(form.FileList.Entries());
+    form.fillcells();
+  });
+  Time("scroll-to-end", [&] { files->scrollToBottom(); });
+  Time("scroll-to-top", [&] { files->scrollToTop(); });
+  form.ConvType.Select(0);
+  form.ConvText1.SetText("x_");
+  form.AddQueueButton.Click();
+  Time("preview-fill", [&] { form.PageControl1.Open(&form.TabSheet3); });
+  Time("preview-scroll-to-end", [&] { preview->scrollToBottom(); });
+  window.Shutdown();
+  return 0;
+}
