@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <typeinfo>
 
 #include "platform/ioerror.h"
 
@@ -133,6 +134,8 @@ FileSystem& RealFileSystem() {
   static FileSystem fs;
   return fs;
 }
+
+bool CallsFromAnyThread(const FileSystem& fs) { return typeid(fs) == typeid(FileSystem); }
 
 FileHandle::FileHandle(FileSystem& fs, const std::string& path, OpenMode mode) : fs_(fs) {
   int flags = O_RDONLY;

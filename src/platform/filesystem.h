@@ -69,6 +69,10 @@ class FileSystem {
 // The real file system; it holds no state.
 FileSystem& RealFileSystem();
 
+// True when fs is the plain seam, the real file system, whose calls may come from
+// several threads at once; a subclass (a test's fake) may count or script its calls.
+bool CallsFromAnyThread(const FileSystem& fs);
+
 // Writes bytes to a hidden file beside path, makes them durable, then puts the file in
 // place of path in one step: the old file stays whole until the new one is complete.
 void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_view bytes);
