@@ -1,7 +1,6 @@
 #include "dupes/read_ahead.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "crc32/crc32.h"
 
@@ -15,9 +14,7 @@ constexpr std::size_t kMaxThreads = 4;
 }  // namespace
 
 std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count) {
-  // The plain seam is the real file system and holds no state; a subclass may count
-  // or script its calls, which only works in one thread and in list order.
-  if (typeid(fs) != typeid(FileSystem) || count < 8) return 0;
+  if (!CallsFromAnyThread(fs) || count < 8) return 0;
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::min(kMaxThreads, cores);
 }
