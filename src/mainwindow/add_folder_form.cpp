@@ -1,18 +1,14 @@
 #include "mainwindow/add_folder_form.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "base/strconv.h"
+#include "filelist/folder_listing.h"
 #include "filelist/mask.h"
 #include "mainwindow/frm_main.h"
 
@@ -26,90 +22,11 @@ std::string WorkingFolder() {
   return ec ? std::string("/") : NormalFolder(cwd.string());
 }
 
-// The entries of a folder that the scan acts on, in the order of the listing; the
-// names share one buffer, so a folder costs a few allocations, not several a file.
-struct FolderListing {
-  struct Item {
-    std::size_t offset = 0, length = 0;
-    bool folder = false;
-    bool maskError = false;  // files: the mask was taken as an error for this name
-    std::int64_t size = 0;   // files: the low 32 bits of the size, sign-extended
-  };
-  std::string names;
-  std::vector<Item> items;
-
-  void Add(std::string_view name, bool folder, std::int64_t size, bool maskError) {
-    items.push_back({names.size(), name.size(), folder, maskError, size});
-    names += name;
-  }
-  std::string_view Name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
-};
-
-// Sets *flag when FileMatchesMask reports an erroneous mask.
-class MaskErrorFlag {
- public:
-  MaskErrorFlag() : report_([this](const std::string&) { *flag_ = true; }) {}
-  MaskErrorFlag(const MaskErrorFlag&) = delete;
-  MaskErrorFlag& operator=(const MaskErrorFlag&) = delete;
-  const std::function<void(const std::string&)>& For(bool& flag) {
-    flag = false;
-    flag_ = &flag;
-    return report_;
-  }
-
- private:
-  bool* flag_ = nullptr;
-  std::function<void(const std::string&)> report_;
-};
-
-// The entries of a folder that a scan acts on: its subfolders when recursing, and the
-// regular files (or links to them) whose names match the mask. The listing is read
-// whole and closed before any subfolder is entered, so a deep tree holds one open
-// folder at a time. The top folder may be a link to a folder; the ones below are
-// entered only as real folders. A folder that cannot be listed gives nothing. Sizes
-// are read relative to the open folder, so the kernel does not walk the path again.
-FolderListing ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse, const std::string& mask,
-                         MaskErrorFlag& maskError) {
-  FolderListing listing;
-  const int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY | (top ? 0 : O_NOFOLLOW));
-  if (fd < 0) return listing;
-  std::string name;  // the seam takes names as strings: one buffer for the folder
-  fs.ReadDir(fd, [&](const DirEntry& e) {
-    unsigned char type = e.type;
-    struct stat st {};
-    bool haveStat = false;
-    if (type == DT_UNKNOWN) {
-      name.assign(e.name);
-      if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
-      haveStat = true;
-      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
-    }
-    if (type == DT_DIR) {
-      if (recurse) listing.Add(e.name, true, 0, false);
-      return;
-    }
-    // Devices, pipes and sockets are not files to rename; links count as what they
-    // point to, and links to folders are not followed.
-    if (type != DT_REG && type != DT_LNK) return;
-    bool badMask = false;
-    if (!FileMatchesMask(e.name, mask, maskError.For(badMask))) return;
-    if (type == DT_LNK || !haveStat) {
-      name.assign(e.name);
-      if (fs.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode)) return;
-    }
-    listing.Add(e.name, false, static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size)), badMask);
-  });
-  fs.Close(fd);
-  return listing;
-}
-
 }  // namespace
 
 struct TAddFolderForm::Scan {
-  std::string mask;
-  bool recurse = true;
   int depth = 0;
-  MaskErrorFlag maskError;
+  std::unique_ptr<FolderReadAhead> folders;
 };
 
 TAddFolderForm::TAddFolderForm(Tfrm_Main& main)
@@ -219,8 +136,8 @@ void TAddFolderForm::AddButtonClick() {
 
 void TAddFolderForm::ScanFolder(const std::string& folder) {
   Scan scan;
-  scan.mask = wildcard.Text().empty() ? "*.*" : wildcard.Text();
-  scan.recurse = cfgFolderRecurse.Checked();
+  scan.folders = std::make_unique<FolderReadAhead>(main_.Svc().fs, main_.Svc().mounts, cfgFolderRecurse.Checked(),
+                                                   wildcard.Text().empty() ? "*.*" : wildcard.Text());
   ScanOne(folder, scan);
 }
 
@@ -230,8 +147,7 @@ void TAddFolderForm::ScanOne(const std::string& folder, Scan& scan) {
   {
     const std::unique_ptr<TFileList, void (*)(TFileList*)> endUpdate(&f.FileList, [](TFileList* l) { l->EndUpdate(); });
     if (!folder.empty()) {
-      const FolderListing listing =
-          ReadFolder(f.Svc().fs, folder, scan.depth == 0, scan.recurse, scan.mask, scan.maskError);
+      const FolderListing listing = scan.folders->Take(folder, scan.depth == 0);
       std::string path = folder.back() == '/' ? folder : folder + "/";
       const std::size_t prefix = path.size();
       for (const FolderListing::Item& entry : listing.items) {

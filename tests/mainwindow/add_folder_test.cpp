@@ -147,6 +147,43 @@ TEST(ScanFolder, FolderThatCannotBeListedIsSkippedQuietly) {
   EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
+// On the real file system the folders are read ahead by helper threads; a subclass of
+// the seam reads each folder when the scan enters it. Both give the same list, in the
+// same order, the same sizes and the same log, also across a tree wider and deeper
+// than the read-ahead's bound, with a subfolder that is not on a fixed disk.
+TEST(ScanFolder, ReadingAheadChangesNothing) {
+  class OneThreadFs : public FileSystem {};
+  OneThreadFs oneThread;
+  TestWindow ahead;
+  TestWindow plain(oneThread);
+  for (TestWindow* w : {&ahead, &plain}) {
+    for (int a = 0; a < 30; ++a) {
+      for (int b = 0; b < 12; ++b) {
+        const std::string f = "m/a" + std::to_string(a) + "/b" + std::to_string(b);
+        w->dir.File(f + "/t" + std::to_string(a * b) + ".mp3", std::string(static_cast<std::size_t>(a + b), 'x'));
+        if (b % 5 == 0) w->dir.File(f + "/c/d/e.mp3");
+      }
+      w->dir.File("m/a" + std::to_string(a) + "/x.txt");
+    }
+    w->mounts.Set(w->dir.Path() + "/m/a3", kDriveRemovable);
+    AddFolder(*w, w->dir.Path() + "/m", "*.mp3", true);
+  }
+  ASSERT_EQ(ahead.form->FileList.Count(), 30u * 12 + 30 * 3 - 15);
+  EXPECT_EQ(Relative(*ahead.form, ahead.dir.Path()), Relative(*plain.form, plain.dir.Path()));
+  // The scratch folder's own path taken out of every list entry and log line.
+  const auto inOrder = [](const TestWindow& w, const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (std::string l : lines) {
+      for (std::size_t at; (at = l.find(w.dir.Path())) != std::string::npos;) l.erase(at, w.dir.Path().size());
+      out.push_back(l);
+    }
+    return out;
+  };
+  EXPECT_EQ(inOrder(ahead, ahead.form->FileList.Entries()), inOrder(plain, plain.form->FileList.Entries()));
+  EXPECT_EQ(inOrder(ahead, ahead.form->dbug.Lines()), inOrder(plain, plain.form->dbug.Lines()));
+  EXPECT_EQ(ahead.form->TotalFileSize, plain.form->TotalFileSize);
+}
+
 TEST(ScanFolder, SubfolderOnAMountThatIsNotFixedIsLeftOut) {
   TestWindow w;
   const std::string root = w.dir.Path() + "/m";
