@@ -1,8 +1,13 @@
 #include "filelist/folder_controls.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "platform/ioerror.h"
@@ -14,14 +19,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // Names of the entries of a folder that are (or are not) folders; links count as
-// what they point to. A folder that cannot be read lists nothing.
+// what they point to. A folder that cannot be read lists nothing. The listing's own
+// entry types spare a stat for every name.
 std::vector<std::string> NamesIn(const std::string& folder, bool folders) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    const bool isDir = it->is_directory(typeEc);
-    if (isDir == folders) names.push_back(it->path().filename().string());
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      isDir = ::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (isDir == folders) names.emplace_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -106,8 +118,16 @@ std::vector<std::string> TDirectoryListBox::StateLines() const {
 
 void TFileListBox::SetDirectory(const std::string& folder) {
   directory_ = folder;
-  items_ = NamesIn(folder, false);
+  listed_ = false;
   Changed();
+}
+
+const std::vector<std::string>& TFileListBox::Items() const {
+  if (!listed_) {
+    items_ = NamesIn(directory_, false);
+    listed_ = true;
+  }
+  return items_;
 }
 
 std::vector<std::string> TDriveComboBox::Items() const {

@@ -72,18 +72,20 @@ class TDirectoryListBox : public Control {
 };
 
 // The files of a folder, every file whatever its name or attributes, sorted by name.
-// Display only.
+// Display only: the folder is listed when someone looks, so picking a folder of many
+// files in the dialog does not wait for a list that nobody reads.
 class TFileListBox : public Control {
  public:
   explicit TFileListBox(std::string name) : Control(std::move(name)) {}
   const std::string& Directory() const { return directory_; }
   void SetDirectory(const std::string& folder);
-  const std::vector<std::string>& Items() const { return items_; }
-  std::vector<std::string> StateLines() const override { return items_; }
+  const std::vector<std::string>& Items() const;
+  std::vector<std::string> StateLines() const override { return Items(); }
 
  private:
   std::string directory_;
-  std::vector<std::string> items_;
+  mutable std::vector<std::string> items_;
+  mutable bool listed_ = true;
 };
 
 // The drive list: the mounts of the live mount table that hold a known kind of drive.
