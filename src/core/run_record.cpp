@@ -28,6 +28,9 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
       const PlanStep& s = plan.steps[i];
       if (!s.temp.empty()) journal.entries.push_back({JournalKind::kTemp, s.OldPath(), s.temp});
       if (s.NewFolder != s.Folder) journal.entries.push_back({JournalKind::kMoved, s.OldPath(), s.NewPath()});
+      if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
+        journal.entries.push_back({JournalKind::kInode, {}, {}, static_cast<std::uint32_t>(i - first), s.dev, s.ino});
+      }
     }
     WriteJournal(fs, JournalPathOf(records[r]), journal);
   }

@@ -4,6 +4,7 @@
 // even after a run killed half-way.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +17,16 @@ class FileSystem;
 enum class JournalKind : char {
   kTemp = 'T',   // the file of oldPath may be found under path
   kMoved = 'M',  // the file of oldPath was to move to path, in another folder
+  kInode = 'I',  // entry index of the record is the file dev/ino (names alone cannot
+                 // tell a cycle done from one not started)
 };
 
 struct JournalEntry {
   JournalKind kind = JournalKind::kTemp;
   std::string oldPath;
   std::string path;
+  std::uint32_t index = 0;
+  std::uint64_t dev = 0, ino = 0;
 };
 
 struct Journal {

@@ -50,7 +50,8 @@ TEST_P(PlanTable, ClassifiesAndCommits) {
   for (const Move& m : moves) want.erase(m.from);
   for (const Move& m : moves) want[m.to] = fs.Content(m.from);
   std::vector<std::string> log;
-  const CommitOutcome out = CommitPlan(plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
   EXPECT_EQ(out.stoppedAt, kNoStep);
   EXPECT_EQ(out.errors, 0);
   EXPECT_TRUE(log.empty());
@@ -64,9 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"Unchanged", {"a"}, {{"a", "a"}}, {K::kUnchanged}},
         PlanCase{"ChainInListOrder", {"a", "b"}, {{"a", "b"}, {"b", "c"}}, {K::kChain, K::kRename}},
         PlanCase{"ChainAgainstListOrder", {"a", "b"}, {{"b", "c"}, {"a", "b"}}, {K::kRename, K::kChain}},
-        PlanCase{"LongChain", {"a", "b", "c"}, {{"a", "b"}, {"c", "d"}, {"b", "c"}}, {K::kChain, K::kRename, K::kChain}},
+        PlanCase{
+            "LongChain", {"a", "b", "c"}, {{"a", "b"}, {"c", "d"}, {"b", "c"}}, {K::kChain, K::kRename, K::kChain}},
         PlanCase{"Swap", {"a", "b"}, {{"a", "b"}, {"b", "a"}}, {K::kCycle, K::kCycle}},
-        PlanCase{"ThreeCycle", {"a", "b", "c"}, {{"a", "b"}, {"b", "c"}, {"c", "a"}}, {K::kCycle, K::kCycle, K::kCycle}},
+        PlanCase{
+            "ThreeCycle", {"a", "b", "c"}, {{"a", "b"}, {"b", "c"}, {"c", "a"}}, {K::kCycle, K::kCycle, K::kCycle}},
         PlanCase{"TwoSwapsAndAChain",
                  {"a", "b", "c", "d", "e"},
                  {{"a", "b"}, {"c", "d"}, {"b", "a"}, {"d", "c"}, {"e", "f"}},
@@ -75,11 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"TargetOnDisk", {"a", "x"}, {{"a", "x"}}, {K::kDiskConflict}},
         PlanCase{"TargetFreedByTheRun", {"a", "x"}, {{"a", "x"}, {"x", "y"}}, {K::kChain, K::kRename}},
         PlanCase{"TargetStays", {"a", "b"}, {{"a", "b"}, {"b", "b"}}, {K::kDiskConflict, K::kUnchanged}},
-        PlanCase{"WaitingForAConflict", {"a", "b", "x"}, {{"a", "b"}, {"b", "x"}}, {K::kDiskConflict, K::kDiskConflict}},
+        PlanCase{
+            "WaitingForAConflict", {"a", "b", "x"}, {{"a", "b"}, {"b", "x"}}, {K::kDiskConflict, K::kDiskConflict}},
         PlanCase{"EmptyName", {"a"}, {{"a", ""}}, {K::kEmptyName}},
         PlanCase{"Missing", {}, {{"a", "b"}}, {K::kMissing}},
         PlanCase{"ListedTwice", {"a"}, {{"a", "b"}, {"a", "c"}}, {K::kListedTwice, K::kListedTwice}},
-        PlanCase{"SameTargetThroughDotDot", {"a", "b"}, {{"a", "s/../x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},
+        PlanCase{
+            "SameTargetThroughDotDot", {"a", "b"}, {{"a", "s/../x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},
         PlanCase{"CaseOnlyOnCaseSensitiveDisk", {"A"}, {{"A", "a"}}, {K::kRename}},
         PlanCase{"OtherCaseIsAnotherFile", {"A", "a"}, {{"A", "a"}}, {K::kDiskConflict}},
         PlanCase{"CaseOnlyOnCaseBlindDisk", {"A"}, {{"A", "a"}}, {K::kCaseOnly}, true}),
@@ -112,11 +117,11 @@ TEST(RunPlan, TemporaryNameAvoidsExistingFiles) {
 TEST(RunPlan, CommitStopsAtTheFirstConflictInListOrder) {
   MemoryFs fs;
   for (const char* f : {"/d/a", "/d/b", "/d/x", "/d/c"}) fs.Add(f, f);
-  RunPlan plan = PlanOfMoves(
-      std::vector<Move>{{"/d/a", "/d/a2"}, {"/d/b", "/d/x"}, {"/d/c", "/d/c2"}});
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/a", "/d/a2"}, {"/d/b", "/d/x"}, {"/d/c", "/d/c2"}});
   CheckPlan(plan, fs, 0);
   std::vector<std::string> log;
-  const CommitOutcome out = CommitPlan(plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
   EXPECT_EQ(out.stoppedAt, 1u);
   EXPECT_EQ(out.stopReason, "the new name exists already");
   EXPECT_EQ(log, (std::vector<std::string>{"[#] Cannot rename \"\r\nb\" to \"\r\nx\"."}));
@@ -135,9 +140,8 @@ TEST(RunPlan, CaseOnlyChangeOnCaseBlindVolume) {
     std::string endsAs;
     std::int32_t errors;
   };
-  for (const Case& c : std::vector<Case>{{{}, "/d/a.mp3", 0},
-                                         {{3}, "/d/_00001.mp3", 0},
-                                         {{3, 5, 6}, "/d/_00003.mp3", 0}}) {
+  for (const Case& c :
+       std::vector<Case>{{{}, "/d/a.mp3", 0}, {{3}, "/d/_00001.mp3", 0}, {{3, 5, 6}, "/d/_00003.mp3", 0}}) {
     MemoryFs fs(true);
     fs.Add("/d/A.mp3", "data");
     fs.failRename = [&](int call, const std::string&, const std::string&) {
@@ -151,7 +155,8 @@ TEST(RunPlan, CaseOnlyChangeOnCaseBlindVolume) {
     ASSERT_EQ(plan.steps[0].kind, StepKind::kCaseOnly);
     EXPECT_EQ(plan.steps[0].temp, "/d/A.mp3.JOVtemp");
     std::vector<std::string> log;
-    const CommitOutcome out = CommitPlan(plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+    const CommitOutcome out = CommitPlan(
+        plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
     EXPECT_EQ(out.errors, c.errors);
     EXPECT_EQ(fs.Spelled(c.endsAs), c.endsAs) << c.endsAs;
     EXPECT_EQ(fs.Content(c.endsAs), "data");
@@ -169,7 +174,8 @@ TEST(RunPlan, CaseOnlyChangeThatFailsEveryWayStaysUnderItsOldName) {
   RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/A.mp3", "/d/a.mp3"}});
   CheckPlan(plan, fs, 0);
   std::vector<std::string> log;
-  const CommitOutcome out = CommitPlan(plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
   EXPECT_EQ(out.errors, 1);
   EXPECT_EQ(fs.Spelled("/d/A.mp3"), "/d/A.mp3");
   EXPECT_FALSE(fs.Has("/d/A.mp3.JOVtemp"));
@@ -185,7 +191,8 @@ TEST(RunPlan, FailedCycleBringsTheParkedFileBack) {
   fs.failRename = [](int call, const std::string&, const std::string&) { return call == 2 ? EXDEV : 0; };
   RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/a", "/d/b"}, {"/d/b", "/d/a"}});
   CheckPlan(plan, fs, 0);
-  const CommitOutcome out = CommitPlan(plan, fs, [](const std::string&) {}, nullptr);
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [](const std::string&) {}, nullptr);
   EXPECT_EQ(out.stoppedAt, 1u);
   EXPECT_EQ(fs.Tree(), (std::map<std::string, std::string>{{"/d/a", "A"}, {"/d/b", "B"}}));
 }
