@@ -8,6 +8,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/ioerror.h"
+#include "undodb/undo_record.h"
 
 namespace jov {
 
@@ -47,12 +48,7 @@ bool GetText(std::string_view in, std::size_t& at, std::string& text) {
 
 }  // namespace
 
-std::string JournalPathOf(const std::string& recordPath) {
-  const std::size_t dot = recordPath.rfind('.');
-  const std::size_t slash = recordPath.rfind('/');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
-}
+std::string JournalPathOf(const std::string& recordPath) { return UndoCompanionPathOf(recordPath); }
 
 std::string EncodeJournalEntry(const JournalEntry& entry) {
   std::string out(1, static_cast<char>(entry.kind));
@@ -98,21 +94,6 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
     at = pos;
   }
   return j;
-}
-
-void WriteJournal(FileSystem& fs, const std::string& path, const Journal& journal) {
-  const std::string bytes = EncodeJournal(journal);
-  const int fd = fs.Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) RaiseIoError(-fd);
-  try {
-    FileHandle file(fs, fd);
-    file.Write(bytes.data(), bytes.size());
-    file.Sync();
-    file.Close();
-  } catch (...) {
-    fs.Unlink(path);
-    throw;
-  }
 }
 
 void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry) {

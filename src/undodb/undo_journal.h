@@ -1,7 +1,7 @@
 // The journal beside an undo record: whether the run renamed or only tested, the
-// temporary names it may pass files through, and moves into other folders. Written and
-// synced with the record, before the first rename, so that the undo finds every file
-// even after a run killed half-way.
+// temporary names it may pass files through, moves into other folders and the identity
+// of each file. In place and synced before its record appears (WriteUndoRecord's
+// companion), so that the undo finds every file even after a run killed half-way.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +42,6 @@ std::string EncodeJournalEntry(const JournalEntry& entry);
 // A torn last entry (a run killed while it appended) is left out: its name was never used.
 std::optional<Journal> DecodeJournal(std::string_view bytes);
 
-// Creates the journal (never replacing a file) and syncs it.
-void WriteJournal(FileSystem& fs, const std::string& path, const Journal& journal);
 // Appends one entry and syncs it.
 void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry);
 // Nothing when the file does not exist or is not a journal.
