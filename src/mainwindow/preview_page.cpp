@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/strconv.h"
 #include "filters/names.h"
@@ -51,19 +52,22 @@ void Tfrm_Main::FillPreview() {
     const ShownAgain hidden(FilesPreview);
     if (!convq.Cell(0, 0).empty()) {
       // The whole chain runs before the grid is touched: a filter that raises leaves
-      // the former preview in place rather than half of a new one. With "Only
-      // Modified" the changed files are gathered at the top and the grid ends after
-      // them, so no row is left over from an earlier preview.
+      // the former preview in place rather than half of a new one. The plan is checked
+      // as a run would check it, so that the rows in conflict can be shown.
+      RunPlan plan = BuildPlan(*this, ConvQueue, FileList.Entries());
+      CheckPlan(plan, svc_.fs, TempSeed());
+      // With "Only Modified" the changed files are gathered at the top and the grid
+      // ends after them, so no row is left over from an earlier preview. The rows are
+      // made in the grid's own form and handed over in one step.
       const bool withPath = showlocation.Checked();
       const bool onlyChanged = showchanged.Checked();
       GridRows rows(2);  // the name columns; any further column keeps its cells
+      std::vector<bool> conflicts;
       std::int32_t changed = 0;
       std::string converted;
       for (std::size_t i = 0; i < count; ++i) {
-        const std::string& p = FileList[i];
-        const std::string result = ApplyFilters(p);
-        const std::string_view current = withPath ? std::string_view(p) : ExtractNamePartView(p);
-        const std::string_view shown = withPath ? std::string_view(result) : ExtractNamePartView(result);
+        const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
+        const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
         // Names are compared byte for byte: a change of letter case alone is a change.
         const bool changes = ExtractNamePartView(current) != ExtractNamePartView(shown);
         if (changes) ++changed;
@@ -71,10 +75,13 @@ void Tfrm_Main::FillPreview() {
         converted.assign(changes ? "* " : "- ");
         converted += shown;
         rows.Add({current, converted});
+        conflicts.push_back(IsConflict(plan.steps[i].kind));
       }
       RunStats.changed = changed;
       FilesPreview.BeginUpdate();
       FilesPreview.TakeRows(std::move(rows));
+      FilesPreview.ClearMarks();
+      for (std::size_t r = 0; r < conflicts.size(); ++r) FilesPreview.SetRowMarked(static_cast<int>(r), conflicts[r]);
       FilesPreview.EndUpdate();
     }
     FitGridColumns(FilesPreview, 8);
