@@ -130,7 +130,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto find = perIteration_.find("Find");
     const auto scan = perIteration_.find("AddFolderScan");
     if (find != perIteration_.end() && scan != perIteration_.end() && find->second > 0) {
-      std::printf("Add folder scan / find: %.2f (target: at most 1.5)\n", scan->second / find->second);
+      std::printf("Add folder scan / find: %.2f (bench/compare.sh times it as a whole process)\n",
+                  scan->second / find->second);
     }
   }
 

@@ -51,7 +51,7 @@ int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCou
     byteCount = 0;
     for (;;) {
       const std::int64_t at = file->Position();
-      std::size_t n = ReadBlock(*file, buffer.get(), kCRC32BlockSize, code);
+      std::size_t n = ReadBlock(*file, buffer.get(), kCRC32ReadSize, code);
       if (code != 0) {
         // The failed span again in blocks of the checksum's own size, so a failure
         // leaves the value and the count of the bytes before it, as reading by blocks
