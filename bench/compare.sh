@@ -3,7 +3,8 @@
 # the same run: every timing is taken right after warming the page cache for it, the
 # programs take turns, and the table shows medians and their ratios.
 # Usage: bench/compare.sh [BUILD-DIR]   (ROUNDS=5 by default; WORK=a scratch folder;
-# BUILD_ONLY=1 only builds the peers)
+# BUILD_ONLY=1 only builds the peers; BASELINE=an earlier build, timed in the same
+# turns, whose ratio the last column shows)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/default}" && pwd)
@@ -11,6 +12,9 @@ rounds=${ROUNDS:-5}
 drive=$build/src/drive/jovaro-drive
 phase=$build/bench/phase_bench
 qtbench=$build/bench/qt_grid_bench
+base=${BASELINE:+$(cd "$BASELINE" && pwd)}
+bdrive=${base:+$base/src/drive/jovaro-drive}
+bphase=${base:+$base/bench/phase_bench}
 W=$(mktemp -d "${WORK:-/var/tmp}/jov-compare.XXXXXX")
 trap 'rm -rf "$W"' EXIT
 mkdir -p "$W/bin" "$W/cwd" "$W/sd" "$W/sdu/JOV-Undo"
@@ -26,6 +30,12 @@ warm_bytes() { find "$1" -type f -exec cat {} + >/dev/null; }
 rows=()
 row() { rows+=("$(printf '%-44s %10s %10s %7s   %s' "$@")"); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2fx", a / b}'; }
+# ", before 1.23x": the baseline's median (array named $1) against the peer's $2.
+before() {
+  local -n times=$1
+  [ "${#times[@]}" -gt 0 ] || return 0
+  printf ', before %s' "$(ratio "$(printf '%s\n' "${times[@]}" | median)" "$2")"
+}
 
 echo "compare: making the data in $W" >&2
 python3 "$here/gen_data.py" tree "$W/t60" 3000 20
@@ -37,16 +47,19 @@ head -c $((2 << 30)) /dev/urandom >"$W/big"
 # ---- the folder scan, whole process, against find and nftw
 scan_script() { printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nclick AddFolderForm.AddButton\n' "$1" >"$W/scan_$2"; }
 scan_row() {
-  local tree=$1 label=$2 j=() f=() n=()
+  local tree=$1 label=$2 j=() f=() n=() o=()
   scan_script "$tree" "$label"
   for _ in $(seq "$rounds"); do
     warm_tree "$tree"; j+=("$(cd "$W/cwd" && "$B/timeit" "$drive" --startup-dir "$W/sd" --mount "$tree=3" "$W/scan_$label")")
+    if [ -n "$base" ]; then
+      warm_tree "$tree"; o+=("$(cd "$W/cwd" && "$B/timeit" "$bdrive" --startup-dir "$W/sd" --mount "$tree=3" "$W/scan_$label")")
+    fi
     warm_tree "$tree"; f+=("$("$B/timeit" find "$tree" -type f -printf '%s\n')")
     warm_tree "$tree"; n+=("$("$B/timeit" "$B/nftw_walk" "$tree")")
   done
   local jm fm nm
   jm=$(printf '%s\n' "${j[@]}" | median); fm=$(printf '%s\n' "${f[@]}" | median); nm=$(printf '%s\n' "${n[@]}" | median)
-  row "Add folder $label vs find -printf %s" "$jm" "$fm" "$(ratio "$jm" "$fm")" "nftw $(ratio "$nm" "$fm") of find"
+  row "Add folder $label vs find -printf %s" "$jm" "$fm" "$(ratio "$jm" "$fm")" "nftw $(ratio "$nm" "$fm")$(before o "$fm")"
   eval "scan_$label=$jm"
 }
 echo "compare: scan" >&2
@@ -58,57 +71,70 @@ row "  growth of the scan from 60k to 240k files" "" "" "$(ratio "$scan_240k" "$
 echo "compare: rename" >&2
 "$phase" names "$W/sd/" "$W/flat" "$W/map"
 rename_row() {
-  local sd=$1 label=$2 j=() c=()
+  local sd=$1 label=$2 j=() c=() o=()
   for _ in $(seq "$rounds"); do
     warm_tree "$W/flat"; j+=("$("$phase" run "$sd" "$W/flat")")
     "$B/rename_loop" "$W/flat" "$W/map" reverse >/dev/null
-    rm -f "$W/sdu/JOV-Undo/"*
+    rm -rf "$W/sdu/JOV-Undo/"*
+    if [ -n "$base" ]; then
+      warm_tree "$W/flat"; o+=("$("$bphase" run "$sd" "$W/flat")")
+      "$B/rename_loop" "$W/flat" "$W/map" reverse >/dev/null
+      rm -rf "$W/sdu/JOV-Undo/"*
+    fi
     warm_tree "$W/flat"; c+=("$("$B/rename_loop" "$W/flat" "$W/map")")
     "$B/rename_loop" "$W/flat" "$W/map" reverse >/dev/null
   done
   local jm cm
   jm=$(printf '%s\n' "${j[@]}" | median); cm=$(printf '%s\n' "${c[@]}" | median)
-  row "Rename run 65k, 3 filters, $label" "$jm" "$cm" "$(ratio "$jm" "$cm")" "vs renameat2 loop"
+  row "Rename run 65k, 3 filters, $label" "$jm" "$cm" "$(ratio "$jm" "$cm")" "vs renameat2 loop$(before o "$cm")"
 }
 rename_row "$W/sd/" "no undo record"
 rename_row "$W/sdu/" "undo record"
 
 # ---- the checksum of a 2 GiB cached file against libdeflate with 1 MiB reads
 echo "compare: crc" >&2
-j=(); c=()
+j=(); c=(); o=()
 for _ in $(seq "$rounds"); do
   cat "$W/big" >/dev/null; read -r jc jt < <("$phase" crc "$W/big"); j+=("$jt")
+  if [ -n "$base" ]; then cat "$W/big" >/dev/null; read -r _ ot < <("$bphase" crc "$W/big"); o+=("$ot"); fi
   cat "$W/big" >/dev/null; read -r cc ct < <("$B/crc_reader" "$W/big"); c+=("$ct")
   [ "$jc" = "$cc" ] || { echo "compare: checksums differ: $jc $cc" >&2; exit 1; }
 done
 jm=$(printf '%s\n' "${j[@]}" | median); cm=$(printf '%s\n' "${c[@]}" | median)
-row "FileCRC32 2 GiB cached vs libdeflate 1 MiB" "$jm" "$cm" "$(ratio "$jm" "$cm")" "$(awk -v t="$jm" 'BEGIN {printf "%.2f GB/s", 2.147483648 / t}')"
+row "FileCRC32 2 GiB cached vs libdeflate 1 MiB" "$jm" "$cm" "$(ratio "$jm" "$cm")" "$(awk -v t="$jm" 'BEGIN {printf "%.2f GB/s", 2.147483648 / t}')$(before o "$cm")"
 
 # ---- the dupe check, whole process, against jdupes -r
 echo "compare: dupes" >&2
 printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nset AddFolderForm.wildcard *\nclick AddFolderForm.AddButton\nclick DupeCheckButton\nprint status\n' \
   "$W/dupes" >"$W/dupes_script"
-j=(); d=()
+j=(); d=(); o=()
 for _ in $(seq "$rounds"); do
   warm_bytes "$W/dupes"; j+=("$(cd "$W/cwd" && "$B/timeit" "$drive" --startup-dir "$W/sd" --mount "$W/dupes=3" "$W/dupes_script")")
+  if [ -n "$base" ]; then
+    warm_bytes "$W/dupes"; o+=("$(cd "$W/cwd" && "$B/timeit" "$bdrive" --startup-dir "$W/sd" --mount "$W/dupes=3" "$W/dupes_script")")
+  fi
   warm_bytes "$W/dupes"; d+=("$("$B/timeit" jdupes -r -q "$W/dupes")")
 done
 jm=$(printf '%s\n' "${j[@]}" | median); dm=$(printf '%s\n' "${d[@]}" | median)
-row "Dupe check 20k files, 700 MB, whole process" "$jm" "$dm" "$(ratio "$jm" "$dm")" "vs jdupes -r"
+row "Dupe check 20k files, 700 MB, whole process" "$jm" "$dm" "$(ratio "$jm" "$dm")" "vs jdupes -r$(before o "$dm")"
 
 # ---- memory: the driver holding 200,000 files with the preview filled
 echo "compare: memory" >&2
 python3 "$here/gen_data.py" tree "$W/t200" 10000 20
 printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nclick AddFolderForm.AddButton\nset ConvType 0\nset ConvText1 x_\nclick AddQueueButton\npage TabSheet3\nprint statsProcessed\n' \
   "$W/t200" >"$W/mem_script"
-m=()
-for _ in 1 2 3; do
-  (cd "$W/cwd" && /usr/bin/time -f '%M' -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$W/t200=3" "$W/mem_script" >"$W/mem_out")
+peak() {
+  (cd "$W/cwd" && /usr/bin/time -f '%M' -o "$W/rss" "$1" --startup-dir "$W/sd" --mount "$W/t200=3" "$W/mem_script" >"$W/mem_out")
   grep -qx 200000 "$W/mem_out" || { echo "compare: the preview did not hold 200,000 files" >&2; exit 1; }
-  m+=("$(awk '{printf "%.1f", $1 / 1024}' "$W/rss")")
+  awk '{printf "%.1f", $1 / 1024}' "$W/rss"
+}
+m=(); o=()
+for _ in 1 2 3; do
+  m+=("$(peak "$drive")")
+  if [ -n "$base" ]; then o+=("$(peak "$bdrive")"); fi
 done
 mm=$(printf '%s\n' "${m[@]}" | median)
-row "Memory, driver, 200k files, preview filled" "${mm}MB" "80MB" "$(ratio "$mm" 80)" "of the limit"
+row "Memory, driver, 200k files, preview filled" "${mm}MB" "80MB" "$(ratio "$mm" 80)" "of the limit$(before o 80)"
 
 # ---- the desktop program's grids under the offscreen platform
 if [ -x "$qtbench" ]; then

@@ -1,4 +1,5 @@
-// The checksum peer: libdeflate's CRC-32 over a file read in 1 MiB blocks.
+// The checksum peer: libdeflate's CRC-32 over a file read in 1 MiB blocks into a
+// page-aligned buffer (a heap block 16 bytes into a line copies at half speed here).
 // Usage: crc_reader FILE; prints the checksum and the seconds.
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   enum { kBlock = 1 << 20 };
   struct timespec a, b;
   clock_gettime(CLOCK_MONOTONIC, &a);
-  unsigned char* buffer = malloc(kBlock);
+  unsigned char* buffer = aligned_alloc(4096, kBlock);
   const int fd = open(argv[1], O_RDONLY);
   if (fd < 0) return 1;
   unsigned crc = 0;

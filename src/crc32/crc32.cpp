@@ -37,8 +37,15 @@ std::size_t ReadBlock(FileHandle& file, unsigned char* buffer, std::size_t n, in
 
 }  // namespace
 
+// Page-aligned: on this processor the kernel copies out of the page cache at less than
+// half the speed into a buffer that starts 16 bytes into a line, as heap blocks do.
+struct alignas(4096) ReadBuffer {
+  unsigned char bytes[kCRC32ReadSize];
+};
+
 int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCount, FileSystem& fs) {
-  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCRC32ReadSize);
+  const auto block = std::make_unique_for_overwrite<ReadBuffer>();
+  unsigned char* const buffer = block->bytes;
   std::uint32_t value = 0xFFFFFFFFu;
   int code = 0;
   std::optional<FileHandle> file;
@@ -51,7 +58,7 @@ int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCou
     byteCount = 0;
     for (;;) {
       const std::int64_t at = file->Position();
-      std::size_t n = ReadBlock(*file, buffer.get(), kCRC32ReadSize, code);
+      std::size_t n = ReadBlock(*file, buffer, kCRC32ReadSize, code);
       if (code != 0) {
         // The failed span again in blocks of the checksum's own size, so a failure
         // leaves the value and the count of the bytes before it, as reading by blocks
@@ -59,16 +66,16 @@ int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCou
         code = 0;
         file->Seek(at);
         for (std::size_t done = 0; code == 0 && done < kCRC32ReadSize; done += n) {
-          n = ReadBlock(*file, buffer.get(), kCRC32BlockSize, code);
+          n = ReadBlock(*file, buffer, kCRC32BlockSize, code);
           if (code != 0 || n == 0) break;
-          CRC32UpdateFast(buffer.get(), n, value);
+          CRC32UpdateFast(buffer, n, value);
           byteCount += static_cast<std::int64_t>(n);
         }
         if (code != 0 || n == 0) break;
         continue;
       }
       if (n == 0) break;
-      CRC32UpdateFast(buffer.get(), n, value);
+      CRC32UpdateFast(buffer, n, value);
       byteCount += static_cast<std::int64_t>(n);
     }
     file->Close();
