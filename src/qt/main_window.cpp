@@ -61,23 +61,6 @@ QLabel* TitleLabel(const QString& text, QWidget* parent, bool selectionColours) 
   return l;
 }
 
-// Keeps a control's place in its page as the layout moves its widget.
-class PlaceFollower : public QObject {
- public:
-  PlaceFollower(Control& c, QWidget* w) : QObject(w), c_(c) { w->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move) {
-      const auto* w = static_cast<QWidget*>(watched);
-      c_.Left = w->x();
-      c_.Top = w->y();
-    }
-    return false;
-  }
-
- private:
-  Control& c_;
-};
-
 void ChainTabOrder(const std::vector<QWidget*>& order) {
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -210,9 +193,15 @@ QWidget* MainWindowView::BuildFilesPage() {
     params->removeWidget(text1);
     params->addWidget(text1, 1, 0, 1, f.ConvText2.Visible() ? 1 : 2);
   });
-  // The help window is placed by these two.
-  new PlaceFollower(f.ConvText1, text1);
-  new PlaceFollower(f.ConvText2, text2);
+  // The help window is placed from where the window and these two are when it opens.
+  connect(help, &QPushButton::pressed, this, [this, text1, text2] {
+    form_.Left = pos().x();
+    form_.Top = pos().y();
+    form_.ConvText1.Left = text1->x();
+    form_.ConvText1.Top = text1->y();
+    form_.ConvText2.Left = text2->x();
+    form_.ConvText2.Top = text2->y();
+  });
 
   auto* addQueue = new QPushButton(page);
   auto* clearQueue = new QPushButton(page);
@@ -477,9 +466,6 @@ void MainWindowView::showEvent(QShowEvent* event) {
 
 void MainWindowView::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // The outer corner, as the help window's place is counted from it.
-  form_.Left = pos().x();
-  form_.Top = pos().y();
   // The window manager tells the frame's size only once it has framed the window.
   FitOuterSize();
 }
