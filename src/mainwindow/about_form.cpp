@@ -16,7 +16,8 @@ std::vector<std::string> AboutCredits() {
       "Orrin Jovaro " + version + ", build " + IntToStr(kVersionBuild) + " (" + JOV_BUILD_DATE + ")",
       "Written 2024-2026 by the Jovaro developers.",
       "",
-      "Suggestions, complaints and renaming horror stories are welcome:",
+      "Suggestions, complaints and renaming horror stories",
+      "are all welcome:",
       "  e-mail:   through the project's issue tracker",
       "  messages: the same tracker, any time of day",
       "  chat:     #jovaro",
@@ -33,7 +34,8 @@ std::vector<std::string> AboutCredits() {
       "Thanks to everyone who ever lost a file to a bad rename:",
       "this one is for you.",
       "",
-      "    -- the Jovaro developers, somewhere on Linux",
+      "    -- the Jovaro developers,",
+      "       somewhere on Linux",
   };
 }
 

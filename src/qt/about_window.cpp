@@ -24,6 +24,8 @@ QFont Verdana8() {
 void YellowText(QPushButton* b) {
   QPalette p = b->palette();
   p.setColor(QPalette::ButtonText, Qt::yellow);
+  // A dark face, so the yellow reads on it as it does on the picture.
+  p.setColor(QPalette::Button, QColor(48, 36, 84));
   b->setPalette(p);
   b->setFont(Verdana8());
 }

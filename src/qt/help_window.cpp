@@ -1,13 +1,35 @@
 #include "qt/help_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qt/text.h"
 
 namespace jov::qt {
+
+namespace {
+
+// The design's font, 8 point; where a stand-in is wider, a little smaller, so that
+// the whole text fits the window as designed.
+QFont FittingFont(const QStringList& lines, QSize room) {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans")});
+  for (double points = 8.0; points >= 6.0; points -= 0.25) {
+    font.setPointSizeF(points);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= room.width() && metrics.lineSpacing() * static_cast<int>(lines.size()) <= room.height()) break;
+  }
+  return font;
+}
+
+}  // namespace
 
 HelpWindow::HelpWindow(std::shared_ptr<TForm4> form, Binder::ErrorSink onError, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -16,10 +38,6 @@ HelpWindow::HelpWindow(std::shared_ptr<TForm4> form, Binder::ErrorSink onError, 
       binder_(std::move(onError)) {
   TForm4& f = *form_;
   setObjectName(ToQt(f.Name()));
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-  font.setPointSize(8);
-  setFont(font);
   resize(TForm4::kClientWidth, TForm4::kClientHeight);
 
   auto* memo = new QPlainTextEdit(this);
@@ -27,12 +45,15 @@ HelpWindow::HelpWindow(std::shared_ptr<TForm4> form, Binder::ErrorSink onError, 
   memo->setReadOnly(true);
   memo->setFrameStyle(QFrame::NoFrame);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->document()->setDocumentMargin(2);
   memo->setFocusPolicy(Qt::ClickFocus);  // focused at start, never reached with Tab
   QPalette p = memo->palette();
   p.setColor(QPalette::Base, p.color(QPalette::Window));
   memo->setPalette(p);
   QStringList lines;
   for (const std::string& line : f.Memo1.Lines()) lines << ToQt(line);
+  setFont(FittingFont(lines, size() - QSize(8, 30)));
   memo->setPlainText(lines.join(QLatin1Char('\n')));
   memo->viewport()->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
