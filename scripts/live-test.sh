@@ -36,7 +36,13 @@ APP_PID=$!
 
 main=$(wait_window '^Jovaro v')
 xdotool windowactivate --sync "$main"
-sleep 0.5
+sleep 1.5
+# 466 x 522 is the outer size, frame included, and no maximize button is asked for
+# (the Motif hints' functions and decorations lack their maximize bits).
+extents=$(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //')
+outer=$(xwininfo -id "$main" | awk -v e="$extents" '/Width:/ {w=$2} /Height:/ {h=$2}
+  END {split(e, f, ", "); print w + f[1] + f[2] "x" h + f[3] + f[4]}')
+motif=$(xprop -id "$main" _MOTIF_WM_HINTS | sed 's/.*= //')
 keys alt+f
 wait_window '^Add to file list$' >/dev/null
 sleep 0.5
@@ -79,6 +85,9 @@ check() {
     rc=1
   fi
 }
+check '[ "$outer" = 466x522 ]' "the window's outer size at start is 466x522 (it is $outer)"
+check '[ $(( $(echo "$motif" | cut -d, -f2) & 0x10 )) -eq 0 ] && [ $(( $(echo "$motif" | cut -d, -f3) & 0x40 )) -eq 0 ]' \
+  "no maximize function or button in the Motif hints ($motif)"
 check '[ -f "$WORK/music/new_01 - song.mp3" ] && [ ! -e "$WORK/music/01 - song.mp3" ]' "the file was renamed"
 check '[ -f "$WORK/data/jovaro/jov.cfg" ]' "the configuration went to \$XDG_DATA_HOME/jovaro/"
 check '[ ! -e "$bin/jov.cfg" ]' "nothing was written beside the program"

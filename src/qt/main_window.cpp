@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "mainwindow/add_folder_form.h"
@@ -468,6 +469,9 @@ void MainWindowView::keyPressEvent(QKeyEvent* event) {
 void MainWindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FitOuterSize();
+  // The window manager frames the window a moment after it is shown and tells the
+  // frame's size without an event to the window: look again a few times.
+  for (int ms : {50, 200, 500, 1000}) QTimer::singleShot(ms, this, [this] { FitOuterSize(); });
 }
 
 void MainWindowView::moveEvent(QMoveEvent* event) {
