@@ -26,6 +26,14 @@ else
   chmod a-w "$bin"
 fi
 
+# wait_file PATH: up to 10 s for the program to make it (the checks below report it).
+wait_file() {
+  for _ in $(seq 100); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  return 0
+}
 # LIVE_SHOTS=DIR keeps a screenshot of each step, to see where a run went wrong.
 shot() { if [ -n "${LIVE_SHOTS:-}" ]; then import -window root "$LIVE_SHOTS/$1.png"; fi; }
 
@@ -57,12 +65,13 @@ sleep 0.5
 keys alt+t Home Tab
 xdotool type --delay 10 "new_"
 keys alt+a alt+n alt+p
+wait_file "$WORK/music/new_01 - song.mp3"
 shot 2-processed
 # The "Setup" tab, the third of 105 pixels, then "Save config".
 xdotool mousemove --window "$main" 262 12 click 1
 sleep 0.5
 keys alt+s
-sleep 0.5
+wait_file "$WORK/data/jovaro/jov.cfg"
 shot 3-saved
 keys alt+F4
 

@@ -56,6 +56,6 @@ keys() {
   local k
   for k in "$@"; do
     xdotool key --clearmodifiers "$k"
-    sleep 0.3
+    sleep "${KEY_PAUSE:-0.4}"
   done
 }

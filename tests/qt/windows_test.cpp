@@ -159,6 +159,14 @@ TEST(HintWindow, PaintsWhiteTextOnDarkRedOverBlackWithTheGreyOrnament) {
   for (int paint = 0; paint < 4; ++paint) {
     const QImage image = hint.PaintHint();
     ASSERT_EQ(image.size(), hint.size());
+    // The polygon's corner, outside the text: the first painting draws it with the
+    // canvas's black pen, the later ones with the grey pen the last painting left.
+    const QRgb corner = image.pixel(0, 0) | 0xff000000u;
+    if (paint == 0) {
+      EXPECT_EQ(corner, qRgb(0, 0, 0));
+    } else {
+      EXPECT_TRUE(corner == qRgb(68, 68, 68) || corner == qRgb(85, 85, 85)) << std::hex << corner;
+    }
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) ++seen[image.pixel(x, y) | 0xff000000u];
     }
