@@ -22,7 +22,11 @@ stop_x() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  # The program's folder may have been made read-only for the run.
+  if [ -n "${WORK:-}" ]; then
+    chmod -R u+w "$WORK" 2>/dev/null || true
+    rm -rf "$WORK"
+  fi
   return 0
 }
 
