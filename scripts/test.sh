@@ -8,10 +8,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 for preset in default asan noqt; do
   echo "== $preset"
-  # A build folder made with another generator cannot be reused by the presets (Ninja).
-  if [ -f "build/$preset/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "build/$preset/CMakeCache.txt"; then
-    rm -rf "build/$preset"
-  fi
+  bash scripts/drop-stale-build.sh "$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
