@@ -35,7 +35,7 @@ std::vector<std::string> AboutCredits() {
       "this one is for you.",
       "",
       "    -- the Jovaro developers,",
-      "       somewhere on Linux",
+      "       from many cities at once",
   };
 }
 
