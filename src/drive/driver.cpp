@@ -1,6 +1,7 @@
 #include "drive/driver.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "base/strconv.h"
 #include "base/utf8.h"
@@ -202,6 +203,13 @@ bool Driver::Print(const std::vector<std::string>& w) {
          << f.RunStats.remainedSame << ", read-only " << f.RunStats.readOnly << "\n";
     return true;
   }
+  if (what == "clock") {
+    // Microseconds of a steady clock, for timing a part of a script.
+    out_ << std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count()
+         << "\n";
+    return true;
+  }
   if (what == "TotalFileSize") {
     out_ << f.TotalFileSize << "\n";
     return true;
@@ -221,6 +229,8 @@ bool Driver::PrintControl(Control& c, const std::string& property) {
     out_ << (c.Enabled() ? 1 : 0) << "\n";
   } else if (property == "width") {
     out_ << c.Width() << "\n";
+  } else if (property == "left" || property == "top") {
+    out_ << (property == "left" ? c.Left : c.Top) << "\n";
   } else if (property == "hint") {
     out_ << c.Hint() << "\n";
   } else if (auto* grid = dynamic_cast<TStringGrid*>(&c); grid && property == "colwidths") {
