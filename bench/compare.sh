@@ -134,7 +134,18 @@ for _ in 1 2 3; do
   if [ -n "$base" ]; then o+=("$(peak "$bdrive")"); fi
 done
 mm=$(printf '%s\n' "${m[@]}" | median)
-row "Memory, driver, 200k files, preview filled" "${mm}MB" "80MB" "$(ratio "$mm" 80)" "of the limit$(before o 80)"
+row "Memory peak, driver, 200k files, preview" "${mm}MB" "80MB" "$(ratio "$mm" 80)" "of the limit$(before o 80)"
+# What the window holds once the preview is filled (the allocator's free memory given
+# back), beside the peak on the way there.
+m=(); o=()
+for _ in 1 2 3; do
+  read -r held _ count < <("$phase" memory "$W/sd/" "$W/t200")
+  [ "$count" = 200000 ] || { echo "compare: the window did not hold 200,000 files" >&2; exit 1; }
+  m+=("$held")
+  if [ -n "$base" ]; then read -r held _ _ < <("$bphase" memory "$W/sd/" "$W/t200"); o+=("$held"); fi
+done
+mm=$(printf '%s\n' "${m[@]}" | median)
+row "Memory held, 200k files, preview filled" "${mm}MB" "80MB" "$(ratio "$mm" 80)" "of the limit$(before o 80)"
 
 # ---- the desktop program's grids under the offscreen platform
 if [ -x "$qtbench" ]; then

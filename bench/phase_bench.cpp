@@ -2,7 +2,11 @@
 //   phase_bench names STARTUP FOLDER MAP   the old and new names of the three filters
 //   phase_bench run STARTUP FOLDER         seconds of the Process click, renaming
 //   phase_bench crc FILE                   checksum and seconds of FileCRC32
+//   phase_bench memory STARTUP FOLDER      the memory held with the preview filled and
+//                                          the peak on the way there, in MB
 // The folder is added through the Add folder dialog first, outside the timing.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +33,17 @@ class QuietUi : public jov::Dialogs, public jov::MessagePump, public jov::TextMe
   void ProcessMessages() override {}
   int TextWidth(const std::string&, const std::string& text) override { return 7 * static_cast<int>(text.size()); }
 };
+
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
+double StatusMB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string k;
+  double kb = 0;
+  while (status >> k) {
+    if (k == key + ":" && status >> kb) return kb / 1024;
+  }
+  return 0;
+}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -78,6 +93,14 @@ int main(int argc, char** argv) {
     w.form->gobutton.Click();
     std::printf("%.6f\n", Seconds(start));
     return w.form->status.Panel(2) == "[!] Everything OK." ? 0 : 1;
+  }
+  if (what == "memory" && argc == 4) {
+    Window w(argv[2], argv[3]);
+    w.form->PageControl1.Open(&w.form->TabSheet3);
+    // What the window holds, without what the allocator keeps free for later.
+    ::malloc_trim(0);
+    std::printf("%.1f %.1f %zu\n", StatusMB("VmRSS"), StatusMB("VmHWM"), w.form->FileList.Count());
+    return 0;
   }
   if (what == "crc" && argc == 3) {
     std::uint32_t crc = 0;
