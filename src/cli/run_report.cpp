@@ -1,0 +1,119 @@
+#include "cli/run_report.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "cli/journal.h"
+#include "cli/progress.h"
+#include "undodb/undo_record.h"
+
+namespace jov::cli {
+
+namespace {
+
+bool Changes(const PlanStep& step) { return step.kind != StepKind::kUnchanged && !IsConflict(step.kind); }
+
+}  // namespace
+
+std::uint64_t RunSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         static_cast<std::uint64_t>(::getpid());
+}
+
+bool ReportConflicts(const Common& common, const ShownRun& run) {
+  const auto& steps = run.plan.steps;
+  bool any = false;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PlanStep& s = steps[i];
+    if (!IsConflict(s.kind)) continue;
+    any = true;
+    std::string line = "conflict: " + run.shownOld[i] + " -> " + run.shownNew[i] + ": " + ConflictReason(s.kind);
+    if (s.kind == StepKind::kRunConflict && s.group != kNoStep && s.group != i) {
+      line += " (so does " + run.shownOld[s.group] + ")";
+    }
+    Message(line);
+    if (common.form == Form::kJson) {
+      JsonLine json;
+      json.Add("old", run.shownOld[i]).Add("new", run.shownNew[i]).Add("status", "conflict");
+      json.Add("reason", ConflictReason(s.kind));
+      if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.shownOld[s.group]);
+      Out(json.Line());
+    }
+  }
+  return any;
+}
+
+void PrintPlan(const Common& common, const ShownRun& run, bool all, const char* jsonStatus) {
+  const auto& steps = run.plan.steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const bool unchanged = steps[i].kind == StepKind::kUnchanged;
+    if (!(Changes(steps[i]) || (all && unchanged))) continue;
+    JsonLine json;
+    json.Add("old", run.shownOld[i]).Add("new", unchanged ? run.shownOld[i] : run.shownNew[i]);
+    json.Add("status", unchanged ? "same" : jsonStatus);
+    PrintChange(common.form, run.shownOld[i], run.shownNew[i], unchanged, json);
+  }
+}
+
+int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
+  const RunPlan& plan = run.plan;
+  FileSystem& fs = *common.fs;
+  const std::string undoDir = UndoFolder(common.programFolder);
+  const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
+
+  std::vector<std::string> oldPaths, newNames;
+  oldPaths.reserve(plan.steps.size());
+  newNames.reserve(plan.steps.size());
+  for (const PlanStep& s : plan.steps) {
+    oldPaths.push_back(s.OldPath());
+    // A move to another folder keeps its whole new path, so the undo can find the file.
+    newNames.push_back(s.NewFolder == s.Folder ? s.NewName : s.NewPath());
+  }
+  // Written and synced before the first rename; never replaces an earlier record.
+  const std::vector<std::string> records = WriteUndoRecord(fs, undoDir, now, oldPaths, newNames);
+  if (!common.quiet) {
+    if (records.empty()) {
+      Message("no undo folder " + undoDir + ": this run cannot be undone");
+    }
+  }
+  RunJournal journal(fs, records);
+
+  Progress progress(!common.quiet);
+  std::size_t renames = 0;
+  progress.Start("renaming", plan.steps.size());
+  CountingFs counting([&] { progress.Tick(++renames); });
+  std::vector<std::string> log;
+  const CommitOutcome outcome =
+      CommitPlan(plan, common.fs == &RealFileSystem() ? static_cast<FileSystem&>(counting) : fs,
+                 [&](const std::string& line) { log.push_back(line); }, &journal);
+  progress.Done();
+
+  std::size_t renamed = 0;
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
+    ++renamed;
+    JsonLine json;
+    json.Add("old", run.shownOld[i]).Add("new", run.shownNew[i]).Add("status", "renamed");
+    PrintChange(common.form, run.shownOld[i], run.shownNew[i], false, json);
+  }
+  for (const std::string& line : log) Message(OneLine(line));
+  int rc = kExitDone;
+  if (outcome.stoppedAt != kNoStep) {
+    const std::uint32_t i = outcome.stoppedAt;
+    Message("cannot rename " + run.shownOld[i] + " to " + run.shownNew[i] + ": " + outcome.stopReason +
+            "; the files after it were not renamed");
+    rc = kExitRefused;
+  }
+  if (outcome.errors > 0) rc = kExitRefused;
+  if (!common.quiet) {
+    Message(std::to_string(renamed) + " of " + std::to_string(files) + " files renamed" +
+            (records.empty() ? "" : "; undo record " + records.front()));
+  }
+  return rc;
+}
+
+}  // namespace jov::cli

@@ -1,0 +1,47 @@
+// A checked plan of renames from the command line: its conflicts reported, its lines
+// printed, and with --apply the undo record written and the plan committed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/run_plan.h"
+
+namespace jov::cli {
+
+struct ShownRun {
+  RunPlan plan;
+  // Per step: the old and the new path as the user sees them.
+  std::vector<std::string> shownOld, shownNew;
+};
+
+// True when the plan has conflicts; they are reported on standard error (and as JSON
+// lines on standard output with --json).
+bool ReportConflicts(const Common& common, const ShownRun& run);
+
+// Prints the steps that change (all steps with all), each as "OLD -> NEW".
+void PrintPlan(const Common& common, const ShownRun& run, bool all, const char* jsonStatus);
+
+// Writes the undo record of the run when the undo folder exists, then commits the plan,
+// printing what was done. Returns the exit code.
+int CommitRun(Common& common, const ShownRun& run, std::size_t files);
+
+// A seed for the temporary names of one run.
+std::uint64_t RunSeed();
+
+// A file system that shows the progress line while a run renames.
+class CountingFs : public FileSystem {
+ public:
+  explicit CountingFs(std::function<void()> each) : each_(std::move(each)) {}
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
+    each_();
+    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
+  }
+
+ private:
+  std::function<void()> each_;
+};
+
+}  // namespace jov::cli
