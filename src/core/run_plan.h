@@ -84,29 +84,31 @@ RunPlan PlanOfMoves(std::span<const Move> moves);
 // of cycles unique to the run.
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed);
 
-// Where a run's temporary names are written down before they are used.
+// Where the names a run decides while it commits (the numbered fallback) are written
+// down, durably, before they are used. The plan's own temporary names are written
+// with the run's record before the commit starts (WriteRunRecord).
 class TempJournal {
  public:
   virtual ~TempJournal() = default;
-  // Makes the names durable: each step's temp beside its old path.
-  virtual void WriteAll(const RunPlan& plan) = 0;
-  // One more name, durable before it is used (the numbered fallback).
-  virtual void Add(const std::string& oldPath, const std::string& tempPath) = 0;
+  virtual void Add(std::uint32_t step, const std::string& oldPath, const std::string& tempPath) = 0;
 };
 
 using LogSink = std::function<void(const std::string&)>;
 
 struct CommitOutcome {
-  std::int32_t errors = 0;          // case-only changes that failed every way
+  std::int32_t errors = 0;            // case-only changes that failed every way
   std::uint32_t stoppedAt = kNoStep;  // the step the commit stopped at
-  std::string stopReason;           // why, for the status bar
-  std::vector<std::string> movedTo;  // per step: where its file is now (empty: not moved)
+  std::string stopReason;             // why, for the status bar
+  std::vector<std::string> movedTo;   // per step: where its file is now (empty: not moved)
   std::size_t renamed = 0;
 };
 
 // Renames in list order, each chain from its free end, each cycle through its temp;
 // stops at the first conflict or failed rename with the "[#] Cannot rename " lines.
 CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal);
+
+// ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
+std::string ZeroPad(const std::string& text, std::size_t width);
 
 // The three-line text of a rename that cannot be done.
 std::string CannotRenameText(const std::string& prefix, const std::string& oldPath, const std::string& newPath);

@@ -15,25 +15,26 @@ namespace jov {
 
 // What the undo does with one entry of the record.
 enum class UndoOutcome : std::uint8_t {
-  kBack,          // the file goes back from its new name (or its temporary name) to its old one
-  kAlreadyOld,    // the file is under its old name already
-  kBothExist,     // the new and the old name both exist: left alone
+  kBack,           // the file goes back from its new name (or its temporary name) to its old one
+  kAlreadyOld,     // the file is under its old name already
+  kBothExist,      // the new and the old name both exist: left alone
   kNeitherExists,  // neither name exists: left alone
-  kCut,           // the entry was cut at 255 bytes and names no file
-  kNotRenamed,    // the run did not change this name
-  kFailed,        // the rename back failed or was not reached
+  kCut,            // the entry was cut at 255 bytes and names no file
+  kNotRenamed,     // the run did not change this name
+  kFailed,         // the rename back failed or was not reached
 };
 
 struct UndoItem {
   UndoOutcome outcome = UndoOutcome::kNotRenamed;
-  std::string from;  // where the file is now (full path)
-  std::string to;    // its old full path
+  std::string from;              // where the file is now (full path)
+  std::string to;                // its old full path
+  std::string newPath;           // where the run was to put it
   std::uint32_t step = kNoStep;  // its step in the reverse plan
 };
 
 struct UndoPlan {
   std::string recordPath;
-  bool testRun = false;  // the record is of a run in test mode: nothing to undo
+  bool testRun = false;         // the record is of a run in test mode: nothing to undo
   std::vector<UndoItem> items;  // in reverse record order
   RunPlan plan;                 // the moves back, checked
 };

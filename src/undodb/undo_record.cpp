@@ -1,6 +1,7 @@
 #include "undodb/undo_record.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,65 @@ UndoHeader ReadUndoHeader(FileSystem& fs, const std::string& path) {
   file.ReadExact(bytes.data(), bytes.size());
   file.Close();
   return DecodeUndoHeader(bytes);
+}
+
+UndoRecordFile DecodeUndoRecord(std::string_view bytes) {
+  if (bytes.size() < kUndoHeaderSize) throw UndoRecordError("it is shorter than a record header");
+  UndoRecordFile rec;
+  rec.header = DecodeUndoHeader(std::span<const char, kUndoHeaderSize>(bytes.data(), kUndoHeaderSize));
+  if (std::string_view(rec.header.Magic.data(), 4) != "JVU1") throw UndoRecordError("it is not an undo record");
+  const std::size_t want = kUndoHeaderSize + kUndoEntrySize * rec.header.Count;
+  if (bytes.size() != want) {
+    throw UndoRecordError("its size of " + std::to_string(bytes.size()) + " bytes does not fit its " +
+                          std::to_string(rec.header.Count) + " entries");
+  }
+  rec.entries.resize(rec.header.Count);
+  for (std::size_t i = 0; i < rec.header.Count; ++i) {
+    const std::string_view e = bytes.substr(kUndoHeaderSize + kUndoEntrySize * i, kUndoEntrySize);
+    if (static_cast<unsigned char>(e[0]) != kUndoEntryKind) {
+      throw UndoRecordError("entry " + std::to_string(i + 1) + " is damaged");
+    }
+    const auto oldLen = static_cast<unsigned char>(e[kOldPathOffset]);
+    const auto newLen = static_cast<unsigned char>(e[kNewNameOffset]);
+    UndoRecordEntry& out = rec.entries[i];
+    out.OldPath.assign(e.substr(kOldPathOffset + 1, oldLen));
+    out.NewName.assign(e.substr(kNewNameOffset + 1, newLen));
+    out.cut = oldLen == kMaxText || newLen == kMaxText;
+  }
+  return rec;
+}
+
+UndoRecordFile ReadUndoRecord(FileSystem& fs, const std::string& path) {
+  struct stat st {};
+  if (const int rc = fs.Stat(path, st); rc < 0) RaiseIoError(-rc);
+  if (!S_ISREG(st.st_mode)) RaiseIoError(EACCES);
+  // Larger than any record could be: not read into memory at all.
+  constexpr auto kLargest = kUndoHeaderSize + kUndoEntrySize * 65535;
+  if (static_cast<std::size_t>(st.st_size) > kLargest) throw UndoRecordError("it is larger than any record");
+  FileHandle file(fs, path, OpenMode::kRead);
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  file.Close();
+  return DecodeUndoRecord(bytes);
+}
+
+void RemovePartialRecords(FileSystem& fs, const std::string& undoDir) {
+  const int dir = fs.OpenAt(AT_FDCWD, undoDir, O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return;
+  std::vector<std::string> stale;
+  fs.ReadDir(dir, [&](const DirEntry& e) {
+    // ".NAME.JVU.PID.tmp", as the writer names its file until it is complete.
+    const std::string_view n = e.name;
+    if (n.size() < 10 || n.front() != '.' || !n.ends_with(".tmp")) return;
+    const std::size_t jvu = n.find(".JVU.");
+    if (jvu == std::string_view::npos) return;
+    const std::string_view pid = n.substr(jvu + 5, n.size() - 4 - (jvu + 5));
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) return;
+    const long id = std::stol(std::string(pid));
+    if (id == ::getpid() || (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)) stale.emplace_back(n);
+  });
+  for (const std::string& name : stale) fs.UnlinkAt(dir, name);
+  fs.Close(dir);
 }
 
 bool IsUndoRecordName(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,33 @@ UndoHeader DecodeUndoHeader(std::span<const char, kUndoHeaderSize> bytes);
 // Reads the first 24 bytes of a record file. Raises EInOutError: "Read beyond end of
 // file" for a shorter file, "File access denied" for a folder.
 UndoHeader ReadUndoHeader(FileSystem& fs, const std::string& path);
+
+// A record that cannot be trusted: its message says why.
+class UndoRecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct UndoRecordEntry {
+  std::string OldPath;
+  std::string NewName;
+  bool cut = false;  // a text fills all 255 bytes: it may have been cut and names no file
+};
+
+struct UndoRecordFile {
+  UndoHeader header;
+  std::vector<UndoRecordEntry> entries;
+};
+
+// Checks the magic, the size for the count and each entry's kind; raises UndoRecordError.
+UndoRecordFile DecodeUndoRecord(std::string_view bytes);
+// Reads a whole record file: EInOutError for what cannot be read, UndoRecordError for
+// what cannot be trusted.
+UndoRecordFile ReadUndoRecord(FileSystem& fs, const std::string& path);
+
+// Removes the hidden partial records that a run killed while writing left behind
+// (their writer is no longer running).
+void RemovePartialRecords(FileSystem& fs, const std::string& undoDir);
 
 // True for the names the Undo page lists: extension ".jvu" in any letter case, not
 // starting with ".".

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "support/path_at.h"
 #include "support/test_window.h"
 
 namespace jov::test {
@@ -15,12 +16,12 @@ class FaultyFs : public FileSystem {
  public:
   std::function<int(const std::string&, const std::string&, int)> fail;
   int calls = 0;
-  int Rename(const std::string& from, const std::string& to) override {
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
     ++calls;
     if (fail) {
-      if (const int err = fail(from, to, calls); err != 0) return -err;
+      if (const int err = fail(PathAt(fromDir, from), PathAt(toDir, to), calls); err != 0) return -err;
     }
-    return FileSystem::Rename(from, to);
+    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
   }
 };
 
@@ -107,7 +108,7 @@ TEST_P(FailingThirdRename, StopsTheCommitAndLosesNothing) {
   EXPECT_EQ(w.dir.Read("d.txt"), "d");  // later files are untouched
   EXPECT_TRUE(Logged(*w.form, "[#] Cannot rename \""));
   EXPECT_TRUE(Logged(*w.form, "Done!"));
-  EXPECT_EQ(w.form->status.Panel(2), "");
+  EXPECT_EQ(w.form->status.Panel(2), "[#] Stopped at \"c.txt\" (file 3 of 4): the rename failed");
   EXPECT_FALSE(w.form->renchk.Checked());
 }
 

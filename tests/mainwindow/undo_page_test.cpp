@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "base/errors.h"
+#include "support/path_at.h"
 #include "support/test_window.h"
 
 namespace jov::test {
@@ -28,11 +29,11 @@ class WatchingFs : public FileSystem {
     events.push_back("fsync");
     return syncErrno != 0 ? -syncErrno : FileSystem::Fsync(fd);
   }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (beforeRename) beforeRename(from);
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
+    if (beforeRename) beforeRename(PathAt(fromDir, from));
     events.push_back("rename " + stdfs::path(from).extension().string() + " -> " +
                      stdfs::path(to).extension().string());
-    return FileSystem::Rename(from, to);
+    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
   }
 };
 
@@ -79,10 +80,12 @@ TEST(UndoRecordOfRun, IsWholeAndSyncedBeforeTheFirstRename) {
   };
   w.form->renchk.SetChecked(true);
   w.form->gobutton.Click();
-  EXPECT_EQ(sizeAtFirstRename, 24u + 2 * 641);
-  // The record is synced, put in place, and its folder synced, before a file moves.
-  EXPECT_EQ(fs.events, (std::vector<std::string>{"fsync", "rename .tmp -> .JVU", "fsync", "rename .mp3 -> .mp3",
-                                                 "rename .mp3 -> .mp3"}));
+  // The record and its journal (mode and a 5-byte header, no temporary names).
+  EXPECT_EQ(sizeAtFirstRename, 24u + 2 * 641 + 5);
+  // The record is synced, put in place, its journal synced, and the folder synced,
+  // before a file moves.
+  EXPECT_EQ(fs.events, (std::vector<std::string>{"fsync", "rename .tmp -> .JVU", "fsync", "fsync", "fsync",
+                                                 "rename .mp3 -> .mp3", "rename .mp3 -> .mp3"}));
   EXPECT_TRUE(w.dir.Exists("m/x_a.mp3"));
 }
 

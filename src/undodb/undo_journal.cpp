@@ -1,0 +1,126 @@
+#include "undodb/undo_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/filesystem.h"
+#include "platform/ioerror.h"
+
+namespace jov {
+
+namespace {
+
+constexpr std::string_view kMagic = "JVJ1";
+constexpr std::size_t kMaxJournal = std::size_t{1} << 30;
+
+void PutU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool GetU32(std::string_view in, std::size_t& at, std::uint32_t& v) {
+  if (in.size() - at < 4) return false;
+  v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
+  at += 4;
+  return true;
+}
+
+bool GetText(std::string_view in, std::size_t& at, std::string& text) {
+  std::uint32_t n = 0;
+  if (!GetU32(in, at, n) || in.size() - at < n) return false;
+  text.assign(in.substr(at, n));
+  at += n;
+  return true;
+}
+
+}  // namespace
+
+std::string JournalPathOf(const std::string& recordPath) {
+  const std::size_t dot = recordPath.rfind('.');
+  const std::size_t slash = recordPath.rfind('/');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
+}
+
+std::string EncodeJournalEntry(const JournalEntry& entry) {
+  std::string out(1, static_cast<char>(entry.kind));
+  PutU32(out, static_cast<std::uint32_t>(entry.oldPath.size()));
+  out += entry.oldPath;
+  PutU32(out, static_cast<std::uint32_t>(entry.path.size()));
+  out += entry.path;
+  return out;
+}
+
+std::string EncodeJournal(const Journal& journal) {
+  std::string out(kMagic);
+  out.push_back(journal.testRun ? 'T' : 'R');
+  for (const JournalEntry& e : journal.entries) out += EncodeJournalEntry(e);
+  return out;
+}
+
+std::optional<Journal> DecodeJournal(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() + 1 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  const char mode = bytes[kMagic.size()];
+  if (mode != 'T' && mode != 'R') return std::nullopt;
+  Journal j;
+  j.testRun = mode == 'T';
+  std::size_t at = kMagic.size() + 1;
+  while (at < bytes.size()) {
+    JournalEntry e;
+    const char kind = bytes[at];
+    if (kind != 'T' && kind != 'M') break;
+    e.kind = static_cast<JournalKind>(kind);
+    std::size_t pos = at + 1;
+    if (!GetText(bytes, pos, e.oldPath) || !GetText(bytes, pos, e.path)) break;
+    j.entries.push_back(std::move(e));
+    at = pos;
+  }
+  return j;
+}
+
+void WriteJournal(FileSystem& fs, const std::string& path, const Journal& journal) {
+  const std::string bytes = EncodeJournal(journal);
+  const int fd = fs.Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) RaiseIoError(-fd);
+  try {
+    FileHandle file(fs, fd);
+    file.Write(bytes.data(), bytes.size());
+    file.Sync();
+    file.Close();
+  } catch (...) {
+    fs.Unlink(path);
+    throw;
+  }
+}
+
+void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry) {
+  const std::string bytes = EncodeJournalEntry(entry);
+  const int fd = fs.Open(path, O_WRONLY | O_NONBLOCK, 0644);
+  if (fd < 0) RaiseIoError(-fd);
+  FileHandle file(fs, fd);
+  struct stat st {};
+  if (const int rc = fs.Fstat(fd, st); rc < 0) RaiseIoError(-rc);
+  if (!S_ISREG(st.st_mode)) RaiseIoError(EACCES);
+  file.Seek(st.st_size);
+  file.Write(bytes.data(), bytes.size());
+  file.Sync();
+  file.Close();
+}
+
+std::optional<Journal> ReadJournal(FileSystem& fs, const std::string& path) {
+  const int fd = fs.Open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  FileHandle file(fs, fd);
+  struct stat st {};
+  if (fs.Fstat(fd, st) < 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxJournal) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  return DecodeJournal(bytes);
+}
+
+}  // namespace jov
