@@ -111,8 +111,8 @@ int RunDupes(Common& common, const DupesArgs& args) {
   progress.Done();
 
   if (args.pairs) {
-    const std::vector<DupePair> pairs = PairDuplicates(
-        sums, [&](std::size_t a, std::size_t b) { return cls[a] != kNoSize && cls[a] == cls[b]; });
+    const std::vector<DupePair> pairs =
+        PairDuplicates(sums, [&](std::size_t a, std::size_t b) { return cls[a] != kNoSize && cls[a] == cls[b]; });
     for (const DupePair& p : pairs) {
       if (common.form == Form::kJson) {
         Out(JsonLine().Add("a", files[p.a].shown).Add("b", files[p.b].shown).Line());

@@ -71,7 +71,8 @@ std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const 
 void AddSettings(CLI::App& cmd, SettingOptions& s, std::vector<std::pair<CLI::Option*, CLI::Option*>>& flags) {
   auto pair = [&](const char* on, const char* off, const char* help) {
     CLI::Option* a = cmd.add_flag(std::string(on))->description(help)->group("Settings");
-    CLI::Option* b = cmd.add_flag(std::string(off))->description("the opposite of the option before")->group("Settings");
+    CLI::Option* b =
+        cmd.add_flag(std::string(off))->description("the opposite of the option before")->group("Settings");
     flags.emplace_back(a, b);
   };
   pair("--case-sensitive", "--no-case-sensitive", "Replace and Remove match letter case exactly");
@@ -128,7 +129,9 @@ int main(int argc, char** argv) {
     if (f.params == 0) {
       opt = renameCmd->add_flag(std::string(f.name))->description(f.help);
     } else {
-      opt = renameCmd->add_option(f.name, f.help)->expected(f.params)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      opt = renameCmd->add_option(f.name, f.help)
+                ->expected(f.params)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
       opt->allow_extra_args(false);
       if (f.type == 6) opt->check(CLI::IsMember({"lower", "upper", "mixed"}));
       opt->type_name(f.params == 2 ? (f.type == 3 ? "FROM TO" : "SET1 SET2") : (f.type == 6 ? "MODE" : "TEXT"));
@@ -177,9 +180,20 @@ int main(int argc, char** argv) {
   outputOptions(*dupesCmd);
   dupesCmd->add_option("PATH", dupes.paths, "files, or folders to scan")->required();
 
+  // A word in the place of the command that names none is a usage error of its own.
+  const std::string first = argc > 1 ? argv[1] : "-";
+  if (first[0] != '-' && first != "rename" && first != "edit" && first != "undo" && first != "records" &&
+      first != "dupes") {
+    return UsageError(std::string("unknown command: ") + argv[1]);
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    // The program's own --help lists every command with all of its options.
+    if (app.get_subcommands().empty()) {
+      std::cout << app.help("", CLI::AppFormatMode::All);
+      return kExitDone;
+    }
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);

@@ -1,9 +1,9 @@
 // rename with filters or a map, and edit: the plan of the run, printed; with --apply
 // committed.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "base/errors.h"
 #include "base/strconv.h"
@@ -114,8 +114,8 @@ std::size_t ChangeCount(const RunPlan& plan) {
 
 void DrySummary(const Common& common, const RunPlan& plan) {
   if (common.quiet) return;
-  Message(std::to_string(ChangeCount(plan)) + " of " + std::to_string(plan.steps.size()) +
-          " files would be renamed; dry run, nothing renamed (--apply renames)");
+  Message(std::to_string(ChangeCount(plan)) + " of " + Files(plan.steps.size()) +
+          " would be renamed; dry run, nothing renamed (--apply renames)");
 }
 
 int Refused(const Common& common, const RunPlan& plan) {

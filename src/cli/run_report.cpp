@@ -5,8 +5,8 @@
 #include <chrono>
 #include <random>
 
-#include "cli/journal.h"
 #include "cli/progress.h"
+#include "core/run_record.h"
 #include "undodb/undo_record.h"
 
 namespace jov::cli {
@@ -65,31 +65,20 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
   const std::string undoDir = UndoFolder(common.programFolder);
   const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
 
-  std::vector<std::string> oldPaths, newNames;
-  oldPaths.reserve(plan.steps.size());
-  newNames.reserve(plan.steps.size());
-  for (const PlanStep& s : plan.steps) {
-    oldPaths.push_back(s.OldPath());
-    // A move to another folder keeps its whole new path, so the undo can find the file.
-    newNames.push_back(s.NewFolder == s.Folder ? s.NewName : s.NewPath());
-  }
-  // Written and synced before the first rename; never replaces an earlier record.
-  const std::vector<std::string> records = WriteUndoRecord(fs, undoDir, now, oldPaths, newNames);
-  if (!common.quiet) {
-    if (records.empty()) {
-      Message("no undo folder " + undoDir + ": this run cannot be undone");
-    }
-  }
-  RunJournal journal(fs, records);
+  // Written and synced with its journal before the first rename; never replaces an
+  // earlier record.
+  const std::vector<std::string> records = WriteRunRecord(fs, undoDir, now, plan, false);
+  if (records.empty() && !common.quiet) Message("no undo folder " + undoDir + ": this run cannot be undone");
+  RecordJournal journal(fs, records);
 
   Progress progress(!common.quiet);
   std::size_t renames = 0;
   progress.Start("renaming", plan.steps.size());
   CountingFs counting([&] { progress.Tick(++renames); });
   std::vector<std::string> log;
-  const CommitOutcome outcome =
-      CommitPlan(plan, common.fs == &RealFileSystem() ? static_cast<FileSystem&>(counting) : fs,
-                 [&](const std::string& line) { log.push_back(line); }, &journal);
+  const CommitOutcome outcome = CommitPlan(
+      plan, common.fs == &RealFileSystem() ? static_cast<FileSystem&>(counting) : fs,
+      [&](const std::string& line) { log.push_back(line); }, &journal);
   progress.Done();
 
   std::size_t renamed = 0;
@@ -110,7 +99,7 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
   }
   if (outcome.errors > 0) rc = kExitRefused;
   if (!common.quiet) {
-    Message(std::to_string(renamed) + " of " + std::to_string(files) + " files renamed" +
+    Message(std::to_string(renamed) + " of " + Files(files) + " renamed" +
             (records.empty() ? "" : "; undo record " + records.front()));
   }
   return rc;

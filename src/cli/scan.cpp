@@ -46,8 +46,12 @@ class FolderCloser {
 class Collector {
  public:
   Collector(FileSystem& fs, const MountTable& mounts, const ScanOptions& options, Progress& progress)
-      : fs_(fs), mounts_(mounts), mask_(options.mask.empty() ? "*.*" : options.mask), recurse_(options.recurse),
-        filesOnly_(options.filesOnly), progress_(progress) {}
+      : fs_(fs),
+        mounts_(mounts),
+        mask_(options.mask.empty() ? "*.*" : options.mask),
+        recurse_(options.recurse),
+        filesOnly_(options.filesOnly),
+        progress_(progress) {}
 
   void Arg(const std::string& arg) {
     struct stat st {};

@@ -1,12 +1,12 @@
 // undo and records: the undo folder shared with the desktop program.
+#include <fcntl.h>
 #include <locale.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdlib>
-#include <fcntl.h>
+#include <ctime>
 
 #include "cli/commands.h"
 #include "cli/run_report.h"
@@ -40,8 +40,7 @@ std::string StampText(double stamp) {
   using namespace std::chrono;
   const double day = std::trunc(stamp);
   const auto ms = milliseconds(std::llround(std::fabs(stamp - day) * 86400000.0));
-  const sys_time<milliseconds> when =
-      sys_days{days{static_cast<long long>(day) - 25569}} + ms;
+  const sys_time<milliseconds> when = sys_days{days{static_cast<long long>(day) - 25569}} + ms;
   const sys_days date = floor<days>(when);
   const year_month_day ymd{date};
   const hh_mm_ss<milliseconds> tod{when - date};
@@ -135,8 +134,8 @@ int RunRecords(Common& common) {
       json.Add("time", StampText(header.Stamp)).Add("files", std::int64_t{header.Count});
       Out(json.Line());
     } else {
-      Out(std::to_string(number) + "\t" + StampText(header.Stamp) + "\t" + std::to_string(header.Count) + "\t" +
-          name + "\n");
+      Out(std::to_string(number) + "\t" + StampText(header.Stamp) + "\t" + std::to_string(header.Count) + "\t" + name +
+          "\n");
     }
     ++number;
   }
@@ -186,7 +185,8 @@ int RunUndo(Common& common, const std::string& record) {
   if (!common.apply) {
     PrintItems(common, plan, false);
     if (!common.quiet) {
-      Message(std::to_string(back) + " files would go back to their old names; dry run, nothing renamed (--apply "
+      Message(Files(back) +
+              " would be renamed back; dry run, nothing renamed (--apply "
               "renames)");
     }
     return kExitDone;
@@ -198,8 +198,8 @@ int RunUndo(Common& common, const std::string& record) {
   for (const std::string& line : log) Message(OneLine(line));
   const bool failed = result.commit.stoppedAt != kNoStep || result.commit.errors > 0;
   if (!common.quiet) {
-    Message(std::to_string(result.back) + " files back under their old names, " + std::to_string(result.leftAlone) +
-            " left alone" + (result.records.empty() ? "" : "; undo record " + result.records.front()));
+    Message(Files(result.back) + " renamed back, " + std::to_string(result.leftAlone) + " left alone" +
+            (result.records.empty() ? "" : "; undo record " + result.records.front()));
   }
   return failed ? kExitRefused : kExitDone;
 }
