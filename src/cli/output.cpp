@@ -15,7 +15,8 @@ void Message(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string Files(std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
+std::string Plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+std::string Files(std::size_t n) { return Plural(n, "file"); }
 
 std::string OneLine(std::string text) {
   for (std::size_t p; (p = text.find("\r\n")) != std::string::npos;) text.erase(p, 2);

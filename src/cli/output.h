@@ -15,8 +15,9 @@ enum class Form { kPlain, kJson, kNul };
 // "jovaro-cli: TEXT" on standard error.
 void Message(std::string_view text);
 
-// "1 file", "2 files".
+// "1 file", "2 files"; "1 conflict", "2 conflicts".
 std::string Files(std::size_t n);
+std::string Plural(std::size_t n, const char* word);
 
 // A log text of several lines (CR LF) as one line.
 std::string OneLine(std::string text);

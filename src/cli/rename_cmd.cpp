@@ -17,34 +17,38 @@ namespace jov::cli {
 
 namespace {
 
-// Refused like a usage error: the queue cannot be built.
+// The queue cannot be built: a usage error, or a filter list that cannot be loaded.
 class QueueError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  QueueError(const std::string& what, int exitCode) : std::runtime_error(what), exitCode_(exitCode) {}
+  int ExitCode() const { return exitCode_; }
+
+ private:
+  int exitCode_;
 };
 
 void Append(TConvQueue& queue, const ConvRec& filter) {
   if (queue.count >= kQueueRoom) {
-    throw QueueError("the filter queue is full: at most " + std::to_string(kQueueRoom) + " filters");
+    throw QueueError("the filter queue is full: at most " + std::to_string(kQueueRoom) + " filters", kExitUsage);
   }
   queue[queue.count++] = filter;
 }
 
 void LoadList(TConvQueue& queue, FileSystem& fs, const std::string& path, const LegacyCodec& legacy) {
-  std::unique_ptr<FilterListReader> reader;
   try {
-    reader = std::make_unique<FilterListReader>(fs, path, legacy);
-  } catch (const EInOutError& e) {
-    throw QueueError("cannot load filter list " + path + ": " + e.what());
-  }
-  const std::int32_t count = reader->ReadCount();
-  if (!FilterListCountAccepted(count)) {
-    throw QueueError("cannot load filter list " + path + ": it holds " + std::to_string(count) + " filters");
-  }
-  for (std::int32_t k = 0; k < count; ++k) {
-    const FilterListEntry entry = reader->ReadFilter();
-    CheckFilterParams(entry.Filter);
-    Append(queue, entry.Filter);
+    FilterListReader reader(fs, path, legacy);
+    const std::int32_t count = reader.ReadCount();
+    if (!FilterListCountAccepted(count)) {
+      throw QueueError("cannot load filter list " + path + ": it holds " + std::to_string(count) + " filters",
+                       kExitRefused);
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+      const FilterListEntry entry = reader.ReadFilter();
+      CheckFilterParams(entry.Filter);
+      Append(queue, entry.Filter);
+    }
+  } catch (const JovError& e) {
+    throw QueueError("cannot load filter list " + path + ": " + e.what(), kExitRefused);
   }
 }
 
@@ -58,8 +62,9 @@ TConvQueue BuildQueue(const std::vector<FilterArg>& filters, FileSystem& fs, con
     const ConvTypeRec* type = ConvTypeOf(f.filter.TypeNo);
     // The desktop program refuses an empty parameter the same way.
     if ((type->ParamCount >= 1 && f.filter.Param1.empty()) || (type->ParamCount == 2 && f.filter.Param2.empty())) {
-      throw QueueError(std::string(type->Name) + ": filter parameter empty, " + std::to_string(type->ParamCount) +
-                       " required");
+      throw QueueError(
+          std::string(type->Name) + ": filter parameter empty, " + std::to_string(type->ParamCount) + " required",
+          kExitUsage);
     }
     Append(queue, f.filter);
   }
@@ -119,7 +124,7 @@ void DrySummary(const Common& common, const RunPlan& plan) {
 }
 
 int Refused(const Common& common, const RunPlan& plan) {
-  if (!common.quiet) Message(std::to_string(plan.conflicts) + " conflicts: nothing renamed");
+  if (!common.quiet) Message(Plural(plan.conflicts, "conflict") + ": nothing renamed");
   return kExitRefused;
 }
 
@@ -169,7 +174,7 @@ int RunRename(Common& common, const RenameArgs& args) {
     queue = BuildQueue(args.filters, fs, env.Legacy());
   } catch (const QueueError& e) {
     Message(e.what());
-    return kExitUsage;
+    return e.ExitCode();
   }
   env.SetQueue(&queue);
   const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);

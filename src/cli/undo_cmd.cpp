@@ -177,7 +177,7 @@ int RunUndo(Common& common, const std::string& record) {
   shown.plan = plan.plan;
   if (ReportConflicts(common, shown)) {
     PrintItems(common, plan, false);
-    if (!common.quiet) Message(std::to_string(plan.plan.conflicts) + " conflicts: nothing renamed");
+    if (!common.quiet) Message(Plural(plan.plan.conflicts, "conflict") + ": nothing renamed");
     return kExitRefused;
   }
   std::size_t back = 0;
