@@ -3,6 +3,7 @@
 # and jov.cfg), its runs written as transcripts, and a diff against the expected one.
 # Usage: bash TEST.sh PATH-TO-jovaro-cli [PATH-TO-jovaro-drive]
 set -euo pipefail
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 CLI_BUILT=${1:?path to jovaro-cli}
 DRIVE=${2:-}
 T=$(mktemp -d)
@@ -27,9 +28,11 @@ run() {
   local rc=0
   "$CLI" "$@" >"$T/.out" 2>"$T/.err" </dev/null || rc=$?
   {
-    printf '$ jovaro-cli'
-    printf ' %q' "$@"
-    echo
+    {
+      printf '$ jovaro-cli'
+      printf ' %q' "$@"
+      echo
+    } | normalize
     perl -pe 's/\0/\\0/g' "$T/.out" | normalize
     echo "--- stderr"
     normalize <"$T/.err"
@@ -42,9 +45,11 @@ run_in() {
   local rc=0
   "$CLI" "$@" >"$T/.out" 2>"$T/.err" || rc=$?
   {
-    printf '$ jovaro-cli'
-    printf ' %q' "$@"
-    echo
+    {
+      printf '$ jovaro-cli'
+      printf ' %q' "$@"
+      echo
+    } | normalize
     perl -pe 's/\0/\\0/g' "$T/.out" | normalize
     echo "--- stderr"
     normalize <"$T/.err"
