@@ -40,25 +40,31 @@ constexpr FilterOption kFilterOptions[] = {
     {"--remove", 12, 1, "Remove: removes TEXT from the name"},
 };
 
-// The filter options and --filters in the order given on the command line.
+// The filter options and --filters in the order given on the command line. The parse
+// order names an option once for each value it took (once for a flag).
 std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const CLI::Option*, int>& types,
                                       const CLI::Option* filtersOpt) {
   std::vector<FilterArg> out;
-  std::map<const CLI::Option*, std::size_t> cursor;
+  std::map<const CLI::Option*, std::size_t> taken;
   for (const CLI::Option* opt : app.parse_order()) {
     const std::vector<std::string>& values = opt->results();
-    std::size_t& at = cursor[opt];
+    const std::size_t at = taken[opt]++;
     if (opt == filtersOpt) {
-      out.push_back({{}, values.at(at++)});
+      out.push_back({{}, values.at(at)});
       continue;
     }
     const auto it = types.find(opt);
     if (it == types.end()) continue;
     const FilterOption& f = kFilterOptions[it->second];
+    // A filter with two values is complete with its second one.
+    if (f.params == 2 && at % 2 == 0) continue;
     FilterArg arg;
     arg.filter.TypeNo = f.type;
-    if (f.params >= 1) arg.filter.Param1 = values.at(at++);
-    if (f.params >= 2) arg.filter.Param2 = values.at(at++);
+    if (f.params == 1) arg.filter.Param1 = values.at(at);
+    if (f.params == 2) {
+      arg.filter.Param1 = values.at(at - 1);
+      arg.filter.Param2 = values.at(at);
+    }
     if (f.type == 6) {
       const std::string& mode = arg.filter.Param1;
       arg.filter.Param1 = mode == "lower" ? "1" : mode == "upper" ? "2" : "3";

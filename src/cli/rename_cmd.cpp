@@ -147,6 +147,11 @@ int Finish(Common& common, ShownRun& run, bool all, int errors) {
     DrySummary(common, run.plan);
     return errors > 0 ? kExitRefused : kExitDone;
   }
+  if (ChangeCount(run.plan) == 0) {
+    // No record either: there is nothing to undo.
+    if (!common.quiet) Message("nothing to rename in " + Files(run.plan.steps.size()));
+    return errors > 0 ? kExitRefused : kExitDone;
+  }
   const int rc = CommitRun(common, run, run.plan.steps.size());
   return errors > 0 ? kExitRefused : rc;
 }

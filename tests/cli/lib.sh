@@ -13,6 +13,8 @@ unset VISUAL EDITOR
 mkdir -p "$T/prog/JOV-Undo" "$T/w"
 cp "$CLI_BUILT" "$T/prog/jovaro-cli"
 CLI="$T/prog/jovaro-cli"
+export TMPDIR="$T/tmp"
+mkdir -p "$TMPDIR"
 cd "$T/w"
 
 # Lines that depend on the moment: $T stands for the scratch folder, STAMP for the
@@ -30,7 +32,7 @@ run() {
   {
     {
       printf '$ jovaro-cli'
-      printf ' %q' "$@"
+      [ "$#" -eq 0 ] || printf ' %q' "$@"
       echo
     } | normalize
     perl -pe 's/\0/\\0/g' "$T/.out" | normalize
@@ -47,7 +49,7 @@ run_in() {
   {
     {
       printf '$ jovaro-cli'
-      printf ' %q' "$@"
+      [ "$#" -eq 0 ] || printf ' %q' "$@"
       echo
     } | normalize
     perl -pe 's/\0/\\0/g' "$T/.out" | normalize
