@@ -10,6 +10,8 @@ pkgs=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth
   id3
+  libcli11-dev nlohmann-json3-dev
+  jdupes
 )
 
 missing=()
