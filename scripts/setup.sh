@@ -11,7 +11,7 @@ pkgs=(
   xvfb xauth
   id3
   libcli11-dev nlohmann-json3-dev
-  jdupes
+  jdupes python3
 )
 
 missing=()

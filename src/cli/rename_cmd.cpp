@@ -140,9 +140,10 @@ bool Confirmed(std::size_t changes) {
 
 // The shared end of a run: conflicts refuse it, a dry run prints it, --apply does it.
 int Finish(Common& common, ShownRun& run, bool all, int errors) {
-  const bool conflicts = ReportConflicts(common, run);
+  const bool conflicts = ReportConflicts(run);
   if (conflicts || !common.apply) {
-    PrintPlan(common, run, all, "rename");
+    // A refused --apply prints no plan lines: nothing of it is done.
+    PrintPlan(common, run, all, !common.apply);
     if (conflicts) return Refused(common, run.plan);
     DrySummary(common, run.plan);
     return errors > 0 ? kExitRefused : kExitDone;
@@ -215,7 +216,7 @@ int RunEdit(Common& common, const RenameArgs& args) {
   }
   CheckPlan(edited.run.plan, fs, RunSeed());
   if (!common.apply && edited.run.plan.conflicts == 0 && ChangeCount(edited.run.plan) > 0) {
-    PrintPlan(common, edited.run, false, "rename");
+    PrintPlan(common, edited.run, false, true);
     common.apply = Confirmed(ChangeCount(edited.run.plan));
     if (!common.apply) {
       DrySummary(common, edited.run.plan);

@@ -11,11 +11,7 @@
 
 namespace jov::cli {
 
-namespace {
-
-bool Changes(const PlanStep& step) { return step.kind != StepKind::kUnchanged && !IsConflict(step.kind); }
-
-}  // namespace
+namespace {}  // namespace
 
 std::uint64_t RunSeed() {
   std::random_device device;
@@ -24,7 +20,7 @@ std::uint64_t RunSeed() {
          static_cast<std::uint64_t>(::getpid());
 }
 
-bool ReportConflicts(const Common& common, const ShownRun& run) {
+bool ReportConflicts(const ShownRun& run) {
   const auto& steps = run.plan.steps;
   bool any = false;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -36,25 +32,29 @@ bool ReportConflicts(const Common& common, const ShownRun& run) {
       line += " (so does " + run.shownOld[s.group] + ")";
     }
     Message(line);
-    if (common.form == Form::kJson) {
+  }
+  return any;
+}
+
+void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes) {
+  const auto& steps = run.plan.steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PlanStep& s = steps[i];
+    if (IsConflict(s.kind)) {
+      // Conflicts are messages; the JSON form has them in the order of the files too.
+      if (common.form != Form::kJson) continue;
       JsonLine json;
       json.Add("old", run.shownOld[i]).Add("new", run.shownNew[i]).Add("status", "conflict");
       json.Add("reason", ConflictReason(s.kind));
       if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.shownOld[s.group]);
       Out(json.Line());
+      continue;
     }
-  }
-  return any;
-}
-
-void PrintPlan(const Common& common, const ShownRun& run, bool all, const char* jsonStatus) {
-  const auto& steps = run.plan.steps;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const bool unchanged = steps[i].kind == StepKind::kUnchanged;
-    if (!(Changes(steps[i]) || (all && unchanged))) continue;
+    const bool unchanged = s.kind == StepKind::kUnchanged;
+    if (!changes || (unchanged && !all)) continue;
     JsonLine json;
     json.Add("old", run.shownOld[i]).Add("new", unchanged ? run.shownOld[i] : run.shownNew[i]);
-    json.Add("status", unchanged ? "same" : jsonStatus);
+    json.Add("status", unchanged ? "same" : "rename");
     PrintChange(common.form, run.shownOld[i], run.shownNew[i], unchanged, json);
   }
 }

@@ -17,12 +17,13 @@ struct ShownRun {
   std::vector<std::string> shownOld, shownNew;
 };
 
-// True when the plan has conflicts; they are reported on standard error (and as JSON
-// lines on standard output with --json).
-bool ReportConflicts(const Common& common, const ShownRun& run);
+// True when the plan has conflicts; each is reported on standard error.
+bool ReportConflicts(const ShownRun& run);
 
-// Prints the steps that change (all steps with all), each as "OLD -> NEW".
-void PrintPlan(const Common& common, const ShownRun& run, bool all, const char* jsonStatus);
+// Prints the plan in the order of the files: with changes, each step that changes as
+// "OLD -> NEW" (with all, unchanged ones as "OLD = OLD"); in the JSON form the
+// conflicts as well.
+void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes);
 
 // Writes the undo record of the run when the undo folder exists, then commits the plan,
 // printing what was done. Returns the exit code.

@@ -175,7 +175,7 @@ int RunUndo(Common& common, const std::string& record) {
     shown.shownNew.push_back(s.NewPath());
   }
   shown.plan = plan.plan;
-  if (ReportConflicts(common, shown)) {
+  if (ReportConflicts(shown)) {
     PrintItems(common, plan, false);
     if (!common.quiet) Message(Plural(plan.plan.conflicts, "conflict") + ": nothing renamed");
     return kExitRefused;
