@@ -100,7 +100,8 @@ JsonLine& JsonLine::Add(std::string_view key, const std::vector<std::string>& te
   return *this;
 }
 
-void PrintChange(Form form, const std::string& from, const std::string& to, bool unchanged, const JsonLine& json) {
+void PrintChange(Form form, ChangeKeys keys, const std::string& from, const std::string& to, bool unchanged,
+                 const char* status) {
   switch (form) {
     case Form::kPlain:
       Out(from);
@@ -115,7 +116,7 @@ void PrintChange(Form form, const std::string& from, const std::string& to, bool
       Out(std::string_view("\0", 1));
       break;
     case Form::kJson:
-      Out(json.Line());
+      Out(JsonLine().Add(keys.from, from).Add(keys.to, unchanged ? from : to).Add("status", status).Line());
       break;
   }
 }

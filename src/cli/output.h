@@ -47,7 +47,15 @@ class JsonLine {
 };
 
 // The change of one file in the chosen form: "FROM -> TO" (or "FROM = FROM" when the
-// name stays), FROM NUL TO NUL, or a JSON line with the fields given.
-void PrintChange(Form form, const std::string& from, const std::string& to, bool unchanged, const JsonLine& json);
+// name stays), FROM NUL TO NUL, or the JSON line {KEYS[0]: FROM, KEYS[1]: TO, "status":
+// STATUS}.
+struct ChangeKeys {
+  const char* from;
+  const char* to;
+};
+inline constexpr ChangeKeys kRenameKeys{"old", "new"};
+inline constexpr ChangeKeys kUndoKeys{"from", "to"};
+void PrintChange(Form form, ChangeKeys keys, const std::string& from, const std::string& to, bool unchanged,
+                 const char* status);
 
 }  // namespace jov::cli

@@ -52,10 +52,7 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
     }
     const bool unchanged = s.kind == StepKind::kUnchanged;
     if (!changes || (unchanged && !all)) continue;
-    JsonLine json;
-    json.Add("old", run.shownOld[i]).Add("new", unchanged ? run.shownOld[i] : run.shownNew[i]);
-    json.Add("status", unchanged ? "same" : "rename");
-    PrintChange(common.form, run.shownOld[i], run.shownNew[i], unchanged, json);
+    PrintChange(common.form, kRenameKeys, run.shownOld[i], run.shownNew[i], unchanged, unchanged ? "same" : "rename");
   }
 }
 
@@ -85,9 +82,7 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
     ++renamed;
-    JsonLine json;
-    json.Add("old", run.shownOld[i]).Add("new", run.shownNew[i]).Add("status", "renamed");
-    PrintChange(common.form, run.shownOld[i], run.shownNew[i], false, json);
+    PrintChange(common.form, kRenameKeys, run.shownOld[i], run.shownNew[i], false, "renamed");
   }
   for (const std::string& line : log) Message(OneLine(line));
   int rc = kExitDone;

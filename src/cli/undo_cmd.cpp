@@ -91,9 +91,7 @@ const char* SkipReason(UndoOutcome outcome) {
 void PrintItems(const Common& common, const UndoPlan& plan, bool done) {
   for (const UndoItem& item : plan.items) {
     if (item.outcome == UndoOutcome::kBack) {
-      JsonLine json;
-      json.Add("from", item.from).Add("to", item.to).Add("status", done ? "undone" : "back");
-      PrintChange(common.form, item.from, item.to, false, json);
+      PrintChange(common.form, kUndoKeys, item.from, item.to, false, done ? "undone" : "back");
       continue;
     }
     const char* reason = SkipReason(item.outcome);
