@@ -4,10 +4,11 @@
 #     (without and with the undo folder, whose record of 65,000 entries is ~42 MB);
 #  2. dupes -r of 20,000 files (~700 MB, warm cache) against jdupes -r.
 # Prints each time (best of ROUNDS) and the ratio. Usage:
-#   bench/cli_bench.sh [PATH-TO-jovaro-cli] [ROUNDS]
+#   bench/cli_bench.sh [PATH-TO-jovaro-cli] [ROUNDS] [rename|dupes|all]
 set -euo pipefail
 cli_built=${1:-build/default/src/cli/jovaro-cli}
 rounds=${2:-3}
+which=${3:-all}
 dir=$(mktemp -d "${BENCH_DIR:-/tmp}/cli-bench.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 mkdir -p "$dir/prog"
@@ -48,6 +49,7 @@ cc -O2 -o "$dir/loop" "$dir/loop.c"
 now() { date +%s.%N; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
+if [ "$which" != dupes ]; then
 echo "== rename --apply of 65,000 files vs a C loop of renameat2(RENAME_NOREPLACE)"
 mkdir "$dir/r"
 for i in $(seq -w 1 65000); do echo "$dir/r/$i - Some Artist - Track title.mp3"; done | xargs -d '\n' touch
@@ -73,6 +75,8 @@ for undo in without with; do
   printf '%s the undo folder: C loop %.3f s, jovaro-cli %.3f s, ratio %.3f\n' "$undo" "$l" "$c" "$(echo "$c / $l" | bc -l)"
 done
 rm -rf "$dir/r" "$dir/prog/JOV-Undo"
+fi
+[ "$which" = rename ] && exit 0
 
 echo "== dupes -r of 20,000 files (~700 MB, warm cache) vs jdupes -r"
 mkdir "$dir/d"

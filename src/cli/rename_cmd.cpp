@@ -90,8 +90,8 @@ void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool qui
   }
 }
 
-ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const std::vector<InputFile>& files, FileSystem& fs,
-                   Progress& progress) {
+ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress) {
+  const std::vector<InputFile>& files = scan.files;
   std::vector<std::string> paths;
   paths.reserve(files.size());
   for (const InputFile& f : files) paths.push_back(f.path);
@@ -99,15 +99,11 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const std::vector<Input
   ShownRun run;
   run.plan = BuildPlan(env, queue, paths);
   progress.Start("checking", paths.size());
-  CheckPlan(run.plan, fs, RunSeed());
+  // The folders were just read whole: the check need not ask the disk about each name.
+  ListingFs listed(fs, *scan.listings);
+  CheckPlan(run.plan, listed, RunSeed());
   progress.Done();
-  run.shownOld.reserve(files.size());
-  run.shownNew.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& shown = files[i].shown;
-    run.shownOld.push_back(shown);
-    run.shownNew.push_back(shown.substr(0, shown.rfind('/') + 1) + run.plan.steps[i].NewName);
-  }
+  run.files = &files;
   return run;
 }
 
@@ -193,10 +189,10 @@ int RunRename(Common& common, const RenameArgs& args) {
   // The chain runs in test mode first: a tag filter writes nothing before the plan is
   // known to hold no conflict.
   env.SetRenaming(false);
-  ShownRun run = FilterRun(env, queue, scan.files, fs, progress);
+  ShownRun run = FilterRun(env, queue, scan, fs, progress);
   if (common.apply && run.plan.conflicts == 0 && WritesTags(queue)) {
     env.SetRenaming(true);
-    run = FilterRun(env, queue, scan.files, fs, progress);
+    run = FilterRun(env, queue, scan, fs, progress);
   }
   return Finish(common, run, args.all, scan.errors);
 }

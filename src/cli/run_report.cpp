@@ -27,9 +27,9 @@ bool ReportConflicts(const ShownRun& run) {
     const PlanStep& s = steps[i];
     if (!IsConflict(s.kind)) continue;
     any = true;
-    std::string line = "conflict: " + run.shownOld[i] + " -> " + run.shownNew[i] + ": " + ConflictReason(s.kind);
+    std::string line = "conflict: " + run.Old(i) + " -> " + run.New(i) + ": " + ConflictReason(s.kind);
     if (s.kind == StepKind::kRunConflict && s.group != kNoStep && s.group != i) {
-      line += " (so does " + run.shownOld[s.group] + ")";
+      line += " (so does " + run.Old(s.group) + ")";
     }
     Message(line);
   }
@@ -44,15 +44,15 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
       // Conflicts are messages; the JSON form has them in the order of the files too.
       if (common.form != Form::kJson) continue;
       JsonLine json;
-      json.Add("old", run.shownOld[i]).Add("new", run.shownNew[i]).Add("status", "conflict");
+      json.Add("old", run.Old(i)).Add("new", run.New(i)).Add("status", "conflict");
       json.Add("reason", ConflictReason(s.kind));
-      if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.shownOld[s.group]);
+      if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.Old(s.group));
       Out(json.Line());
       continue;
     }
     const bool unchanged = s.kind == StepKind::kUnchanged;
     if (!changes || (unchanged && !all)) continue;
-    PrintChange(common.form, kRenameKeys, run.shownOld[i], run.shownNew[i], unchanged, unchanged ? "same" : "rename");
+    PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), unchanged, unchanged ? "same" : "rename");
   }
 }
 
@@ -82,13 +82,13 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
     ++renamed;
-    PrintChange(common.form, kRenameKeys, run.shownOld[i], run.shownNew[i], false, "renamed");
+    PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), false, "renamed");
   }
   for (const std::string& line : log) Message(OneLine(line));
   int rc = kExitDone;
   if (outcome.stoppedAt != kNoStep) {
     const std::uint32_t i = outcome.stoppedAt;
-    Message("cannot rename " + run.shownOld[i] + " to " + run.shownNew[i] + ": " + outcome.stopReason +
+    Message("cannot rename " + run.Old(i) + " to " + run.New(i) + ": " + outcome.stopReason +
             "; the files after it were not renamed");
     rc = kExitRefused;
   }

@@ -11,10 +11,20 @@
 
 namespace jov::cli {
 
+// A plan with the paths as the user sees them.
 struct ShownRun {
   RunPlan plan;
-  // Per step: the old and the new path as the user sees them.
+  // A run of filters: the files as given; the new path is in the old one's folder.
+  const std::vector<InputFile>* files = nullptr;
+  // A run of moves: per step, the old and the new path as given.
   std::vector<std::string> shownOld, shownNew;
+
+  const std::string& Old(std::size_t i) const { return files != nullptr ? (*files)[i].shown : shownOld[i]; }
+  std::string New(std::size_t i) const {
+    if (files == nullptr) return shownNew[i];
+    const std::string& old = (*files)[i].shown;
+    return old.substr(0, old.rfind('/') + 1) + plan.steps[i].NewName;
+  }
 };
 
 // True when the plan has conflicts; each is reported on standard error.

@@ -108,7 +108,7 @@ class Collector {
         return;
       }
       const FolderCloser closer(fs_, fd);
-      std::vector<DirEntry> links;
+      FolderListings::Listing& listing = result.listings->Of(real);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
         unsigned char type = e.type;
         const std::string name(e.name);
@@ -117,6 +117,8 @@ class Collector {
           if (fs_.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
         }
+        // Every entry, whatever the mask: a new name may meet any of them.
+        listing.Add(name, e.ino, type == DT_REG ? S_IFREG : type == DT_DIR ? S_IFDIR : type == DT_LNK ? S_IFLNK : 0);
         if (type == DT_DIR) {
           if (recurse_) entries.push_back({name, true});
           return;
@@ -128,7 +130,11 @@ class Collector {
         if (type == DT_LNK && (fs_.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode))) return;
         entries.push_back({name, false});
       });
-      if (rc != 0) Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
+      if (rc != 0) {
+        Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
+        // Only a whole listing can tell that a name is free.
+        result.listings->Forget(real);
+      }
     }
     // Listing order depends on the file system: by name, so every run is the same.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -145,8 +151,8 @@ class Collector {
   bool Fixed(const std::string& realPath) const { return mounts_.DriveTypeOf(realPath) == kDriveFixed; }
 
   void Add(std::string shown, std::string path) {
-    // The same file named twice is taken once.
-    if (!seen_.insert(path).second) return;
+    // The same file named twice is taken once; one folder alone cannot name a file twice.
+    if (many_ && !seen_.insert(path).second) return;
     result.files.push_back({std::move(shown), std::move(path)});
     progress_.Tick(result.files.size());
   }
@@ -163,6 +169,9 @@ class Collector {
   bool filesOnly_;
   Progress& progress_;
   std::unordered_set<std::string> seen_;
+
+ public:
+  bool many_ = true;
 };
 
 }  // namespace
@@ -178,6 +187,7 @@ ScanResult CollectFiles(FileSystem& fs, const MountTable& mounts, const std::vec
                         const ScanOptions& options, Progress& progress) {
   progress.Start("scanning");
   Collector collector(fs, mounts, options, progress);
+  collector.many_ = args.size() > 1;
   for (const std::string& arg : args) collector.Arg(arg);
   progress.Done();
   return std::move(collector.result);

@@ -7,6 +7,11 @@ for f in a.txt b.txt c.txt A.txt; do echo "$f" >"d/$f"; done
 note two files to one name, and a name that exists already
 run rename --replace b a --replace c A d
 run rename --replace b a --replace c A --apply --json d
+note "a target that the mask leaves out of the run, and a folder, are there all the same"
+echo keep >d/keep.dat
+mkdir d/sub.txt
+run rename --case-sensitive --mask '*.txt' --replace a.txt keep.dat --replace b sub d
+rm -r d/keep.dat d/sub.txt
 files d
 expect <<'END'
 # two files to one name, and a name that exists already
@@ -22,6 +27,13 @@ $ jovaro-cli rename --replace b a --replace c A --apply --json d
 --- stderr
 jovaro-cli: conflict: d/b.txt -> d/a.txt: the new name exists already
 jovaro-cli: conflict: d/c.txt -> d/A.txt: the new name exists already
+jovaro-cli: 2 conflicts: nothing renamed
+--- exit 1
+# a target that the mask leaves out of the run, and a folder, are there all the same
+$ jovaro-cli rename --case-sensitive --mask \*.txt --replace a.txt keep.dat --replace b sub d
+--- stderr
+jovaro-cli: conflict: d/a.txt -> d/keep.dat: the new name exists already
+jovaro-cli: conflict: d/b.txt -> d/sub.txt: the new name exists already
 jovaro-cli: 2 conflicts: nothing renamed
 --- exit 1
 = A.txt: A.txt
