@@ -56,9 +56,9 @@ class ListingFs : public FileSystem {
  public:
   ListingFs(FileSystem& below, const FolderListings& listings) : below_(below), listings_(listings) {}
 
-  int OpenAt(int dir, const std::string& path, int flags, mode_t mode) override;
+  int OpenAt(int dir, const std::string& path, int flags, mode_t mode = 0644) override;
   int Close(int fd) override;
-  int StatAt(int dir, const std::string& path, struct stat& st, int flags) override;
+  int StatAt(int dir, const std::string& path, struct stat& st, int flags = 0) override;
 
   int RenameAt(int a, const std::string& f, int b, const std::string& t, unsigned fl) override {
     return below_.RenameAt(a, f, b, t, fl);
