@@ -322,6 +322,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
     PlanStep& s = steps[i];
     s.next = s.group = kNoStep;
     s.temp.clear();
+    s.dev = s.ino = 0;
     const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
     s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
     olds[i] = NormalPath(s.OldPath());
@@ -360,6 +361,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
       s.kind = StepKind::kMissing;
       continue;
     }
+    s.dev = src.st_dev;
+    s.ino = src.st_ino;
     if (const auto it = byOld.find(news[i]); it != byOld.end() && it->second != i) {
       const StepKind other = steps[it->second].kind;
       if (other != StepKind::kUnchanged && !IsConflict(other)) {

@@ -55,6 +55,8 @@ struct PlanStep : FILEREC {
   // The temporary name this step may pass through (a cycle's first member, a change of
   // letter case): a full path, decided by the check, written down before it is used.
   std::string temp;
+  // The file's identity as the check found it (0 when it was not looked at).
+  std::uint64_t dev = 0, ino = 0;
 
   std::string OldPath() const { return Folder + OldName; }
   std::string NewPath() const { return NewFolder + NewName; }

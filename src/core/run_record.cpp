@@ -18,24 +18,23 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
     oldPaths.push_back(s.OldPath());
     newNames.push_back(s.NewName);
   }
-  const std::vector<std::string> records = WriteUndoRecord(fs, undoDir, now, oldPaths, newNames);
-  for (std::size_t r = 0; r < records.size(); ++r) {
+  // Each record's journal goes into place before the record itself.
+  std::vector<std::string> journals;
+  for (std::size_t first = 0; first < plan.steps.size() || journals.empty(); first += kUndoMaxEntries) {
     Journal journal;
     journal.testRun = testRun;
-    const std::size_t first = r * kUndoMaxEntries;
     const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
     for (std::size_t i = first; i < end && !testRun; ++i) {
       const PlanStep& s = plan.steps[i];
       if (!s.temp.empty()) journal.entries.push_back({JournalKind::kTemp, s.OldPath(), s.temp});
       if (s.NewFolder != s.Folder) journal.entries.push_back({JournalKind::kMoved, s.OldPath(), s.NewPath()});
+      if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
+        journal.entries.push_back({JournalKind::kInode, {}, {}, static_cast<std::uint32_t>(i - first), s.dev, s.ino});
+      }
     }
-    WriteJournal(fs, JournalPathOf(records[r]), journal);
+    journals.push_back(EncodeJournal(journal));
   }
-  if (!records.empty()) {
-    FileHandle folder(fs, undoDir, OpenMode::kRead);
-    folder.Sync();
-    folder.Close();
-  }
+  const std::vector<std::string> records = WriteUndoRecord(fs, undoDir, now, oldPaths, newNames, journals);
   return records;
 }
 

@@ -23,6 +23,15 @@ bool Exists(FileSystem& fs, const std::string& path) {
   return fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+struct FileId {
+  std::uint64_t dev = 0, ino = 0;
+};
+
+bool IsFile(FileSystem& fs, const std::string& path, const FileId& id) {
+  struct stat st {};
+  return fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == id.dev && st.st_ino == id.ino;
+}
+
 }  // namespace
 
 UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t tempSeed) {
@@ -36,10 +45,12 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   }
   std::unordered_map<std::string, std::vector<std::string>> temps;
   std::unordered_map<std::string, std::string> moved;
+  std::unordered_map<std::uint32_t, FileId> ids;
   if (journal) {
     for (const JournalEntry& e : journal->entries) {
       if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
       if (e.kind == JournalKind::kMoved) moved[e.oldPath] = e.path;
+      if (e.kind == JournalKind::kInode) ids[e.index] = FileId{e.dev, e.ino};
     }
   }
   std::vector<Move> moves;
@@ -61,8 +72,34 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
       out.items.push_back(std::move(item));
       continue;
     }
-    // A file the run parked under a written-down name is there and nowhere else.
-    if (const auto t = temps.find(e.OldPath); t != temps.end()) {
+    const auto t = temps.find(e.OldPath);
+    if (const auto id = ids.find(static_cast<std::uint32_t>(k)); id != ids.end()) {
+      // The journal knows the file itself: look for it under each name it may have.
+      // Names alone cannot tell a cycle that was done from one that was not started.
+      std::vector<std::string> places;
+      if (t != temps.end()) places = t->second;
+      places.push_back(newPath);
+      bool found = false;
+      for (const std::string& place : places) {
+        if (IsFile(fs, place, id->second)) {
+          item.from = place;
+          found = true;
+          break;
+        }
+      }
+      if (found) {
+        item.outcome = UndoOutcome::kBack;
+        item.step = static_cast<std::uint32_t>(moves.size());
+        moves.push_back({item.from, item.to});
+      } else {
+        item.outcome = IsFile(fs, e.OldPath, id->second) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
+      }
+      out.items.push_back(std::move(item));
+      continue;
+    }
+    // A record without the journal: by names. A file the run parked under a
+    // written-down name is there and nowhere else.
+    if (t != temps.end()) {
       for (const std::string& temp : t->second) {
         if (Exists(fs, temp)) {
           item.from = temp;

@@ -8,6 +8,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/ioerror.h"
+#include "undodb/undo_record.h"
 
 namespace jov {
 
@@ -16,8 +17,17 @@ namespace {
 constexpr std::string_view kMagic = "JVJ1";
 constexpr std::size_t kMaxJournal = std::size_t{1} << 30;
 
-void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+void PutU(std::string& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutU32(std::string& out, std::uint32_t v) { PutU(out, v, 4); }
+
+bool GetU64(std::string_view in, std::size_t& at, std::uint64_t& v) {
+  if (in.size() - at < 8) return false;
+  v = 0;
+  for (std::size_t i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
+  at += 8;
+  return true;
 }
 
 bool GetU32(std::string_view in, std::size_t& at, std::uint32_t& v) {
@@ -38,15 +48,16 @@ bool GetText(std::string_view in, std::size_t& at, std::string& text) {
 
 }  // namespace
 
-std::string JournalPathOf(const std::string& recordPath) {
-  const std::size_t dot = recordPath.rfind('.');
-  const std::size_t slash = recordPath.rfind('/');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
-}
+std::string JournalPathOf(const std::string& recordPath) { return UndoCompanionPathOf(recordPath); }
 
 std::string EncodeJournalEntry(const JournalEntry& entry) {
   std::string out(1, static_cast<char>(entry.kind));
+  if (entry.kind == JournalKind::kInode) {
+    PutU32(out, entry.index);
+    PutU(out, entry.dev, 8);
+    PutU(out, entry.ino, 8);
+    return out;
+  }
   PutU32(out, static_cast<std::uint32_t>(entry.oldPath.size()));
   out += entry.oldPath;
   PutU32(out, static_cast<std::uint32_t>(entry.path.size()));
@@ -71,29 +82,18 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
   while (at < bytes.size()) {
     JournalEntry e;
     const char kind = bytes[at];
-    if (kind != 'T' && kind != 'M') break;
+    if (kind != 'T' && kind != 'M' && kind != 'I') break;
     e.kind = static_cast<JournalKind>(kind);
     std::size_t pos = at + 1;
-    if (!GetText(bytes, pos, e.oldPath) || !GetText(bytes, pos, e.path)) break;
+    if (e.kind == JournalKind::kInode) {
+      if (!GetU32(bytes, pos, e.index) || !GetU64(bytes, pos, e.dev) || !GetU64(bytes, pos, e.ino)) break;
+    } else if (!GetText(bytes, pos, e.oldPath) || !GetText(bytes, pos, e.path)) {
+      break;
+    }
     j.entries.push_back(std::move(e));
     at = pos;
   }
   return j;
-}
-
-void WriteJournal(FileSystem& fs, const std::string& path, const Journal& journal) {
-  const std::string bytes = EncodeJournal(journal);
-  const int fd = fs.Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) RaiseIoError(-fd);
-  try {
-    FileHandle file(fs, fd);
-    file.Write(bytes.data(), bytes.size());
-    file.Sync();
-    file.Close();
-  } catch (...) {
-    fs.Unlink(path);
-    throw;
-  }
 }
 
 void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "base/utf8.h"
 #include "platform/filesystem.h"
@@ -53,10 +54,29 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// Creates the companion file beside a record name exclusively, synced; false when the
+// name is taken.
+bool PlaceCompanion(FileSystem& fs, const std::string& path, const std::string& bytes) {
+  const int fd = fs.Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd == -EEXIST) return false;
+  if (fd < 0) RaiseIoError(-fd);
+  try {
+    FileHandle file(fs, fd);
+    file.Write(bytes.data(), bytes.size());
+    file.Sync();
+    file.Close();
+  } catch (...) {
+    fs.Unlink(path);
+    throw;
+  }
+  return true;
+}
+
 // Writes bytes to a hidden temporary file and renames it to the first record name
-// that is free, starting at serial; returns the path and the serial used.
+// that is free, starting at serial; returns the path and the serial used. A companion
+// is in place, synced, before the record appears, so no record is ever seen without it.
 std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
-                           const std::string& bytes) {
+                           const std::string& bytes, const std::string* companion) {
   const std::string temp = JoinPath(dir, "." + MakeUndoFileName(now) + "." + std::to_string(::getpid()) + ".tmp");
   try {
     FileHandle file(fs, temp, OpenMode::kCreate);
@@ -66,11 +86,14 @@ std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTi
     for (;; ++serial) {
       if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
       const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
+      const std::string side = companion != nullptr ? UndoCompanionPathOf(path) : std::string();
+      if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
       const int rc = fs.Rename(temp, path);
       if (rc == 0) {
         ++serial;
         return path;
       }
+      if (companion != nullptr) fs.Unlink(side);
       if (rc != -EEXIST) RaiseIoError(-rc);
     }
   } catch (...) {
@@ -131,8 +154,16 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
   return out;
 }
 
+std::string UndoCompanionPathOf(const std::string& recordPath) {
+  const std::size_t dot = recordPath.rfind('.');
+  const std::size_t slash = recordPath.rfind('/');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
+}
+
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames) {
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                                         std::span<const std::string> companions) {
   std::vector<std::string> written;
   if (!fs.DirectoryExists(undoDir)) return written;
   const double stamp = OleDateOf(now);
@@ -141,8 +172,9 @@ std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undo
   do {
     const std::size_t n = std::min(kUndoMaxEntries, oldPaths.size() - first);
     const auto names = first < newNames.size() ? newNames.subspan(first) : std::span<const std::string>();
-    written.push_back(
-        WriteOneRecord(fs, undoDir, now, serial, EncodeUndoRecord(stamp, oldPaths.subspan(first, n), names)));
+    written.push_back(WriteOneRecord(fs, undoDir, now, serial,
+                                     EncodeUndoRecord(stamp, oldPaths.subspan(first, n), names),
+                                     written.size() < companions.size() ? &companions[written.size()] : nullptr));
     first += n;
   } while (first < oldPaths.size());
   // The renames are durable only once the folder itself is synced.
@@ -214,8 +246,11 @@ UndoRecordFile ReadUndoRecord(FileSystem& fs, const std::string& path) {
 void RemovePartialRecords(FileSystem& fs, const std::string& undoDir) {
   const int dir = fs.OpenAt(AT_FDCWD, undoDir, O_RDONLY | O_DIRECTORY);
   if (dir < 0) return;
-  std::vector<std::string> stale;
+  std::vector<std::string> stale, journals;
+  std::set<std::string> records;
   fs.ReadDir(dir, [&](const DirEntry& e) {
+    if (e.name.ends_with(".JVJ")) journals.emplace_back(e.name);
+    if (e.name.ends_with(".JVU")) records.emplace(e.name);
     // ".NAME.JVU.PID.tmp", as the writer names its file until it is complete.
     const std::string_view n = e.name;
     if (n.size() < 10 || n.front() != '.' || !n.ends_with(".tmp")) return;
@@ -226,6 +261,14 @@ void RemovePartialRecords(FileSystem& fs, const std::string& undoDir) {
     const long id = std::stol(std::string(pid));
     if (id == ::getpid() || (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)) stale.emplace_back(n);
   });
+  // A journal whose record never appeared: its run was killed before any rename. Left
+  // alone for a while, in case another instance is writing it right now.
+  const auto now = ::time(nullptr);
+  for (const std::string& j : journals) {
+    struct stat st {};
+    if (records.count(j.substr(0, j.size() - 4) + ".JVU") != 0) continue;
+    if (fs.StatAt(dir, j, st, AT_SYMLINK_NOFOLLOW) == 0 && now - st.st_mtime > 60) stale.push_back(j);
+  }
   for (const std::string& name : stale) fs.UnlinkAt(dir, name);
   fs.Close(dir);
 }

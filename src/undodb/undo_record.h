@@ -52,8 +52,13 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
 // holds more than kUndoMaxEntries files. Each file is written whole and synced under a
 // hidden temporary name, then renamed to the first free record name, so an existing
 // record is never replaced. Raises EInOutError; nothing half-written is left behind.
+// companions[k], when given, is written (synced) beside the k-th record file, under
+// UndoCompanionPathOf its name, before that record appears.
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames);
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                                         std::span<const std::string> companions = {});
+// "X.JVU" -> "X.JVJ".
+std::string UndoCompanionPathOf(const std::string& recordPath);
 
 struct UndoHeader {
   std::array<char, 4> Magic{};
@@ -90,7 +95,7 @@ UndoRecordFile DecodeUndoRecord(std::string_view bytes);
 UndoRecordFile ReadUndoRecord(FileSystem& fs, const std::string& path);
 
 // Removes the hidden partial records that a run killed while writing left behind
-// (their writer is no longer running).
+// (their writer is no longer running), and journals whose record never appeared.
 void RemovePartialRecords(FileSystem& fs, const std::string& undoDir);
 
 // True for the names the Undo page lists: extension ".jvu" in any letter case, not
