@@ -24,25 +24,8 @@ normalize() {
     -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}/TIME/g'
 }
 
-# run ARGS...: appends the run to $T/actual: its standard output (NUL as \0), then
-# "--- stderr", its standard error, then "--- exit N".
-run() {
-  local rc=0
-  "$CLI" "$@" >"$T/.out" 2>"$T/.err" </dev/null || rc=$?
-  {
-    {
-      printf '$ jovaro-cli'
-      [ "$#" -eq 0 ] || printf ' %q' "$@"
-      echo
-    } | normalize
-    perl -pe 's/\0/\\0/g' "$T/.out" | normalize
-    echo "--- stderr"
-    normalize <"$T/.err"
-    echo "--- exit $rc"
-  } >>"$T/actual"
-}
-
-# Like run, with standard input from the caller.
+# run_in ARGS...: appends the run to $T/actual: its standard output (NUL as \0), then
+# "--- stderr", its standard error, then "--- exit N". Standard input is the caller's.
 run_in() {
   local rc=0
   "$CLI" "$@" >"$T/.out" 2>"$T/.err" || rc=$?
@@ -58,6 +41,9 @@ run_in() {
     echo "--- exit $rc"
   } >>"$T/actual"
 }
+
+# run ARGS...: the same with nothing on standard input.
+run() { run_in "$@" </dev/null; }
 
 # files DIR: each file of DIR (and below) with its contents, one a line.
 files() {
