@@ -84,7 +84,14 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
     ++renamed;
     PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), false, "renamed");
   }
-  for (const std::string& line : log) Message(OneLine(line));
+  // The line of the step the commit stopped at says less than the message below.
+  const std::string stopLine = outcome.stoppedAt == kNoStep
+                                   ? std::string()
+                                   : CannotRenameText("[#] Cannot rename ", plan.steps[outcome.stoppedAt].OldPath(),
+                                                      plan.steps[outcome.stoppedAt].NewPath());
+  for (const std::string& line : log) {
+    if (line != stopLine) Message(OneLine(line));
+  }
   int rc = kExitDone;
   if (outcome.stoppedAt != kNoStep) {
     const std::uint32_t i = outcome.stoppedAt;
