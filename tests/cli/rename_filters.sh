@@ -92,3 +92,29 @@ $ jovaro-cli rename --filters badcase.jvx d/keep
 jovaro-cli: cannot load filter list badcase.jvx: 'x' is not a valid integer value
 --- exit 1
 END
+
+note "jov.cfg in the program folder sets what no option sets"
+echo x >"d/Mixed Case.txt"
+python3 -c 'import sys; b = bytearray(96); b[2] = 1; sys.stdout.buffer.write(bytes(b))' >"$T/prog/jov.cfg"
+run rename --replace case CASE "d/Mixed Case.txt"
+run rename --no-case-sensitive --replace case CASE "d/Mixed Case.txt"
+head -c 10 /dev/zero >"$T/prog/jov.cfg"
+run rename --replace case CASE "d/Mixed Case.txt"
+expect <<'END'
+# jov.cfg in the program folder sets what no option sets
+$ jovaro-cli rename --replace case CASE d/Mixed\ Case.txt
+--- stderr
+jovaro-cli: 0 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 0
+$ jovaro-cli rename --no-case-sensitive --replace case CASE d/Mixed\ Case.txt
+d/Mixed Case.txt -> d/Mixed CASE.txt
+--- stderr
+jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 0
+$ jovaro-cli rename --replace case CASE d/Mixed\ Case.txt
+d/Mixed Case.txt -> d/Mixed CASE.txt
+--- stderr
+jovaro-cli: $T/prog/jov.cfg: not a configuration file of 96 bytes; using the defaults
+jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 0
+END
