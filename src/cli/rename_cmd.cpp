@@ -127,7 +127,7 @@ int Refused(const Common& common, const RunPlan& plan) {
 // Asks once on the terminal whether the edited names are to be applied.
 bool Confirmed(std::size_t changes) {
   if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDERR_FILENO) != 1) return false;
-  std::fprintf(stderr, "jovaro-cli: rename %zu files? [y/N] ", changes);
+  std::fprintf(stderr, "jovaro-cli: rename %s? [y/N] ", Files(changes).c_str());
   std::fflush(stderr);
   char answer[16] = {};
   if (std::fgets(answer, sizeof answer, stdin) == nullptr) return false;
