@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/utf8.h"
@@ -38,33 +39,68 @@ std::optional<std::string> LooseKey(std::string_view name) {
   return key;
 }
 
-std::size_t LooseHash::operator()(std::string_view key) const {
-  std::size_t h = 14695981039346656037ull;
-  for (const char c : key) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
-  return h;
+namespace {
+
+// Order and equality of keys ignoring ASCII letter case.
+int LooseCompare(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(AsciiLower(a[i])), y = static_cast<unsigned char>(AsciiLower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-bool LooseEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
+}  // namespace
 
 void FolderListings::Listing::Add(std::string_view name, ino_t ino, mode_t type) {
-  const std::string& text = texts.emplace_back(name);
-  int* alike = nullptr;
-  if (IsAscii(text)) {
-    alike = &loose[text];
-  } else if (std::optional<std::string> key = LooseKey(text)) {
-    alike = &loose[texts.emplace_back(std::move(*key))];
+  Item item{static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(name.size()), 0, 0, ino, type, 0};
+  pool_.append(name);
+  if (IsAscii(name)) {
+    item.key = item.name;
+    item.keyLen = item.nameLen;
+  } else if (const std::optional<std::string> key = LooseKey(name)) {
+    item.key = static_cast<std::uint32_t>(pool_.size());
+    item.keyLen = static_cast<std::uint32_t>(key->size());
+    pool_.append(*key);
   } else {
-    ++unsure;
+    item.keyLen = static_cast<std::uint32_t>(-1);
+    ++unsure_;
   }
-  if (alike != nullptr) ++*alike;
-  // The counts live in the nodes of the map, which never move.
-  names.emplace(text, Entry{ino, type, alike});
+  items_.push_back(item);
+  sealed_ = false;
+}
+
+void FolderListings::Listing::Seal() {
+  std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) { return NameOf(a) < NameOf(b); });
+  byKey_.clear();
+  for (std::uint32_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].keyLen != static_cast<std::uint32_t>(-1)) byKey_.push_back(i);
+  }
+  std::sort(byKey_.begin(), byKey_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return LooseCompare(KeyOf(items_[a]), KeyOf(items_[b])) < 0; });
+  // Each run of equal keys: its length is each member's count of alike entries.
+  for (std::size_t at = 0; at < byKey_.size();) {
+    std::size_t end = at + 1;
+    while (end < byKey_.size() && LooseCompare(KeyOf(items_[byKey_[at]]), KeyOf(items_[byKey_[end]])) == 0) ++end;
+    for (std::size_t k = at; k < end; ++k) items_[byKey_[k]].alike = static_cast<int>(end - at);
+    at = end;
+  }
+  sealed_ = true;
+}
+
+std::optional<FolderListings::Listing::Found> FolderListings::Listing::Name(std::string_view name) const {
+  const auto it = std::lower_bound(items_.begin(), items_.end(), name,
+                                   [this](const Item& a, std::string_view n) { return NameOf(a) < n; });
+  if (it == items_.end() || NameOf(*it) != name) return std::nullopt;
+  return Found{it->ino, it->type, it->alike};
+}
+
+bool FolderListings::Listing::AnyLike(std::string_view key) const {
+  const auto it = std::lower_bound(byKey_.begin(), byKey_.end(), key, [this](std::uint32_t a, std::string_view k) {
+    return LooseCompare(KeyOf(items_[a]), k) < 0;
+  });
+  return it != byKey_.end() && LooseCompare(KeyOf(items_[*it]), key) == 0;
 }
 
 const FolderListings::Listing* FolderListings::Find(const std::string& folder) const {
@@ -92,17 +128,14 @@ int ListingFs::StatAt(int dir, const std::string& path, struct stat& st, int fla
     return below_.StatAt(dir, path, st, flags);
   }
   const FolderListings::Listing& listing = *it->second.listing;
-  if (listing.unsure > 0) return below_.StatAt(dir, path, st, flags);
-  const auto entry = listing.names.find(path);
-  if (entry != listing.names.end()) {
+  if (!listing.Sealed() || listing.Unsure() > 0) return below_.StatAt(dir, path, st, flags);
+  if (const std::optional<FolderListings::Listing::Found> found = listing.Name(path)) {
     // A name with others like it may be one file or two: the disk says which.
-    if (entry->second.alike == nullptr || *entry->second.alike != 1 || entry->second.type == 0) {
-      return below_.StatAt(dir, path, st, flags);
-    }
+    if (found->alike != 1 || found->type == 0) return below_.StatAt(dir, path, st, flags);
     st = {};
     st.st_dev = it->second.dev;
-    st.st_ino = entry->second.ino;
-    st.st_mode = entry->second.type;
+    st.st_ino = found->ino;
+    st.st_mode = found->type;
     return 0;
   }
   std::optional<std::string> key;
@@ -111,7 +144,7 @@ int ListingFs::StatAt(int dir, const std::string& path, struct stat& st, int fla
     if (!key) return below_.StatAt(dir, path, st, flags);
   }
   // No entry like it: the name is free, in any letter case.
-  if (!listing.loose.contains(key ? std::string_view(*key) : std::string_view(path))) return -ENOENT;
+  if (!listing.AnyLike(key ? std::string_view(*key) : std::string_view(path))) return -ENOENT;
   return below_.StatAt(dir, path, st, flags);
 }
 

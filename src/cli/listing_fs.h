@@ -6,11 +6,12 @@
 
 #include <sys/types.h>
 
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/filesystem.h"
 
@@ -18,30 +19,46 @@ namespace jov::cli {
 
 // A key equal for two names that a case-insensitive file system could take as one
 // (NFKC case folding); nothing for a name that is not UTF-8. An ASCII name is its own
-// key: keys are compared and hashed ignoring ASCII letter case.
+// key: keys are compared ignoring ASCII letter case.
 std::optional<std::string> LooseKey(std::string_view name);
-
-struct LooseHash {
-  std::size_t operator()(std::string_view key) const;
-};
-struct LooseEqual {
-  bool operator()(std::string_view a, std::string_view b) const;
-};
 
 class FolderListings {
  public:
-  struct Entry {
-    ino_t ino;
-    mode_t type;           // S_IFREG, S_IFDIR, S_IFLNK; 0: ask the disk
-    int* alike = nullptr;  // the entries with its LooseKey; none: it has no key
-  };
-  struct Listing {
-    // The texts the maps point into; a deque never moves them.
-    std::deque<std::string> texts;
-    std::unordered_map<std::string_view, Entry> names;
-    std::unordered_map<std::string_view, int, LooseHash, LooseEqual> loose;  // entries alike in letter case
-    int unsure = 0;                                                          // names without a LooseKey
+  // The entries of one folder, kept sorted for lookups once the listing is complete.
+  class Listing {
+   public:
+    // type: S_IFREG, S_IFDIR, S_IFLNK; 0 when the disk is to be asked.
     void Add(std::string_view name, ino_t ino, mode_t type);
+    // The listing is complete: lookups work from now on.
+    void Seal();
+    bool Sealed() const { return sealed_; }
+    // Names without a LooseKey: then no answer of the listing is sure.
+    int Unsure() const { return unsure_; }
+
+    struct Found {
+      ino_t ino;
+      mode_t type;
+      int alike;  // the entries with its LooseKey, itself included
+    };
+    std::optional<Found> Name(std::string_view name) const;
+    // True when an entry has this LooseKey.
+    bool AnyLike(std::string_view key) const;
+
+   private:
+    struct Item {
+      std::uint32_t name, nameLen, key, keyLen;  // in pool_
+      ino_t ino;
+      mode_t type;
+      int alike;
+    };
+    std::string_view NameOf(const Item& i) const { return {pool_.data() + i.name, i.nameLen}; }
+    std::string_view KeyOf(const Item& i) const { return {pool_.data() + i.key, i.keyLen}; }
+
+    std::string pool_;
+    std::vector<Item> items_;           // by name after Seal
+    std::vector<std::uint32_t> byKey_;  // items with a key, by key ignoring ASCII letter case
+    int unsure_ = 0;
+    bool sealed_ = false;
   };
   // The listing of a folder (its real path with a trailing "/"), empty at first.
   Listing& Of(const std::string& folder) { return listings_[folder]; }

@@ -134,6 +134,8 @@ class Collector {
         Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
         // Only a whole listing can tell that a name is free.
         result.listings->Forget(real);
+      } else {
+        listing.Seal();
       }
     }
     // Listing order depends on the file system: by name, so every run is the same.

@@ -42,6 +42,7 @@ class ListingFsTest : public ::testing::Test {
       ASSERT_EQ(::stat((folder_ + f).c_str(), &st), 0);
       listing.Add(f, st.st_ino, S_IFREG);
     }
+    listing.Seal();
   }
   int Ask(ListingFs& fs, const std::string& name, struct stat& st) {
     const int fd = fs.OpenAt(AT_FDCWD, folder_, O_PATH | O_DIRECTORY);
@@ -86,6 +87,7 @@ TEST_F(ListingFsTest, ListedNameHasItsFileIdentity) {
 
 TEST_F(ListingFsTest, NameThatIsNotUtf8MakesTheDiskAnswerEverything) {
   listings_.Of(folder_).Add("bad\xff", 1, S_IFREG);
+  listings_.Of(folder_).Seal();
   CountingStats disk;
   ListingFs fs(disk, listings_);
   struct stat st {};
