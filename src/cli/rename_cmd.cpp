@@ -99,9 +99,7 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
   ShownRun run;
   run.plan = BuildPlan(env, queue, paths);
   progress.Start("checking", paths.size());
-  // The folders were just read whole: the check need not ask the disk about each name.
-  ListingFs listed(fs, *scan.listings);
-  CheckPlan(run.plan, listed, RunSeed());
+  CheckPlan(run.plan, fs, RunSeed());
   progress.Done();
   run.files = &files;
   return run;

@@ -108,7 +108,6 @@ class Collector {
         return;
       }
       const FolderCloser closer(fs_, fd);
-      FolderListings::Listing& listing = result.listings->Of(real);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
         unsigned char type = e.type;
         const std::string name(e.name);
@@ -117,8 +116,6 @@ class Collector {
           if (fs_.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
         }
-        // Every entry, whatever the mask: a new name may meet any of them.
-        listing.Add(name, e.ino, type == DT_REG ? S_IFREG : type == DT_DIR ? S_IFDIR : type == DT_LNK ? S_IFLNK : 0);
         if (type == DT_DIR) {
           if (recurse_) entries.push_back({name, true});
           return;
@@ -130,13 +127,7 @@ class Collector {
         if (type == DT_LNK && (fs_.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode))) return;
         entries.push_back({name, false});
       });
-      if (rc != 0) {
-        Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
-        // Only a whole listing can tell that a name is free.
-        result.listings->Forget(real);
-      } else {
-        listing.Seal();
-      }
+      if (rc != 0) Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
     }
     // Listing order depends on the file system: by name, so every run is the same.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });

@@ -3,11 +3,9 @@
 // only fixed disks), and files on a mount that is not a fixed disk refused.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/listing_fs.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
 
@@ -29,7 +27,6 @@ struct ScanOptions {
 struct ScanResult {
   std::vector<InputFile> files;  // in the order given; a folder's entries sorted by name
   int errors = 0;                // paths that were refused or could not be read
-  std::shared_ptr<FolderListings> listings = std::make_shared<FolderListings>();  // of the folders read whole
 };
 
 // Refusals and errors go to standard error, each naming its path.
