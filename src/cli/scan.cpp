@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -110,22 +111,22 @@ class Collector {
       const FolderCloser closer(fs_, fd);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
         unsigned char type = e.type;
-        const std::string name(e.name);
         struct stat st {};
         if (type == DT_UNKNOWN) {
-          if (fs_.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
+          if (fs_.StatAt(fd, std::string(e.name), st, AT_SYMLINK_NOFOLLOW) != 0) return;
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
         }
         if (type == DT_DIR) {
-          if (recurse_) entries.push_back({name, true});
+          if (recurse_) entries.push_back({std::string(e.name), true});
           return;
         }
         // Devices, pipes and sockets are not files to rename; a link counts as what it
         // points to, and a link to a folder is not followed.
         if (type != DT_REG && type != DT_LNK) return;
-        if (!FileMatchesMask(name, mask_, [](const std::string&) {})) return;
+        if (!FileMatchesMask(e.name, mask_, noLog_)) return;
+        std::string name(e.name);
         if (type == DT_LNK && (fs_.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode))) return;
-        entries.push_back({name, false});
+        entries.push_back({std::move(name), false});
       });
       if (rc != 0) Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
     }
@@ -162,6 +163,12 @@ class Collector {
   bool filesOnly_;
   Progress& progress_;
   std::unordered_set<std::string> seen_;
+  // A mask the dialog takes as an error matches every name; the user hears of it once.
+  bool maskError_ = false;
+  const std::function<void(const std::string&)> noLog_ = [this](const std::string&) { maskError_ = true; };
+
+ public:
+  bool MaskError() const { return maskError_; }
 
  public:
   bool many_ = true;
@@ -183,6 +190,8 @@ ScanResult CollectFiles(FileSystem& fs, const MountTable& mounts, const std::vec
   collector.many_ = args.size() > 1;
   for (const std::string& arg : args) collector.Arg(arg);
   progress.Done();
+  if (collector.MaskError())
+    Message("--mask " + options.mask + ": " + std::string(kMaskErrorLine) + " (every name matches)");
   return std::move(collector.result);
 }
 

@@ -80,6 +80,7 @@ echo n >net/n.txt
 mkfifo fifo.txt
 run --mount "$T/w/usb=2" --mount "$T/w/net=4" rename --prefix x_ a.txt usb/u.txt net net/n.txt fifo.txt nothere.txt
 run --mount "$T/w/usb/in=5" rename --prefix x_ -r usb
+run rename --prefix x_ --mask 'u;/v' usb
 expect <<'END'
 $ jovaro-cli --mount $T/w/usb=2 --mount $T/w/net=4 rename --prefix x_ a.txt usb/u.txt net net/n.txt fifo.txt nothere.txt
 a.txt -> x_a.txt
@@ -94,6 +95,12 @@ jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply rena
 $ jovaro-cli --mount $T/w/usb/in=5 rename --prefix x_ -r usb
 usb/u.txt -> usb/x_u.txt
 --- stderr
+jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 0
+$ jovaro-cli rename --prefix x_ --mask u\;/v usb
+usb/u.txt -> usb/x_u.txt
+--- stderr
+jovaro-cli: --mask u;/v: Erroneous characters entered in file mask! (every name matches)
 jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
 --- exit 0
 END
