@@ -11,6 +11,7 @@ pkgs=(
   xvfb xauth openbox xdotool x11-utils imagemagick
   desktop-file-utils appstream
   id3
+  libcli11-dev nlohmann-json3-dev python3
   # benchmark tools: the peers of bench/compare.sh and the profiler
   jdupes fdupes findutils rename linux-perf time
 )
