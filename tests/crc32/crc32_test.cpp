@@ -92,15 +92,19 @@ TEST(FileCRC32, MissingFileGivesCode2AndLeavesCount) {
   EXPECT_EQ(count, 777);
 }
 
-// A folder opens but cannot be read: the read's code comes back, nothing raises.
-TEST(FileCRC32, ReadFailureGivesItsCode) {
+// A folder or a FIFO is no file to read: refused at the open with code 5, without
+// waiting for a writer, and nothing raises.
+TEST(FileCRC32, FolderAndFifoAreRefusedAtTheOpen) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path("sub"));
-  std::uint32_t crc = 1;
-  std::int64_t count = 777;
-  EXPECT_EQ(FileCRC32(dir.Path("sub"), crc, count), 21);  // EISDIR, "I/O error 21"
-  EXPECT_EQ(crc, 0u);
-  EXPECT_EQ(count, 0);
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+  for (const char* name : {"sub", "fifo"}) {
+    std::uint32_t crc = 1;
+    std::int64_t count = 777;
+    EXPECT_EQ(FileCRC32(dir.Path(name), crc, count), 5) << name;
+    EXPECT_EQ(crc, 0u);
+    EXPECT_EQ(count, 777);
+  }
 }
 
 class DenyingFs : public FileSystem {

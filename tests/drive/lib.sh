@@ -16,10 +16,11 @@ normalize() {
     -e "/UNDO session: /s/[0-9]{8}-[0-9]{6}(_[0-9]{3})?\.JVU/STAMP.JVU/"
 }
 
-# drive [driver options] < script > transcript (exit code appended when not 0)
+# drive [driver options] < script > transcript (exit code appended when not 0; a run
+# that hangs is ended after a minute and shows as "exit 124")
 drive() {
   local rc=0
-  "$DRIVE" --startup-dir "$T/sd" "$@" >"$T/.raw" 2>"$T/.err" || rc=$?
+  timeout 60 "$DRIVE" --startup-dir "$T/sd" "$@" >"$T/.raw" 2>"$T/.err" || rc=$?
   normalize <"$T/.raw"
   if [ "$rc" -ne 0 ]; then
     echo "exit $rc"
