@@ -57,7 +57,7 @@ TEST_F(TagToFile, FieldsBecomeSafeNamePieces) {
     std::string name;
   } cases[] = {
       {"AC/DC", "AC_DC - T.mp3"},                           // would split the name
-      {"Back\\Slash", "Back_Slash - T.mp3"},                // the commit splits at it too
+      {"Back\\Slash", "Back\\Slash - T.mp3"},               // a character of a name on Linux
       {std::string("Abba\0garbage", 12), "Abba - T.mp3"},   // a zero byte ends the text
       {std::string("\0\0  Abba \0x", 11), "Abba - T.mp3"},  // leading zeros are trimmed first
       {std::string(" \0 ", 3), "Unknown Artist - T.mp3"},   // nothing left
