@@ -53,6 +53,7 @@ void Tfrm_Main::RemoveNonFixedFiles() {
 
 void Tfrm_Main::ProcessFiles() {
   SetStatus("");
+  FailedFiles = 0;
   const std::size_t total = FileList.Count();
   RemoveNonFixedFiles();
   const std::size_t valid = FileList.Count();
@@ -105,7 +106,7 @@ void Tfrm_Main::CommitRun() {
   TagToFilenameStep(*this, ConvQueue.count, FileList.Entries());
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
-  std::int32_t errors = 0;
+  std::int32_t errors = FailedFiles;
   std::int32_t counter = 1;
   movedTo_.assign(FileRecs.size(), std::string());
   for (std::size_t i = 0; i < FileRecs.size(); ++i) {

@@ -94,8 +94,8 @@ TEST(Startup, AlphaControlsAreOfferedExactlyWithTranslucency) {
 }
 
 TEST(Startup, UnreadableConfigurationIsReportedAndTheStartupGoesOn) {
-  FailingOpenFs fs;
-  fs.failSuffix = "jov.cfg";
+  FailingFs fs;
+  fs.FailPath(FsOp::kOpenAt, "jov.cfg", EACCES);
   Rig rig(true, fs);
   rig.dir.File("jov.cfg", std::string(96, '\0'));
   rig.form->Init();
@@ -122,9 +122,8 @@ TEST(Startup, CleanupSavesTheConfigurationOnlyWhenAskedTo) {
 }
 
 TEST(Startup, FailedSaveAtExitIsReportedAndCleanupFinishes) {
-  FailingOpenFs fs;
-  fs.failSuffix = ".tmp";
-  fs.failErrno = ENOSPC;
+  FailingFs fs;
+  fs.FailPath(FsOp::kOpenAt, ".tmp", ENOSPC);
   Rig rig(true, fs);
   rig.form->Init();
   rig.dialogs.fileAnswers.push_back({rig.dir.File("a.mp3")});

@@ -30,6 +30,10 @@ std::string NamePiece(std::string_view field, const std::string& fallback) {
 void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& input, std::string& output) {
   ID3Rec& tag = env.TagBuf();
   ClearTag(tag);
+  if (!TagPathUsable(env, input)) {
+    output = input;
+    return;
+  }
   {
     // Only reading: a read-only file is named after its tag like any other.
     FileHandle file(env.Fs(), input, OpenMode::kRead);

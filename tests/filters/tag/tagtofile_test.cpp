@@ -93,7 +93,6 @@ TEST_F(TagToFile, FileErrorsEndTheRun) {
       {dir.Write("short.mp3", Audio(100)), "I/O error 131"},
       {dir.Write("short127.mp3", std::string(127, 'T')), "I/O error 131"},
       {dir.Path() + "/missing.mp3", "File not found"},
-      {"bare.mp3", "File not found"},
   };
   for (const auto& c : cases) {
     try {
