@@ -243,6 +243,8 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void BindEvents();
   // Empties every filter slot and the filter grid down to one empty row.
   void EmptyQueueAndGrid();
+  // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
+  void LoadFilterList();
   // Rename mode of the commit for one file; false when the commit must stop.
   bool CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors, std::string& movedTo);
   // Where each file of the last real run lives now (empty when it did not move).
