@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "mainwindow/add_folder_form.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
@@ -127,6 +128,24 @@ TEST(ScanFolder, FollowsLinksToFilesOnlyAndSkipsOtherKinds) {
   AddFolder(w, root, "*.mp3", true);
   EXPECT_EQ(Relative(*w.form, root + "/"), (std::vector<std::string>{"real.mp3", "sub/link.mp3"}));
   EXPECT_EQ(w.form->TotalFileSize, 5 + 7);  // a link counts with the size of its file
+}
+
+// A subfolder that becomes a link to another folder between the listing and the scan
+// of it is not followed: only real folders below the top one are entered.
+TEST(ScanFolder, SubfolderSwappedForALinkIsNotEntered) {
+  FailingFs watch;
+  TestWindow w(watch);
+  const std::string root = w.dir.Path() + "/m";
+  w.dir.File("m/sub/in.mp3");
+  w.dir.File("elsewhere/out.mp3");
+  watch.before = [&](const FailingFs::Call& c) {
+    if (c.op != FsOp::kOpenAt || c.path != root + "/sub") return;
+    fs::remove_all(c.path);
+    fs::create_directory_symlink(w.dir.Path() + "/elsewhere", c.path);
+  };
+  AddFolder(w, root, "*.mp3", true);
+  EXPECT_TRUE(w.form->FileList.Entries().empty());
+  EXPECT_EQ(watch.Count(FsOp::kOpenAt, "/m/sub"), 1);
 }
 
 TEST(ScanFolder, FolderThatCannotBeListedIsSkippedQuietly) {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ class FailingFs : public FileSystem {
   std::size_t writeLimit = 0;
   // Every call made, in order.
   std::vector<Call> calls;
+  // Runs before each call, to change the world under the program at that moment.
+  std::function<void(const Call&)> before;
   int Count(FsOp op) const {
     int n = 0;
     for (const Call& c : calls) n += c.op == op;
@@ -159,6 +162,7 @@ class FailingFs : public FileSystem {
   // its paths.
   int Check(FsOp op, const std::string& path, const std::string& other = {}, bool writing = false) {
     calls.push_back({op, path});
+    if (before) before(calls.back());
     int err = 0;
     for (Rule& r : rules_) {
       const bool named = path.ends_with(r.suffix) || (!other.empty() && other.ends_with(r.suffix));
