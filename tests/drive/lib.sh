@@ -2,6 +2,9 @@
 # $T/sd, the driver run on a script, and a diff against the expected transcript.
 # Usage: bash TEST.sh PATH-TO-jovaro-drive
 set -euo pipefail
+# The transcripts hold texts of one locale (its legacy code page, collation, letter
+# case): pinned here, a test may pin another after sourcing this file.
+export LC_ALL=C.UTF-8
 DRIVE=${1:?path to jovaro-drive}
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
