@@ -24,7 +24,8 @@ struct DirEntry {
 // Every call returns 0 (or a descriptor, or a byte count) on success and -errno on
 // failure. The forms taking a folder descriptor accept AT_FDCWD. Tests override the
 // virtual calls to make one of them fail; the compositions above them (the rename
-// that never replaces with its link+unlink fallback, the path forms) stay reachable.
+// that never replaces with its link+unlink fallback, the path forms, FileHandle) then
+// run as in the program.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -58,11 +59,11 @@ class FileSystem {
   // name (a link cannot replace anything either); a failed unlink takes the new link
   // away again, so the file never keeps two names.
   int RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
-  // The path forms, relative to the working folder. Kept virtual for older tests.
-  virtual int Rename(const std::string& from, const std::string& to);
-  virtual int Stat(const std::string& path, struct stat& st);
-  virtual int Open(const std::string& path, int flags, mode_t mode = 0644);
-  virtual int Unlink(const std::string& path);
+  // The path forms, relative to the working folder, over the open-folder calls.
+  int Rename(const std::string& from, const std::string& to);
+  int Stat(const std::string& path, struct stat& st);
+  int Open(const std::string& path, int flags, mode_t mode = 0644);
+  int Unlink(const std::string& path);
 
   bool FileExists(const std::string& path);
   bool DirectoryExists(const std::string& path);

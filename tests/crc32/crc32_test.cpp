@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -107,24 +108,11 @@ TEST(FileCRC32, FolderAndFifoAreRefusedAtTheOpen) {
   }
 }
 
-class DenyingFs : public FileSystem {
- public:
-  int Open(const std::string&, int, mode_t) override { return -EACCES; }
-};
-
-class RecordingFs : public FileSystem {
- public:
-  std::vector<int> flags;
-  int Open(const std::string& path, int f, mode_t mode) override {
-    flags.push_back(f);
-    return FileSystem::Open(path, f, mode);
-  }
-};
-
 TEST(FileCRC32, AccessDeniedGivesCode5) {
   TempDir dir;
   const std::string path = dir.Write("f", "data");
-  DenyingFs fs;
+  test::FailingFs fs;
+  fs.FailFrom(test::FsOp::kOpenAt, 1, EACCES);
   std::uint32_t crc = 1;
   std::int64_t count = 5;
   EXPECT_EQ(FileCRC32(path, crc, count, fs), 5);
@@ -137,13 +125,14 @@ TEST(FileCRC32, ReadOnlyFileOpenedForReadingOnly) {
   TempDir dir;
   const std::string path = dir.Write("ro", "123456789");
   ::chmod(path.c_str(), 0444);
-  RecordingFs fs;
+  // Opens for writing are refused: the checksum comes only from an open for reading.
+  test::FailingFs fs;
+  fs.FailWrites("", EACCES);
   std::uint32_t crc = 0;
   std::int64_t count = 0;
   EXPECT_EQ(FileCRC32(path, crc, count, fs), 0);
   EXPECT_EQ(crc, 0xCBF43926u);
-  ASSERT_EQ(fs.flags.size(), 1u);
-  EXPECT_EQ(fs.flags[0] & O_ACCMODE, O_RDONLY);
+  EXPECT_EQ(fs.Count(test::FsOp::kOpenAt), 1);
 }
 
 }  // namespace

@@ -20,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folders whose listing is refused.
-class RefusingFs : public FileSystem {
- public:
-  std::vector<std::string> refused;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (std::find(refused.begin(), refused.end(), path) != refused.end()) return -EACCES;
-    return FileSystem::Open(path, flags, mode);
-  }
-};
-
 // The paths of the list below root, sorted.
 std::vector<std::string> Relative(const Tfrm_Main& f, const std::string& root) {
   std::vector<std::string> out;
@@ -149,17 +139,18 @@ TEST(ScanFolder, SubfolderSwappedForALinkIsNotEntered) {
 }
 
 TEST(ScanFolder, FolderThatCannotBeListedIsSkippedQuietly) {
-  RefusingFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string root = w.dir.Path() + "/m";
   w.dir.File("m/a/1.mp3");
   w.dir.File("m/b/2.mp3");
   w.dir.File("m/3.mp3");
-  fs.refused = {root + "/a"};
+  fs.FailPath(FsOp::kOpenAt, root + "/a", EACCES);
   AddFolder(w, root, "*.mp3", true);
   EXPECT_EQ(Relative(*w.form, root + "/"), (std::vector<std::string>{"3.mp3", "b/2.mp3"}));
   EXPECT_TRUE(w.dialogs.boxes.empty());
-  fs.refused = {root};
+  fs.Clear();
+  fs.FailPath(FsOp::kOpenAt, root, EACCES);
   w.form->ClearListButton.Click();
   AddFolder(w, root, "*.mp3", true);
   EXPECT_TRUE(w.form->FileList.Empty());

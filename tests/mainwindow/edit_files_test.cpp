@@ -6,17 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FailingChmodFs : public FileSystem {
- public:
-  int Chmod(const std::string&, mode_t) override { return -EPERM; }
-};
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -221,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClearReadOnly,
                                            ReadOnlyCase{false, 0444, false}, ReadOnlyCase{true, 0644, false}));
 
 TEST(ClearReadOnlyDirect, MissingFileOrRefusedChangeIsNotCounted) {
-  FailingChmodFs fs;
+  FailingFs fs;
+  fs.FailFrom(FsOp::kChmod, 1, EPERM);
   TestWindow w(fs);
   w.form->cfgRemoveRO.SetChecked(true);
   EXPECT_FALSE(w.form->ClearReadOnly(w.dir.Path() + "/none"));

@@ -4,19 +4,11 @@
 #include <cerrno>
 
 #include "base/errors.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
-
-// The disk is full for the new file that is to replace the old one.
-class FullDiskFs : public FileSystem {
- public:
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (path.ends_with(".tmp")) return -ENOSPC;
-    return FileSystem::Open(path, flags, mode);
-  }
-};
 
 TEST(FilterLists, BothDialogsStartInTheProgramFolder) {
   TestWindow w;
@@ -49,7 +41,9 @@ TEST(FilterLists, ShorterListLeavesNoRowOfTheLongerQueue) {
 }
 
 TEST(FilterLists, FailedSaveKeepsTheOldFileAndWritesNoStatus) {
-  FullDiskFs fs;
+  // The disk is full for the new file that is to replace the old one.
+  FailingFs fs;
+  fs.FailPath(FsOp::kOpenAt, ".tmp", ENOSPC);
   TestWindow w(fs);
   const std::string file = w.dir.File("old.jvx", "1\r\n1\r\nold\r\n\r\n");
   w.AddFilter(0, "new");

@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -231,9 +232,8 @@ TEST_F(FilterFileOnDisk, UnopenableFileRaises) {
 }
 
 TEST_F(FilterFileOnDisk, FailedSaveKeepsTheOldFile) {
-  class FullDisk : public FileSystem {
-    int Fsync(int) override { return -ENOSPC; }
-  } fs;
+  test::FailingFs fs;
+  fs.FailFrom(test::FsOp::kFsync, 1, ENOSPC);
   const std::string path = dir_ + "/keep.jvx";
   std::ofstream(path) << kExample;
   EXPECT_THROW(WriteFilterListFile(fs, path, std::vector<ConvRec>{{2, "y", ""}}), EInOutError);
@@ -243,9 +243,9 @@ TEST_F(FilterFileOnDisk, FailedSaveKeepsTheOldFile) {
 
 TEST(FilterFile, RefusesWhatItCannotWrite) {
   for (const char* bad : {"a\nb", "a\rb", "a\x1A"}) {
-    EXPECT_THROW(FormatFilterList(std::vector<ConvRec>{{1, "ok", ""}, {3, "x", bad}}), JovError) << bad;
+    EXPECT_THROW(FormatFilterList(std::vector<ConvRec>{{1, "ok", ""}, {3, "x", bad}}), EFilterListRefused) << bad;
   }
-  EXPECT_THROW(FormatFilterList(std::vector<ConvRec>(513, ConvRec{1, "p", ""})), JovError);
+  EXPECT_THROW(FormatFilterList(std::vector<ConvRec>(513, ConvRec{1, "p", ""})), EFilterListRefused);
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ enum class FsOp {
 
 class FailingFs : public FileSystem {
  public:
+  struct Call {
+    FsOp op;
+    std::string path;
+    std::string other = {};  // the target of a rename or a link
+  };
   struct Rule {
     FsOp op;
     int err;
@@ -46,10 +51,7 @@ class FailingFs : public FileSystem {
     std::string suffix;   // only calls whose path ends with this
     bool writes = false;  // only opens for writing
     int seen = 0;
-  };
-  struct Call {
-    FsOp op;
-    std::string path;
+    std::function<bool(const Call&)> when = {};  // only calls it accepts
   };
 
   // Call n of op fails with err (only that one).
@@ -63,6 +65,10 @@ class FailingFs : public FileSystem {
   // Every open for writing of a path ending with suffix fails.
   FailingFs& FailWrites(const std::string& suffix, int err) {
     return Add(Rule{FsOp::kOpenAt, err, 1, INT_MAX, suffix, true, 0});
+  }
+  // Every call of op that when accepts fails.
+  FailingFs& FailWhen(FsOp op, std::function<bool(const Call&)> when, int err) {
+    return Add(Rule{op, err, 1, INT_MAX, {}, false, 0, std::move(when)});
   }
   FailingFs& Add(Rule rule) {
     rules_.push_back(std::move(rule));
@@ -92,7 +98,7 @@ class FailingFs : public FileSystem {
     return FileSystem::RenameAt(fd, from, toFd, to, flags);
   }
   int LinkAt(int fd, const std::string& from, int toFd, const std::string& to) override {
-    if (const int e = Check(FsOp::kLinkAt, to)) return -e;
+    if (const int e = Check(FsOp::kLinkAt, from, to)) return -e;
     return FileSystem::LinkAt(fd, from, toFd, to);
   }
   int UnlinkAt(int dir, const std::string& path, int flags) override {
@@ -149,7 +155,7 @@ class FailingFs : public FileSystem {
     return FileSystem::Chmod(path, mode);
   }
   int Replace(const std::string& from, const std::string& to) override {
-    if (const int e = Check(FsOp::kReplace, to)) return -e;
+    if (const int e = Check(FsOp::kReplace, from, to)) return -e;
     return FileSystem::Replace(from, to);
   }
   int ReadLink(const std::string& path, std::string& target) override {
@@ -161,12 +167,12 @@ class FailingFs : public FileSystem {
   // The errno for this call, 0 to let it through; a rename matches a rule by either of
   // its paths.
   int Check(FsOp op, const std::string& path, const std::string& other = {}, bool writing = false) {
-    calls.push_back({op, path});
+    calls.push_back({op, path, other});
     if (before) before(calls.back());
     int err = 0;
     for (Rule& r : rules_) {
       const bool named = path.ends_with(r.suffix) || (!other.empty() && other.ends_with(r.suffix));
-      if (r.op != op || !named || (r.writes && !writing)) continue;
+      if (r.op != op || !named || (r.writes && !writing) || (r.when && !r.when(calls.back()))) continue;
       const int n = ++r.seen;
       if (err == 0 && n >= r.first && n <= r.last) err = r.err;
     }

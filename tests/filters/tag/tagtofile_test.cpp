@@ -79,10 +79,11 @@ TEST_F(TagToFile, NoTagKeepsTheInputAndLogsNothing) {
 }
 
 TEST_F(TagToFile, ReadsAFileThatMayNotBeWritten) {
-  ReadOnlyFs fs;
+  FailingFs fs;
+  fs.FailWrites("", EACCES);
   env.fs = &fs;
   EXPECT_EQ(Run(dir.Write("ro.mp3", Audio(300) + TagBytes({.title = "T", .artist = "A"}))), "A - T.mp3");
-  EXPECT_EQ(fs.opens, 1);
+  EXPECT_EQ(fs.Count(FsOp::kOpenAt), 1);
 }
 
 TEST_F(TagToFile, FileErrorsEndTheRun) {
