@@ -283,7 +283,7 @@ TEST(AddFolderDialog, ShowHideAndActivationMoveTheFolder) {
   EXPECT_EQ(d.dirbox1.Directory(), NormalFolder(f.StartupDir));
   // Add Files starts in the folder the dialog's list holds, the program's folder now.
   fs::create_directories(f.StartupDir);
-  w.dialogs.fileAnswers.push_back({});
+  w.dialogs.Answer("OpenDialog1", {});
   f.AddFilesButton.Click();
   EXPECT_EQ(f.OpenDialog1.InitialDir, NormalFolder(f.StartupDir));
 

@@ -24,7 +24,7 @@ TEST(ConfigHandlers, RestartKeepsWhatTheFileHoldsAndNothingElse) {
   ASSERT_EQ(w.dir.Read("sd/jov.cfg").size(), 96u);
 
   // A fresh window over the same folder loads the file at start-up.
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts;
   Tfrm_Main again(Services{dialogs, dialogs, dialogs, RealFileSystem(), mounts, w.form->StartupDir, true});
   again.Init();

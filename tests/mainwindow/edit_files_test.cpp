@@ -124,7 +124,7 @@ TEST_P(RenameInPlace, RenamesWithoutReplacing) {
   fs::create_directories(w.dir.Path() + "/sub");
   w.Add({a});
   w.form->fnamelist.Select(0, 0);
-  w.dialogs.inputAnswers.push_back(c.typed ? std::optional(w.dir.Path() + "/" + *c.typed) : std::nullopt);
+  w.dialogs.AnswerInput(c.typed ? std::optional(w.dir.Path() + "/" + *c.typed) : std::nullopt);
   w.form->EraseFiles("Insert");
 
   const std::string now = c.ok && c.typed ? w.dir.Path() + "/" + *c.typed : a;
@@ -157,10 +157,10 @@ TEST(RenameInPlace, MissingFileOrEmptyNameFails) {
   const std::string a = w.dir.File("a.mp3");
   w.Add({a});
   w.form->fnamelist.Select(0, 0);
-  w.dialogs.inputAnswers.push_back("");
+  w.dialogs.AnswerInput("");
   w.form->EraseFiles("Space");
   fs::remove(a);
-  w.dialogs.inputAnswers.push_back(std::nullopt);
+  w.dialogs.AnswerInput(std::nullopt);
   w.form->EraseFiles("Space");
   EXPECT_EQ(w.dialogs.boxes.size(), 2u);
   EXPECT_EQ(w.form->FileList[0], a);
@@ -174,7 +174,7 @@ TEST(RenameInPlace, RelativeNameIsTakenInTheWorkingFolderAndStoredInFull) {
   const fs::path before = fs::current_path();
   fs::current_path(w.dir.Path());
   const std::string cwd = fs::current_path().string();
-  w.dialogs.inputAnswers.push_back("rel.mp3");
+  w.dialogs.AnswerInput("rel.mp3");
   w.form->EraseFiles("Space");
   fs::current_path(before);
   EXPECT_EQ(w.dir.Read("rel.mp3"), "A");
@@ -201,7 +201,7 @@ TEST_P(ClearReadOnly, SetsTheOwnersWriteBitOnlyWhenAsked) {
   w.Add({a});
   w.form->fnamelist.Select(0, 0);
   w.form->dbug.Clear();
-  w.dialogs.inputAnswers.push_back(w.dir.Path() + "/b.mp3");
+  w.dialogs.AnswerInput(w.dir.Path() + "/b.mp3");
   w.form->EraseFiles("Insert");
   // The rename goes ahead either way.
   EXPECT_TRUE(w.dir.Exists("b.mp3"));

@@ -26,7 +26,7 @@ TEST(FilterLists, ShorterListLeavesNoRowOfTheLongerQueue) {
   TestWindow w;
   for (const char* p : {"a", "b", "c", "d", "e"}) w.AddFilter(0, p);
   const std::string file = w.dir.File("two.jvx", "2\r\n2\r\ns\r\n\r\n11\r\n\r\n\r\n");
-  w.dialogs.fileAnswers.push_back({file});
+  w.dialogs.Answer("LoadFiltersDlg", {file});
   w.form->LoadFiltersButton.Click();
   TStringGrid& g = w.form->convq;
   EXPECT_EQ(w.form->ConvQueue.count, 2);
@@ -47,7 +47,7 @@ TEST(FilterLists, FailedSaveKeepsTheOldFileAndWritesNoStatus) {
   TestWindow w(fs);
   const std::string file = w.dir.File("old.jvx", "1\r\n1\r\nold\r\n\r\n");
   w.AddFilter(0, "new");
-  w.dialogs.fileAnswers.push_back({file});
+  w.dialogs.Answer("SaveFiltersDlg", {file});
   try {
     w.form->SaveFiltersButton.Click();
     FAIL() << "no error";

@@ -40,7 +40,7 @@ TEST(DupeCheck, ErrorDuringTheCheckGivesTheWindowBack) {
   w.form->cfgDebug.SetChecked(false);
   const std::string caption = w.form->Caption();
   std::vector<std::string> offWhileRunning;
-  w.dialogs.pumped.push_back([&] {
+  w.dialogs.Pump([&] {
     offWhileRunning = MainButtons(*w.form);
     throw EInOutError("Disk full", 101);
   });

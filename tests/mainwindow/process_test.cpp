@@ -62,7 +62,8 @@ TEST(Process, CaseOnlyChangeThatFailsEveryWayCountsAnError) {
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   const std::string b = w.dir.File("B.mp3", "more");
-  fs.FailWhen(FsOp::kRenameAt, [&](const FailingFs::Call& c) { return c.path == a; }, EACCES);
+  fs.FailWhen(
+      FsOp::kRenameAt, [&](const FailingFs::Call& c) { return c.path == a; }, EACCES);
   w.Add({a, b});
   w.AddFilter(5, "1");
   w.form->renchk.SetChecked(true);

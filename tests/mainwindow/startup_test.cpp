@@ -33,7 +33,7 @@ struct Rig {
     return false;
   }
   ScratchDir dir;
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts;
   std::unique_ptr<Tfrm_Main> form;
 };
@@ -66,7 +66,7 @@ TEST(Splash, WithoutTheSwitchPausesWhileMessagesAreProcessed) {
 
 TEST(Startup, StartProgramGivesTheInitialisedVisibleWindow) {
   ScratchDir dir;
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts = MountTable::FromSystem();
   const auto form =
       StartProgram(Services{dialogs, dialogs, dialogs, RealFileSystem(), mounts, dir.Path(), true}, "/quietgo");
@@ -126,7 +126,7 @@ TEST(Startup, FailedSaveAtExitIsReportedAndCleanupFinishes) {
   fs.FailPath(FsOp::kOpenAt, ".tmp", ENOSPC);
   Rig rig(true, fs);
   rig.form->Init();
-  rig.dialogs.fileAnswers.push_back({rig.dir.File("a.mp3")});
+  rig.dialogs.Answer("OpenDialog1", {rig.dir.File("a.mp3")});
   rig.form->AddFilesButton.Click();
   rig.form->cfgAutoSaveConfig.SetChecked(true);
   EXPECT_NO_THROW(rig.form->Cleanup());

@@ -68,8 +68,8 @@ TEST(UndoRecordOfRun, IsWholeAndSyncedBeforeTheFirstRename) {
   w.form->gobutton.Click();
   EXPECT_EQ(sizeAtFirstRename, 24u + 2 * 641);
   // The record is synced, put in place, and its folder synced, before a file moves.
-  EXPECT_EQ(SyncsAndRenames(fs), (std::vector<std::string>{"fsync", "rename .tmp -> .JVU", "fsync", "rename .mp3 -> .mp3",
-                                                 "rename .mp3 -> .mp3"}));
+  EXPECT_EQ(SyncsAndRenames(fs), (std::vector<std::string>{"fsync", "rename .tmp -> .JVU", "fsync",
+                                                           "rename .mp3 -> .mp3", "rename .mp3 -> .mp3"}));
   EXPECT_TRUE(w.dir.Exists("m/x_a.mp3"));
 }
 

@@ -69,7 +69,7 @@ TEST_F(MainViewFixture, CheckBoxShowsAndTogglesItsControl) {
 
 TEST_F(MainViewFixture, AddFilesClickRunsTheHandlerWithTheDialogsAnswer) {
   const std::string a = t.dir.File("a.mp3", "12345"), b = t.dir.File("b.mp3");
-  t.dialogs.fileAnswers.push_back({a, b});
+  t.dialogs.Answer("OpenDialog1", {a, b});
   QTest::mouseClick(Widget<QPushButton>("AddFilesButton"), Qt::LeftButton);
 
   ASSERT_EQ(f.FileList.Count(), 2u);
@@ -84,7 +84,7 @@ TEST_F(MainViewFixture, AddFilesClickRunsTheHandlerWithTheDialogsAnswer) {
 }
 
 TEST_F(MainViewFixture, EnterInAnEditRunsAddFiles) {
-  t.dialogs.fileAnswers.push_back({t.dir.File("c.txt")});
+  t.dialogs.Answer("OpenDialog1", {t.dir.File("c.txt")});
   auto* edit = Widget<QLineEdit>("ConvText1");
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_Return);
@@ -92,7 +92,7 @@ TEST_F(MainViewFixture, EnterInAnEditRunsAddFiles) {
 }
 
 TEST_F(MainViewFixture, AnErrorEscapingAHandlerGoesToTheErrorBox) {
-  t.dialogs.fileAnswers.push_back({t.dir.File("bad.jvx", "abc\r\n")});
+  t.dialogs.Answer("LoadFiltersDlg", {t.dir.File("bad.jvx", "abc\r\n")});
   QTest::mouseClick(Widget<QPushButton>("LoadFiltersButton"), Qt::LeftButton);
   EXPECT_EQ(t.dialogs.boxes,
             (std::vector<std::string>{std::string(kAppTitle) + ": 'abc' is not a valid integer value"}));
