@@ -134,6 +134,28 @@ void TStringGrid::SetDefaultColWidth(int w) {
   Touch();
 }
 
+void TStringGrid::SetRowMarked(int row, bool marked) {
+  if (row < 0) return;
+  const auto r = static_cast<std::size_t>(row);
+  if (r >= marks_.size()) {
+    if (!marked) return;
+    marks_.resize(r + 1, false);
+  }
+  if (marks_[r] == marked) return;
+  marks_[r] = marked;
+  Touch();
+}
+
+bool TStringGrid::RowMarked(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < marks_.size() && marks_[static_cast<std::size_t>(row)];
+}
+
+void TStringGrid::ClearMarks() {
+  if (marks_.empty()) return;
+  marks_.clear();
+  Touch();
+}
+
 void TStringGrid::Select(int top, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   if (top < 0 || bottom >= rowCount_) {

@@ -215,6 +215,12 @@ class TStringGrid : public Control {
   void Select(int top, int bottom);
   int Row() const { return selTop_ < 0 ? 0 : selTop_; }
 
+  // Rows marked as needing the user's attention (a conflict of the run); shown, never
+  // written into the cells.
+  void SetRowMarked(int row, bool marked);
+  bool RowMarked(int row) const;
+  void ClearMarks();
+
   // Grouped changes notify the observers once.
   void BeginUpdate() { ++updating_; }
   void EndUpdate();
@@ -233,6 +239,7 @@ class TStringGrid : public Control {
   int rowCount_;
   int defaultColWidth_ = 64;
   int selTop_ = -1, selBottom_ = -1;
+  std::vector<bool> marks_;
   int updating_ = 0;
   bool dirty_ = false;
 };

@@ -228,6 +228,12 @@ bool Driver::PrintControl(Control& c, const std::string& property) {
     out_ << "\n";
   } else if (grid && property == "selection") {
     out_ << grid->SelTop() << "|" << grid->SelBottom() << "\n";
+  } else if (grid && property == "marked") {
+    // The rows shown as in conflict, in the grid's own line form.
+    const std::vector<std::string> lines = grid->StateLines();
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      if (grid->RowMarked(r)) out_ << lines[static_cast<std::size_t>(r)] << "\n";
+    }
   } else if (property.empty()) {
     for (const auto& line : c.StateLines()) out_ << line << "\n";
   } else {

@@ -56,6 +56,7 @@ Tfrm_Main::Tfrm_Main(Services services)
                                                     &alphaamt,
                                                     &memstatus,
                                                     &undo,
+                                                    &UndoRunButton,
                                                     &status,
                                                     &PageControl1,
                                                     &TabSheet1,
@@ -95,6 +96,7 @@ Tfrm_Main::Tfrm_Main(Services services)
       "If checked, the program actually applies the filters and changes file names. Otherwise, it runs on test mode "
       "and will display any possible errors..");
   gobutton.SetHint("This button starts processing.");
+  UndoRunButton.SetHint("Renames the files of the selected run back to their old names.");
   aboutButton.SetHint("Shows not-really-helpful information on the author.");
   showchanged.SetHint("Show only modified files.");
   showlocation.SetHint("Shows full path of the files.");
@@ -174,6 +176,7 @@ void Tfrm_Main::BindEvents() {
   SaveConfigButton.OnClick = [this] { SaveConfigButtonClick(); };
   alpha.OnClick = [this] { alphaClick(); };
   TabSheet4.OnShow = [this] { showUndoEntries(); };
+  UndoRunButton.OnClick = [this] { UndoRunButtonClick(); };
 }
 
 void Tfrm_Main::fixTabWidths(int outerWidth) { PageControl1.TabWidth = outerWidth / 4 - 11; }

@@ -13,6 +13,7 @@
 #include "controls/controls.h"
 #include "core/convtypes.h"
 #include "core/filelist.h"
+#include "core/run_plan.h"
 #include "filters/conv_env.h"
 #include "mainwindow/dialogs.h"
 #include "platform/filesystem.h"
@@ -22,13 +23,6 @@
 namespace jov {
 
 class TAddFolderForm;
-
-// One file of a processing run.
-struct FILEREC {
-  std::string Folder;   // up to and including the last separator
-  std::string OldName;  // the name before the run
-  std::string NewName;  // the name the filters give
-};
 
 struct TRunStats {
   std::int32_t processed = 0;
@@ -112,6 +106,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
 
   // ---- page "Undo"
   TStringGrid undo{"undo", 3, 5};
+  TButton UndoRunButton{"UndoRunButton", "&Undo run"};
 
   // ---- frame
   TStatusBar status{"status", 3};
@@ -202,6 +197,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void WriteUndoRecord();
   void showUndoEntries();
   void ShowUndoRecord(const std::string& name, int row);
+  void UndoRunButtonClick();
 
   // ---- filter list files
   void SaveFiltersButtonClick();
@@ -245,17 +241,20 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void EmptyQueueAndGrid();
   // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
   void LoadFilterList();
-  // Rename mode of the commit for one file; false when the commit must stop.
-  bool CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors, std::string& movedTo);
+  // The plan of the run in progress, checked before the undo record is written.
+  RunPlan plan_;
+  // The record files written for the run in progress.
+  std::vector<std::string> records_;
   // Where each file of the last real run lives now (empty when it did not move).
   std::vector<std::string> movedTo_;
+  // The record file shown in each row of the Undo page (row r at r - 1).
+  std::vector<std::string> undoRecordNames_;
+  // A seed for the temporary names of a run: unique to the process and the moment.
+  std::uint64_t TempSeed();
 
   Services svc_;
   std::unique_ptr<ID3Rec> tagBuf_;
   int windowAlpha_ = 255;
 };
-
-// ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
-std::string ZeroPad(const std::string& text, std::size_t width);
 
 }  // namespace jov

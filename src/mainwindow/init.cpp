@@ -1,6 +1,7 @@
 // Start-up and shutdown of the main window.
 #include "base/strconv.h"
 #include "mainwindow/frm_main.h"
+#include "undodb/undo_record.h"
 
 namespace jov {
 
@@ -55,6 +56,8 @@ void Tfrm_Main::Init() {
     if (svc_.fs.Mkdir(StartupDir + "JOV-Undo") != 0) LogDebug("[!] Couldn't create subdirectory!");
   }
   if (svc_.fs.DirectoryExists(StartupDir + "JOV-Undo")) {
+    // A run killed while it wrote its record leaves a hidden partial file: no use to anyone.
+    RemovePartialRecords(svc_.fs, StartupDir + "JOV-Undo");
     LogDebug("[D] UNDO database enabled, saving in directory " + StartupDir + "JOV-Undo");
   } else {
     LogDebug("[D] JOV-Undo directory not found. UNDO database has been disabled.");

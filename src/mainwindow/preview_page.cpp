@@ -15,6 +15,7 @@ struct PreviewRow {
   std::string current;
   std::string converted;
   bool changes = false;
+  bool conflict = false;
 };
 
 // Shows the grid again on every way out, also when a filter raises.
@@ -47,23 +48,26 @@ void Tfrm_Main::FillPreview() {
     const ShownAgain hidden(FilesPreview);
     if (!convq.Cell(0, 0).empty()) {
       // The whole chain runs before the grid is touched: a filter that raises leaves
-      // the former preview in place rather than half of a new one.
+      // the former preview in place rather than half of a new one. The plan is checked
+      // as a run would check it, so that the rows in conflict can be shown.
+      RunPlan plan = BuildPlan(*this, ConvQueue, FileList.Entries());
+      CheckPlan(plan, svc_.fs, TempSeed());
       std::vector<PreviewRow> rows;
       rows.reserve(count);
       const bool withPath = showlocation.Checked();
       std::int32_t changed = 0;
       for (std::size_t i = 0; i < count; ++i) {
-        const std::string& p = FileList[i];
         PreviewRow row;
         if (withPath) {
-          row.current = p;
-          row.converted = ApplyFilters(p);
+          row.current = FileList[i];
+          row.converted = plan.results[i];
         } else {
-          row.current = ExtractNamePart(p);
-          row.converted = ExtractNamePart(ApplyFilters(p));
+          row.current = plan.steps[i].OldName;
+          row.converted = plan.steps[i].NewName;
         }
         // Names are compared byte for byte: a change of letter case alone is a change.
         row.changes = ExtractNamePart(row.current) != ExtractNamePart(row.converted);
+        row.conflict = IsConflict(plan.steps[i].kind);
         if (row.changes) ++changed;
         rows.push_back(std::move(row));
       }
@@ -74,11 +78,13 @@ void Tfrm_Main::FillPreview() {
       const bool onlyChanged = showchanged.Checked();
       FilesPreview.BeginUpdate();
       FilesPreview.SetRowCount(onlyChanged ? changed : static_cast<int>(count));
+      FilesPreview.ClearMarks();
       int r = 0;
       for (const PreviewRow& row : rows) {
         if (onlyChanged && !row.changes) continue;
         FilesPreview.SetCell(0, r, row.current);
         FilesPreview.SetCell(1, r, (row.changes ? "* " : "- ") + row.converted);
+        FilesPreview.SetRowMarked(r, row.conflict);
         ++r;
       }
       if (r == 0) {

@@ -1,7 +1,12 @@
-// The Process command: the filter chain over every file, then the test or the rename
-// of each file.
+// The Process command: the adapter between the controls and the plan of a run. The
+// plan is built (the filter chain runs here), checked against the disk, recorded, then
+// tested or committed.
+#include <unistd.h>
+
+#include <chrono>
+
 #include "base/strconv.h"
-#include "base/unicase.h"
+#include "core/run_record.h"
 #include "filters/names.h"
 #include "filters/tag/tag_commit.h"
 #include "mainwindow/frm_main.h"
@@ -10,23 +15,51 @@ namespace jov {
 
 namespace {
 
-std::string CannotRename(const std::string& prefix, const std::string& oldPath, const std::string& newPath) {
-  return prefix + "\"\r\n" + ExtractNamePart(oldPath) + "\" to \"\r\n" + ExtractNamePart(newPath) + "\".";
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The log line of a conflict, given at the first file of its group.
+std::string ConflictLine(const RunPlan& plan, std::uint32_t i) {
+  const PlanStep& s = plan.steps[i];
+  switch (s.kind) {
+    case StepKind::kRunConflict: {
+      std::vector<std::string> names;
+      for (std::uint32_t k = i; k < plan.steps.size(); ++k) {
+        if (plan.steps[k].kind == StepKind::kRunConflict && plan.steps[k].group == i) {
+          names.push_back(Quoted(plan.steps[k].OldPath()));
+        }
+      }
+      std::string list;
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) list += k + 1 == names.size() ? " and " : ", ";
+        list += names[k];
+      }
+      return "[#] Conflict: " + list +
+             (names.size() == 2 ? " would both be renamed to " : " would all be renamed to ") + Quoted(s.NewPath());
+    }
+    case StepKind::kDiskConflict:
+      return "[#] Conflict: " + Quoted(s.OldPath()) + " would be renamed to " + Quoted(s.NewPath()) +
+             ", which exists already";
+    case StepKind::kEmptyName:
+      return "[#] Conflict: " + Quoted(s.OldPath()) + " would get an empty name";
+    case StepKind::kMissing:
+      return "[#] Conflict: " + Quoted(s.OldPath()) + " does not exist";
+    case StepKind::kListedTwice:
+      return "[#] Conflict: " + Quoted(s.OldPath()) + " is listed more than once";
+    default:
+      return {};
+  }
 }
 
-// ".mp3" of "a.b.mp3"; empty for a name without a dot or whose only dot leads.
-std::string ExtensionOf(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-}
+bool FirstOfGroup(const PlanStep& s, std::uint32_t i) { return s.kind != StepKind::kRunConflict || s.group == i; }
 
 }  // namespace
 
-std::string ZeroPad(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
-}
-
 std::string Tfrm_Main::ApplyFilters(const std::string& text) { return jov::ApplyFilters(*this, ConvQueue, text); }
+
+std::uint64_t Tfrm_Main::TempSeed() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return (static_cast<std::uint64_t>(::getpid()) << 40) ^ static_cast<std::uint64_t>(now);
+}
 
 void Tfrm_Main::gobuttonClick() {
   ProcessFiles();
@@ -71,15 +104,15 @@ void Tfrm_Main::ProcessFiles() {
              IntToStr(static_cast<std::int64_t>(total)) + "!");
   }
   NewNameList.clear();
-  FileRecs.assign(FileList.Count(), FILEREC{});
-  for (std::size_t i = 0; i < FileList.Count(); ++i) {
-    const std::string& p = FileList[i];
-    FILEREC& rec = FileRecs[i];
-    rec.Folder = ExtractFolderPart(p);
-    rec.OldName = p.substr(rec.Folder.size());
-    rec.NewName = ExtractNamePart(ApplyFilters(rec.Folder + rec.OldName));
-    NewNameList.push_back(rec.NewName);
+  FileRecs.clear();
+  plan_ = BuildPlan(*this, ConvQueue, FileList.Entries());
+  FileRecs.reserve(plan_.steps.size());
+  NewNameList.reserve(plan_.steps.size());
+  for (const PlanStep& s : plan_.steps) {
+    FileRecs.push_back(s);
+    NewNameList.push_back(s.NewName);
   }
+  CheckPlan(plan_, svc_.fs, TempSeed());
   CommitRun();
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
@@ -106,55 +139,34 @@ void Tfrm_Main::CommitRun() {
   TagToFilenameStep(*this, ConvQueue.count, FileList.Entries());
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
-  std::int32_t errors = FailedFiles;
-  std::int32_t counter = 1;
-  movedTo_.assign(FileRecs.size(), std::string());
-  for (std::size_t i = 0; i < FileRecs.size(); ++i) {
-    const FILEREC& rec = FileRecs[i];
-    if (!renchk.Checked()) {
+  movedTo_.assign(plan_.steps.size(), std::string());
+  if (!renchk.Checked()) {
+    // Test mode reports every conflict the real run would meet.
+    for (std::uint32_t i = 0; i < plan_.steps.size(); ++i) {
+      const PlanStep& s = plan_.steps[i];
       // Names are bytes on disk: a change of any byte is a change.
-      if (rec.OldName != rec.NewName) ++RunStats.changed;
+      if (s.OldName != s.NewName) ++RunStats.changed;
+      if (IsConflict(s.kind) && FirstOfGroup(s, i)) LogDebug(ConflictLine(plan_, i));
       SetStatus("[!] Applied filters in test mode.");
-      continue;
     }
-    if (!CommitOneRename(rec, counter, errors, movedTo_[i])) return;
+    const auto errors = static_cast<std::int64_t>(plan_.conflicts) + FailedFiles;
+    SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
+    return;
   }
+  RecordJournal journal(svc_.fs, records_);
+  CommitOutcome out = CommitPlan(
+      plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal);
+  movedTo_ = std::move(out.movedTo);
+  if (out.stoppedAt != kNoStep) {
+    // The run stopped: say where, whatever the debug switch.
+    const PlanStep& s = plan_.steps[out.stoppedAt];
+    SetStatus("[#] Stopped at \"" + s.OldName + "\" (file " + IntToStr(static_cast<std::int64_t>(out.stoppedAt) + 1) +
+              " of " + IntToStr(static_cast<std::int64_t>(plan_.steps.size())) + "): " + out.stopReason);
+    return;
+  }
+  // Files a filter failed on (a tag it could not write) count as errors of the run.
+  const std::int64_t errors = static_cast<std::int64_t>(out.errors) + FailedFiles;
   SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
-}
-
-bool Tfrm_Main::CommitOneRename(const FILEREC& rec, std::int32_t& counter, std::int32_t& errors, std::string& movedTo) {
-  const std::string oldPath = rec.Folder + rec.OldName;
-  const std::string newPath = rec.Folder + rec.NewName;
-  if (oldPath == newPath) return true;
-  if (svc_.fs.Rename(oldPath, newPath) == 0) {
-    movedTo = newPath;
-    return true;
-  }
-  if (AsciiUpper(oldPath) != AsciiUpper(newPath)) {
-    LogDebug(CannotRename("[#] Cannot rename ", oldPath, newPath));
-    return false;
-  }
-  // A change of letter case alone: through a temporary name.
-  const std::string temp = oldPath + ".JOVtemp";
-  if (svc_.fs.Rename(oldPath, temp) == 0 && svc_.fs.Rename(temp, newPath) == 0) {
-    movedTo = newPath;
-    return true;
-  }
-  svc_.fs.Rename(temp, oldPath);
-  // Last resort: a numbered name in the file's own folder, keeping its extension.
-  const std::string ext = ExtensionOf(rec.NewName);
-  do {
-    const std::string numbered = "_" + ZeroPad(IntToStr(counter), 5) + ext;
-    if (svc_.fs.Rename(oldPath, rec.Folder + numbered) == 0) {
-      LogDebug("[!] Renamed \"" + rec.OldName + "\" to \"" + numbered + "\"");
-      movedTo = rec.Folder + numbered;
-      return true;
-    }
-    ++counter;
-  } while (counter < 1000);
-  LogDebug(CannotRename("[#] Cannot rename tmp ", oldPath, newPath));
-  ++errors;
-  return true;
 }
 
 }  // namespace jov

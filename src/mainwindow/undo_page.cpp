@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "base/strconv.h"
+#include "core/run_record.h"
+#include "core/undo_plan.h"
 #include "mainwindow/frm_main.h"
 #include "undodb/undo_record.h"
 
@@ -101,11 +103,13 @@ void Tfrm_Main::WriteUndoRecord() {
   std::vector<std::string> written;
   try {
     // Never replaces an earlier record; synced before the first rename of the run.
-    written = jov::WriteUndoRecord(svc_.fs, folder, now, FileList.Entries(), NewNameList);
+    // The journal beside it tells the undo the run's mode and its temporary names.
+    written = WriteRunRecord(svc_.fs, folder, now, plan_, !renchk.Checked());
   } catch (...) {
     LogDebug("[!] UNDO session: " + planned);
     throw;
   }
+  records_ = written;
   if (written.empty()) written.push_back(planned);
   for (const std::string& path : written) LogDebug("[!] UNDO session: " + path);
 }
@@ -117,7 +121,9 @@ void Tfrm_Main::showUndoEntries() {
   int row = 1;
   SetStatus("Loading UNDO records...");
   undo.SetVisible(false);
+  undoRecordNames_.clear();
   for (const std::string& name : UndoRecordNames(StartupDir + kUndoFolder)) {
+    undoRecordNames_.push_back(name);
     LogDebug("Processing " + name);
     svc_.pump.ProcessMessages();
     ShowUndoRecord(name, row);
@@ -134,6 +140,69 @@ void Tfrm_Main::ShowUndoRecord(const std::string& name, int row) {
   undo.SetCell(0, row, IntToStr(row));
   undo.SetCell(1, row, DateTimeText(header.Stamp));
   undo.SetCell(2, row, IntToStr(header.Count));
+}
+
+void Tfrm_Main::UndoRunButtonClick() {
+  const int row = undo.SelTop();
+  if (row < 1 || static_cast<std::size_t>(row) > undoRecordNames_.size()) {
+    ShowError("Select the run to undo in the list first!");
+    return;
+  }
+  const std::string name = undoRecordNames_[static_cast<std::size_t>(row) - 1];
+  const std::string folder = StartupDir + kUndoFolder;
+  SetStatus("");
+  UndoPlan plan;
+  try {
+    plan = PlanUndo(svc_.fs, folder + "/" + name, TempSeed());
+  } catch (const UndoRecordError& e) {
+    LogDebug("[#] Cannot undo " + name + ": " + e.what());
+    ShowError("The undo record " + name + " cannot be used: " + e.what() + ". Nothing was renamed.");
+    return;
+  }
+  LogDebug("Undoing " + name + ":");
+  if (plan.testRun) {
+    LogDebug("[!] " + name + " is the record of a test run: nothing to undo.");
+    SetStatus("[!] A test run: nothing to undo.");
+    return;
+  }
+  LogDebug("Creating UNDO record: ");
+  const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
+  const UndoResult result = CommitUndo(plan, svc_.fs, folder, now, [this](const std::string& l) { LogDebug(l); });
+  for (const std::string& path : result.records) LogDebug("[!] UNDO session: " + path);
+  for (const UndoItem& item : plan.items) {
+    const std::string to = "\"" + item.to + "\"";
+    switch (item.outcome) {
+      case UndoOutcome::kBack:
+        LogDebug("[i] Renamed back \"" + item.from + "\" to " + to);
+        break;
+      case UndoOutcome::kAlreadyOld:
+        LogDebug("[i] Under its old name already: " + to);
+        break;
+      case UndoOutcome::kNotRenamed:
+        LogDebug("[i] Not renamed by the run: " + to);
+        break;
+      case UndoOutcome::kBothExist:
+        LogDebug("[#] Left alone, both names exist: \"" + item.from + "\" and " + to);
+        break;
+      case UndoOutcome::kNeitherExists:
+        LogDebug("[#] Left alone, neither name exists: \"" + item.from + "\" nor " + to);
+        break;
+      case UndoOutcome::kCut:
+        LogDebug("[#] Left alone, the record cut the name at 255 bytes: " + to);
+        break;
+      case UndoOutcome::kFailed:
+        LogDebug("[#] Not renamed back: \"" + item.from + "\" to " + to);
+        break;
+    }
+  }
+  std::string text = "[!] Undo: " + IntToStr(static_cast<std::int64_t>(result.back)) + " renamed back, " +
+                     IntToStr(static_cast<std::int64_t>(result.skipped)) + " skipped, " +
+                     IntToStr(static_cast<std::int64_t>(result.leftAlone)) + " left alone.";
+  if (result.commit.stoppedAt != kNoStep) text += " Stopped: " + result.commit.stopReason + ".";
+  SetStatus(text);
+  LogDebug("Done!");
+  showUndoEntries();
+  SetStatus(text);
 }
 
 }  // namespace jov

@@ -94,6 +94,8 @@ enum class OpenMode { kRead, kReadWrite, kCreate, kCreateNew, kFolder };
 class FileHandle {
  public:
   FileHandle(FileSystem& fs, const std::string& path, OpenMode mode);
+  // Takes over a descriptor opened through fs.
+  FileHandle(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
   ~FileHandle();
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;

@@ -1,6 +1,7 @@
 #include "qt/grid_model.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QPalette>
 
@@ -32,6 +33,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ForegroundRole:
       if (IsFixed(row, col)) return QApplication::palette().buttonText();
+      // A row of a file in conflict: the run would stop there.
+      if (grid_.RowMarked(row)) return QColor(Qt::red);
       return {};
     default:
       return {};
@@ -63,7 +66,7 @@ void GridModel::Follow() {
     endResetModel();
   }
   // Any cell may have changed; the views repaint only what they show.
-  Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole});
+  Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole, Qt::ForegroundRole});
   following_ = false;
   Q_EMIT GridChanged();
 }

@@ -372,6 +372,12 @@ QWidget* MainWindowView::BuildUndoPage() {
   auto* undo = new GridView(form_.undo, binder_, 16, page);
   undo->setShowGrid(true);
   v->addWidget(undo, 1);
+  auto* undoRun = new QPushButton(page);
+  binder_.Button(form_.UndoRunButton, undoRun);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(undoRun);
+  v->addLayout(row);
   return page;
 }
 

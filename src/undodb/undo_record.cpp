@@ -1,6 +1,7 @@
 #include "undodb/undo_record.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "base/utf8.h"
 #include "platform/filesystem.h"
@@ -52,10 +54,29 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// Creates the companion file beside a record name exclusively, synced; false when the
+// name is taken.
+bool PlaceCompanion(FileSystem& fs, const std::string& path, const std::string& bytes) {
+  const int fd = fs.Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd == -EEXIST) return false;
+  if (fd < 0) RaiseIoError(-fd);
+  try {
+    FileHandle file(fs, fd);
+    file.Write(bytes.data(), bytes.size());
+    file.Sync();
+    file.Close();
+  } catch (...) {
+    fs.Unlink(path);
+    throw;
+  }
+  return true;
+}
+
 // Writes bytes to a hidden temporary file and renames it to the first record name
-// that is free, starting at serial; returns the path and the serial used.
+// that is free, starting at serial; returns the path and the serial used. A companion
+// is in place, synced, before the record appears, so no record is ever seen without it.
 std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
-                           const std::string& bytes) {
+                           const std::string& bytes, const std::string* companion) {
   const std::string temp = JoinPath(dir, "." + MakeUndoFileName(now) + "." + std::to_string(::getpid()) + ".tmp");
   try {
     FileHandle file(fs, temp, OpenMode::kCreate);
@@ -65,11 +86,14 @@ std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTi
     for (;; ++serial) {
       if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
       const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
+      const std::string side = companion != nullptr ? UndoCompanionPathOf(path) : std::string();
+      if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
       const int rc = fs.Rename(temp, path);
       if (rc == 0) {
         ++serial;
         return path;
       }
+      if (companion != nullptr) fs.Unlink(side);
       if (rc != -EEXIST) RaiseIoError(-rc);
     }
   } catch (...) {
@@ -130,8 +154,16 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
   return out;
 }
 
+std::string UndoCompanionPathOf(const std::string& recordPath) {
+  const std::size_t dot = recordPath.rfind('.');
+  const std::size_t slash = recordPath.rfind('/');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
+}
+
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames) {
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                                         std::span<const std::string> companions) {
   std::vector<std::string> written;
   if (!fs.DirectoryExists(undoDir)) return written;
   const double stamp = OleDateOf(now);
@@ -140,8 +172,9 @@ std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undo
   do {
     const std::size_t n = std::min(kUndoMaxEntries, oldPaths.size() - first);
     const auto names = first < newNames.size() ? newNames.subspan(first) : std::span<const std::string>();
-    written.push_back(
-        WriteOneRecord(fs, undoDir, now, serial, EncodeUndoRecord(stamp, oldPaths.subspan(first, n), names)));
+    written.push_back(WriteOneRecord(fs, undoDir, now, serial,
+                                     EncodeUndoRecord(stamp, oldPaths.subspan(first, n), names),
+                                     written.size() < companions.size() ? &companions[written.size()] : nullptr));
     first += n;
   } while (first < oldPaths.size());
   // The renames are durable only once the folder itself is synced.
@@ -168,6 +201,76 @@ UndoHeader ReadUndoHeader(FileSystem& fs, const std::string& path) {
   file.ReadExact(bytes.data(), bytes.size());
   file.Close();
   return DecodeUndoHeader(bytes);
+}
+
+UndoRecordFile DecodeUndoRecord(std::string_view bytes) {
+  if (bytes.size() < kUndoHeaderSize) throw UndoRecordError("it is shorter than a record header");
+  UndoRecordFile rec;
+  rec.header = DecodeUndoHeader(std::span<const char, kUndoHeaderSize>(bytes.data(), kUndoHeaderSize));
+  if (std::string_view(rec.header.Magic.data(), 4) != "JVU1") throw UndoRecordError("it is not an undo record");
+  const std::size_t want = kUndoHeaderSize + kUndoEntrySize * rec.header.Count;
+  if (bytes.size() != want) {
+    throw UndoRecordError("its size of " + std::to_string(bytes.size()) + " bytes does not fit its " +
+                          std::to_string(rec.header.Count) + " entries");
+  }
+  rec.entries.resize(rec.header.Count);
+  for (std::size_t i = 0; i < rec.header.Count; ++i) {
+    const std::string_view e = bytes.substr(kUndoHeaderSize + kUndoEntrySize * i, kUndoEntrySize);
+    if (static_cast<unsigned char>(e[0]) != kUndoEntryKind) {
+      throw UndoRecordError("entry " + std::to_string(i + 1) + " is damaged");
+    }
+    const auto oldLen = static_cast<unsigned char>(e[kOldPathOffset]);
+    const auto newLen = static_cast<unsigned char>(e[kNewNameOffset]);
+    UndoRecordEntry& out = rec.entries[i];
+    out.OldPath.assign(e.substr(kOldPathOffset + 1, oldLen));
+    out.NewName.assign(e.substr(kNewNameOffset + 1, newLen));
+    out.cut = oldLen == kMaxText || newLen == kMaxText;
+  }
+  return rec;
+}
+
+UndoRecordFile ReadUndoRecord(FileSystem& fs, const std::string& path) {
+  struct stat st {};
+  if (const int rc = fs.Stat(path, st); rc < 0) RaiseIoError(-rc);
+  if (!S_ISREG(st.st_mode)) RaiseIoError(EACCES);
+  // Larger than any record could be: not read into memory at all.
+  constexpr auto kLargest = kUndoHeaderSize + kUndoEntrySize * 65535;
+  if (static_cast<std::size_t>(st.st_size) > kLargest) throw UndoRecordError("it is larger than any record");
+  FileHandle file(fs, path, OpenMode::kRead);
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  file.Close();
+  return DecodeUndoRecord(bytes);
+}
+
+void RemovePartialRecords(FileSystem& fs, const std::string& undoDir) {
+  const int dir = fs.OpenAt(AT_FDCWD, undoDir, O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return;
+  std::vector<std::string> stale, journals;
+  std::set<std::string> records;
+  fs.ReadDir(dir, [&](const DirEntry& e) {
+    if (e.name.ends_with(".JVJ")) journals.emplace_back(e.name);
+    if (e.name.ends_with(".JVU")) records.emplace(e.name);
+    // ".NAME.JVU.PID.tmp", as the writer names its file until it is complete.
+    const std::string_view n = e.name;
+    if (n.size() < 10 || n.front() != '.' || !n.ends_with(".tmp")) return;
+    const std::size_t jvu = n.find(".JVU.");
+    if (jvu == std::string_view::npos) return;
+    const std::string_view pid = n.substr(jvu + 5, n.size() - 4 - (jvu + 5));
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) return;
+    const long id = std::stol(std::string(pid));
+    if (id == ::getpid() || (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)) stale.emplace_back(n);
+  });
+  // A journal whose record never appeared: its run was killed before any rename. Left
+  // alone for a while, in case another instance is writing it right now.
+  const auto now = ::time(nullptr);
+  for (const std::string& j : journals) {
+    struct stat st {};
+    if (records.count(j.substr(0, j.size() - 4) + ".JVU") != 0) continue;
+    if (fs.StatAt(dir, j, st, AT_SYMLINK_NOFOLLOW) == 0 && now - st.st_mtime > 60) stale.push_back(j);
+  }
+  for (const std::string& name : stale) fs.UnlinkAt(dir, name);
+  fs.Close(dir);
 }
 
 bool IsUndoRecordName(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,13 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
 // holds more than kUndoMaxEntries files. Each file is written whole and synced under a
 // hidden temporary name, then renamed to the first free record name, so an existing
 // record is never replaced. Raises EInOutError; nothing half-written is left behind.
+// companions[k], when given, is written (synced) beside the k-th record file, under
+// UndoCompanionPathOf its name, before that record appears.
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames);
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                                         std::span<const std::string> companions = {});
+// "X.JVU" -> "X.JVJ".
+std::string UndoCompanionPathOf(const std::string& recordPath);
 
 struct UndoHeader {
   std::array<char, 4> Magic{};
@@ -64,6 +70,33 @@ UndoHeader DecodeUndoHeader(std::span<const char, kUndoHeaderSize> bytes);
 // Reads the first 24 bytes of a record file. Raises EInOutError: "Read beyond end of
 // file" for a shorter file, "File access denied" for a folder.
 UndoHeader ReadUndoHeader(FileSystem& fs, const std::string& path);
+
+// A record that cannot be trusted: its message says why.
+class UndoRecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct UndoRecordEntry {
+  std::string OldPath;
+  std::string NewName;
+  bool cut = false;  // a text fills all 255 bytes: it may have been cut and names no file
+};
+
+struct UndoRecordFile {
+  UndoHeader header;
+  std::vector<UndoRecordEntry> entries;
+};
+
+// Checks the magic, the size for the count and each entry's kind; raises UndoRecordError.
+UndoRecordFile DecodeUndoRecord(std::string_view bytes);
+// Reads a whole record file: EInOutError for what cannot be read, UndoRecordError for
+// what cannot be trusted.
+UndoRecordFile ReadUndoRecord(FileSystem& fs, const std::string& path);
+
+// Removes the hidden partial records that a run killed while writing left behind
+// (their writer is no longer running), and journals whose record never appeared.
+void RemovePartialRecords(FileSystem& fs, const std::string& undoDir);
 
 // True for the names the Undo page lists: extension ".jvu" in any letter case, not
 // starting with ".".

@@ -85,7 +85,7 @@ x_b.mp3".
 Done!
 panel 1: 3 files / 0K
 panel 2: 1 filter
-panel 3: 
+panel 3: [#] Stopped at "b.mp3" (file 2 of 3): the new name exists already
 0
 $T/m/x_a.mp3
 $T/m/b.mp3

@@ -49,7 +49,7 @@ Applying changes:
 Done!
 panel 1: 1 file, 1K
 panel 2: 2 filters
-panel 3: 
+panel 3: [#] Stopped at "01 - Abba - Waterloo.mp3" (file 1 of 1): the new name exists already
 Processing 1 files!
 [i] cnv_filetotag:[i] "Abba" - "Waterloo"
 [!] Error opening Abba - Waterloo.mp3

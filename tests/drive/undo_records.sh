@@ -26,8 +26,10 @@ click gobutton
 print dbug
 EOF2
 stamps <"$T/actual" >"$T/actual.s" && mv "$T/actual.s" "$T/actual"
-ls "$T/sd/JOV-Undo" | wc -l >>"$T/actual"
-first=$(ls "$T/sd/JOV-Undo" | head -1)
+# Each record has its journal beside it.
+ls "$T/sd/JOV-Undo" | grep -c '\.JVU$' >>"$T/actual"
+ls "$T/sd/JOV-Undo" | grep -c '\.JVJ$' >>"$T/actual"
+first=$(ls "$T/sd/JOV-Undo" | grep '\.JVU$' | head -1)
 stat -c %s "$T/sd/JOV-Undo/$first" >>"$T/actual"
 head -c 4 "$T/sd/JOV-Undo/$first" >>"$T/actual"; echo >>"$T/actual"
 od -An -tu1 -j16 -N2 "$T/sd/JOV-Undo/$first" >>"$T/actual"
@@ -47,6 +49,7 @@ Creating UNDO record:
 [!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
 Applying changes:
 Done!
+2
 2
 1947
 JVU1

@@ -94,7 +94,7 @@ TEST_P(FailingThirdRename, StopsTheCommitAndLosesNothing) {
   EXPECT_EQ(w.dir.Read("d.txt"), "d");  // later files are untouched
   EXPECT_TRUE(Logged(*w.form, "[#] Cannot rename \""));
   EXPECT_TRUE(Logged(*w.form, "Done!"));
-  EXPECT_EQ(w.form->status.Panel(2), "");
+  EXPECT_EQ(w.form->status.Panel(2), "[#] Stopped at \"c.txt\" (file 3 of 4): the rename failed");
   EXPECT_FALSE(w.form->renchk.Checked());
 }
 

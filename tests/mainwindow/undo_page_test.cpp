@@ -66,9 +66,11 @@ TEST(UndoRecordOfRun, IsWholeAndSyncedBeforeTheFirstRename) {
   };
   w.form->renchk.SetChecked(true);
   w.form->gobutton.Click();
-  EXPECT_EQ(sizeAtFirstRename, 24u + 2 * 641);
-  // The record is synced, put in place, and its folder synced, before a file moves.
-  EXPECT_EQ(SyncsAndRenames(fs), (std::vector<std::string>{"fsync", "rename .tmp -> .JVU", "fsync",
+  // The record and its journal: a 5-byte header and the identity of each file (21 bytes).
+  EXPECT_EQ(sizeAtFirstRename, 24u + 2 * 641 + 5 + 2 * 21);
+  // The record is synced, its journal synced in place before the record is put in
+  // place, and the folder synced, before a file moves.
+  EXPECT_EQ(SyncsAndRenames(fs), (std::vector<std::string>{"fsync", "fsync", "rename .tmp -> .JVU", "fsync",
                                                            "rename .mp3 -> .mp3", "rename .mp3 -> .mp3"}));
   EXPECT_TRUE(w.dir.Exists("m/x_a.mp3"));
 }

@@ -2,7 +2,8 @@
 // errno E", at the level of the seam's virtual calls, so the compositions above the
 // seam (the rename that never replaces, the replacing write, the file handle) run as
 // they do in the program. Calls can be narrowed to a path suffix or to opens for
-// writing; fd calls take the path their descriptor was opened with.
+// writing; a call relative to an open folder is seen with its full path, and fd calls
+// with the path their descriptor was opened with.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "support/path_at.h"
 
 namespace jov::test {
 
@@ -54,8 +56,10 @@ class FailingFs : public FileSystem {
     std::function<bool(const Call&)> when = {};  // only calls it accepts
   };
 
-  // Call n of op fails with err (only that one).
-  FailingFs& FailCall(FsOp op, int n, int err) { return Add(Rule{op, err, n, n, {}, false, 0}); }
+  // Call n of op fails with err (only that one); with when, call n of those it accepts.
+  FailingFs& FailCall(FsOp op, int n, int err, std::function<bool(const Call&)> when = {}) {
+    return Add(Rule{op, err, n, n, {}, false, 0, std::move(when)});
+  }
   // Every call of op from call n on fails.
   FailingFs& FailFrom(FsOp op, int n, int err) { return Add(Rule{op, err, n, INT_MAX, {}, false, 0}); }
   // Every call of op on a path ending with suffix fails.
@@ -94,25 +98,26 @@ class FailingFs : public FileSystem {
   }
 
   int RenameAt(int fd, const std::string& from, int toFd, const std::string& to, unsigned flags) override {
-    if (const int e = Check(FsOp::kRenameAt, from, to)) return -e;
+    if (const int e = Check(FsOp::kRenameAt, PathAt(fd, from), PathAt(toFd, to))) return -e;
     return FileSystem::RenameAt(fd, from, toFd, to, flags);
   }
   int LinkAt(int fd, const std::string& from, int toFd, const std::string& to) override {
-    if (const int e = Check(FsOp::kLinkAt, from, to)) return -e;
+    if (const int e = Check(FsOp::kLinkAt, PathAt(fd, from), PathAt(toFd, to))) return -e;
     return FileSystem::LinkAt(fd, from, toFd, to);
   }
   int UnlinkAt(int dir, const std::string& path, int flags) override {
-    if (const int e = Check(FsOp::kUnlinkAt, path)) return -e;
+    if (const int e = Check(FsOp::kUnlinkAt, PathAt(dir, path))) return -e;
     return FileSystem::UnlinkAt(dir, path, flags);
   }
   int OpenAt(int dir, const std::string& path, int flags, mode_t mode) override {
-    if (const int e = Check(FsOp::kOpenAt, path, {}, (flags & O_ACCMODE) != O_RDONLY)) return -e;
+    const std::string full = PathAt(dir, path);
+    if (const int e = Check(FsOp::kOpenAt, full, {}, (flags & O_ACCMODE) != O_RDONLY)) return -e;
     const int fd = FileSystem::OpenAt(dir, path, flags, mode);
-    if (fd >= 0) paths_[fd] = path;
+    if (fd >= 0) paths_[fd] = full;
     return fd;
   }
   int StatAt(int dir, const std::string& path, struct stat& st, int flags) override {
-    if (const int e = Check(FsOp::kStatAt, path)) return -e;
+    if (const int e = Check(FsOp::kStatAt, PathAt(dir, path))) return -e;
     return FileSystem::StatAt(dir, path, st, flags);
   }
   int Fstat(int fd, struct stat& st) override {

@@ -1,0 +1,439 @@
+#include "core/run_plan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "base/strconv.h"
+#include "base/unicase.h"
+#include "filters/names.h"
+#include "platform/filesystem.h"
+
+namespace jov {
+
+namespace {
+
+// "a//b/./c/../d" -> "a/b/d": two spellings of one path must meet in the checks. Only
+// the text is looked at; a ".." above the first folder stays.
+std::string NormalPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  const bool absolute = !path.empty() && path.front() == '/';
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    if (part.empty() || part == ".") {
+      // nothing
+    } else if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!(part == ".." && absolute)) {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string HexOf(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// ".mp3" of "a.b.mp3"; empty for a name without a dot or whose only dot leads.
+std::string ExtensionOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+bool CaseMatter(const PlanStep& s) { return s.Folder == s.NewFolder && AsciiUpper(s.OldName) == AsciiUpper(s.NewName); }
+
+// An open folder kept for the renames of consecutive files in it: the kernel then
+// walks only the last component of each name.
+class FolderCache {
+ public:
+  explicit FolderCache(FileSystem& fs) : fs_(fs) {}
+  ~FolderCache() {
+    if (fd_ >= 0) fs_.Close(fd_);
+  }
+  FolderCache(const FolderCache&) = delete;
+  FolderCache& operator=(const FolderCache&) = delete;
+
+  // A descriptor of folder, or AT_FDCWD when it cannot be opened (the full path is
+  // then used and fails or works as it would).
+  int Of(const std::string& folder) {
+    if (folder.empty()) return AT_FDCWD;
+    if (fd_ >= 0 && folder == folder_) return fd_;
+    if (fd_ >= 0) fs_.Close(fd_);
+    fd_ = fs_.OpenAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY);
+    folder_ = folder;
+    if (fd_ < 0) fd_ = -1;
+    return fd_ >= 0 ? fd_ : AT_FDCWD;
+  }
+
+ private:
+  FileSystem& fs_;
+  int fd_ = -1;
+  std::string folder_;
+};
+
+class Committer {
+ public:
+  Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal)
+      : plan_(plan), fs_(fs), log_(log), journal_(journal), dirs_(fs) {
+    out_.movedTo.assign(plan.steps.size(), std::string());
+    done_.assign(plan.steps.size(), false);
+  }
+
+  CommitOutcome Run() {
+    for (std::uint32_t i = 0; i < plan_.steps.size(); ++i) {
+      if (done_[i]) continue;
+      const PlanStep& s = plan_.steps[i];
+      if (s.kind == StepKind::kUnchanged) continue;
+      if (IsConflict(s.kind)) {
+        Stop(i, ConflictReason(s.kind));
+        break;
+      }
+      if (!CommitFrom(i)) break;
+    }
+    return std::move(out_);
+  }
+
+ private:
+  // A rename that never replaces, relative to open folders where it can be.
+  int Move(const std::string& fromFolder, const std::string& fromName, const std::string& toFolder,
+           const std::string& toName) {
+    if (fromFolder == toFolder) {
+      const int dir = dirs_.Of(fromFolder);
+      if (dir != AT_FDCWD) return fs_.RenameNoReplaceAt(dir, fromName, dir, toName);
+    }
+    return fs_.RenameNoReplaceAt(AT_FDCWD, fromFolder + fromName, AT_FDCWD, toFolder + toName);
+  }
+  int MovePaths(const std::string& from, const std::string& to) {
+    return Move(ExtractFolderOf(from), NameOf(from), ExtractFolderOf(to), NameOf(to));
+  }
+  static std::string ExtractFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  }
+  static std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+
+  void Stop(std::uint32_t i, const std::string& reason) {
+    const PlanStep& s = plan_.steps[i];
+    log_(CannotRenameText("[#] Cannot rename ", s.OldPath(), s.NewPath()));
+    out_.stoppedAt = i;
+    out_.stopReason = reason;
+  }
+
+  void Done(std::uint32_t i, std::string where) {
+    done_[i] = true;
+    out_.movedTo[i] = std::move(where);
+    ++out_.renamed;
+  }
+
+  // Step i with every step it waits for: a path of the chain is renamed from its free
+  // end back to i; a cycle parks i under its temporary name first.
+  bool CommitFrom(std::uint32_t i) {
+    std::vector<std::uint32_t> seq{i};
+    std::uint32_t j = plan_.steps[i].next;
+    while (j != kNoStep && !done_[j] && j != i) {
+      seq.push_back(j);
+      j = plan_.steps[j].next;
+    }
+    const bool cycle = j == i;
+    if (!cycle) {
+      for (std::size_t k = seq.size(); k-- > 0;) {
+        if (!CommitOne(seq[k])) return false;
+      }
+      return true;
+    }
+    const PlanStep& first = plan_.steps[i];
+    if (MovePaths(first.OldPath(), first.temp) != 0) {
+      Stop(i, "the temporary name cannot be used");
+      return false;
+    }
+    for (std::size_t k = seq.size(); k-- > 1;) {
+      if (!CommitOne(seq[k])) {
+        // The first member goes back while its old name is still free; otherwise it
+        // stays under its temporary name, which the undo knows from the journal.
+        if (MovePaths(first.temp, first.OldPath()) != 0) {
+          log_("[#] \"" + first.temp + "\" holds \"" + first.OldPath() + "\"");
+          out_.movedTo[i] = first.temp;
+        }
+        return false;
+      }
+    }
+    if (MovePaths(first.temp, first.NewPath()) != 0) {
+      Stop(i, "the temporary name cannot be renamed");
+      if (MovePaths(first.temp, first.OldPath()) != 0) out_.movedTo[i] = first.temp;
+      return false;
+    }
+    Done(i, first.NewPath());
+    return true;
+  }
+
+  bool CommitOne(std::uint32_t i) {
+    const PlanStep& s = plan_.steps[i];
+    if (s.kind != StepKind::kCaseOnly) {
+      if (Move(s.Folder, s.OldName, s.NewFolder, s.NewName) == 0) {
+        Done(i, s.NewPath());
+        return true;
+      }
+      if (!CaseMatter(s)) {
+        Stop(i, "the rename failed");
+        return false;
+      }
+    } else if (Move(s.Folder, s.OldName, s.NewFolder, s.NewName) == 0) {
+      Done(i, s.NewPath());
+      return true;
+    }
+    CaseOnly(i);
+    return true;
+  }
+
+  // A change of letter case alone: through a temporary name, then numbered names.
+  void CaseOnly(std::uint32_t i) {
+    const PlanStep& s = plan_.steps[i];
+    const std::string oldPath = s.OldPath();
+    const std::string temp = s.temp.empty() ? oldPath + ".JOVtemp" : s.temp;
+    if (MovePaths(oldPath, temp) == 0) {
+      if (MovePaths(temp, s.NewPath()) == 0) {
+        Done(i, s.NewPath());
+        return;
+      }
+      MovePaths(temp, oldPath);
+    }
+    const std::string ext = ExtensionOf(s.NewName);
+    do {
+      const std::string numbered = "_" + ZeroPad(IntToStr(counter_), 5) + ext;
+      if (journal_ != nullptr) journal_->Add(i, oldPath, s.Folder + numbered);
+      if (Move(s.Folder, s.OldName, s.Folder, numbered) == 0) {
+        log_("[!] Renamed \"" + s.OldName + "\" to \"" + numbered + "\"");
+        Done(i, s.Folder + numbered);
+        return;
+      }
+      ++counter_;
+    } while (counter_ < 1000);
+    log_(CannotRenameText("[#] Cannot rename tmp ", oldPath, s.NewPath()));
+    ++out_.errors;
+    done_[i] = true;
+  }
+
+  const RunPlan& plan_;
+  FileSystem& fs_;
+  const LogSink& log_;
+  TempJournal* journal_;
+  FolderCache dirs_;
+  CommitOutcome out_;
+  std::vector<bool> done_;
+  std::int32_t counter_ = 1;
+};
+
+}  // namespace
+
+bool IsConflict(StepKind kind) {
+  switch (kind) {
+    case StepKind::kRunConflict:
+    case StepKind::kDiskConflict:
+    case StepKind::kEmptyName:
+    case StepKind::kMissing:
+    case StepKind::kListedTwice:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* ConflictReason(StepKind kind) {
+  switch (kind) {
+    case StepKind::kRunConflict:
+      return "another file of the run gets the same name";
+    case StepKind::kDiskConflict:
+      return "the new name exists already";
+    case StepKind::kEmptyName:
+      return "the new name is empty";
+    case StepKind::kMissing:
+      return "the file does not exist";
+    case StepKind::kListedTwice:
+      return "the file is listed more than once";
+    default:
+      return "";
+  }
+}
+
+std::string CannotRenameText(const std::string& prefix, const std::string& oldPath, const std::string& newPath) {
+  return prefix + "\"\r\n" + ExtractNamePart(oldPath) + "\" to \"\r\n" + ExtractNamePart(newPath) + "\".";
+}
+
+std::string ZeroPad(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
+}
+
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
+  RunPlan plan;
+  plan.steps.resize(paths.size());
+  plan.results.resize(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& p = paths[i];
+    PlanStep& s = plan.steps[i];
+    s.Folder = ExtractFolderPart(p);
+    s.OldName = p.substr(s.Folder.size());
+    plan.results[i] = ApplyFilters(env, queue, s.Folder + s.OldName);
+    s.NewName = ExtractNamePart(plan.results[i]);
+    s.NewFolder = s.Folder;
+  }
+  return plan;
+}
+
+RunPlan PlanOfMoves(std::span<const Move> moves) {
+  RunPlan plan;
+  plan.steps.resize(moves.size());
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    PlanStep& s = plan.steps[i];
+    const std::size_t from = moves[i].from.rfind('/');
+    const std::size_t to = moves[i].to.rfind('/');
+    s.Folder = from == std::string::npos ? std::string() : moves[i].from.substr(0, from + 1);
+    s.OldName = moves[i].from.substr(s.Folder.size());
+    s.NewFolder = to == std::string::npos ? std::string() : moves[i].to.substr(0, to + 1);
+    s.NewName = moves[i].to.substr(s.NewFolder.size());
+  }
+  return plan;
+}
+
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
+  auto& steps = plan.steps;
+  const auto n = static_cast<std::uint32_t>(steps.size());
+  std::vector<std::string> olds(n), news(n);
+  std::unordered_map<std::string_view, std::uint32_t> byOld, byNew;
+  byOld.reserve(n);
+  byNew.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    PlanStep& s = steps[i];
+    s.next = s.group = kNoStep;
+    s.temp.clear();
+    s.dev = s.ino = 0;
+    const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
+    s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
+    olds[i] = NormalPath(s.OldPath());
+    news[i] = NormalPath(s.NewPath());
+  }
+  // The same file twice: the changed entries of it cannot all be done.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const auto [it, fresh] = byOld.emplace(olds[i], i);
+    if (fresh) continue;
+    for (const std::uint32_t k : {it->second, i}) {
+      if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
+    }
+  }
+  // Two files to one name.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (steps[i].kind == StepKind::kUnchanged || steps[i].kind == StepKind::kEmptyName) continue;
+    const auto [it, fresh] = byNew.emplace(news[i], i);
+    if (fresh) continue;
+    for (const std::uint32_t k : {it->second, i}) {
+      steps[k].kind = StepKind::kRunConflict;
+      steps[k].group = it->second;
+    }
+  }
+  // The files themselves, and whether each target is free or freed by the run.
+  FolderCache dirs(fs);
+  auto lstat = [&](const std::string& folder, const std::string& name, struct stat& st) {
+    const int dir = dirs.Of(folder);
+    return dir == AT_FDCWD ? fs.StatAt(AT_FDCWD, folder + name, st, AT_SYMLINK_NOFOLLOW)
+                           : fs.StatAt(dir, name, st, AT_SYMLINK_NOFOLLOW);
+  };
+  for (std::uint32_t i = 0; i < n; ++i) {
+    PlanStep& s = steps[i];
+    if (s.kind != StepKind::kRename) continue;
+    struct stat src {};
+    if (lstat(s.Folder, s.OldName, src) != 0) {
+      s.kind = StepKind::kMissing;
+      continue;
+    }
+    s.dev = src.st_dev;
+    s.ino = src.st_ino;
+    if (const auto it = byOld.find(news[i]); it != byOld.end() && it->second != i) {
+      const StepKind other = steps[it->second].kind;
+      if (other != StepKind::kUnchanged && !IsConflict(other)) {
+        s.next = it->second;
+        continue;
+      }
+    }
+    struct stat dst {};
+    if (lstat(s.NewFolder, s.NewName, dst) != 0) continue;
+    const bool sameFile = dst.st_dev == src.st_dev && dst.st_ino == src.st_ino;
+    s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+  }
+  // A step waiting for a file that will not move cannot be done either.
+  std::vector<std::uint32_t> prev(n, kNoStep);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (steps[i].next != kNoStep) prev[steps[i].next] = i;
+  }
+  std::vector<std::uint32_t> work;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (IsConflict(steps[i].kind) && steps[i].kind != StepKind::kListedTwice) work.push_back(i);
+  }
+  while (!work.empty()) {
+    const std::uint32_t j = work.back();
+    work.pop_back();
+    const std::uint32_t i = prev[j];
+    if (i == kNoStep || IsConflict(steps[i].kind)) continue;
+    steps[i].kind = StepKind::kDiskConflict;
+    steps[i].next = kNoStep;
+    work.push_back(i);
+  }
+  // Chains and cycles: each step has at most one next and at most one prev.
+  std::vector<std::uint8_t> state(n, 0);  // 0 new, 1 on the current walk, 2 done
+  std::uint64_t tempNo = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (steps[i].next == kNoStep || state[i] != 0) continue;
+    std::vector<std::uint32_t> walk;
+    std::uint32_t j = i;
+    while (j != kNoStep && state[j] == 0 && !IsConflict(steps[j].kind)) {
+      state[j] = 1;
+      walk.push_back(j);
+      j = steps[j].next;
+    }
+    const bool cycle = j != kNoStep && state[j] == 1;
+    bool inCycle = false;
+    std::uint32_t first = kNoStep;
+    for (const std::uint32_t k : walk) {
+      if (cycle && k == j) inCycle = true;
+      if (steps[k].next != kNoStep) steps[k].kind = inCycle ? StepKind::kCycle : StepKind::kChain;
+      if (inCycle && (first == kNoStep || k < first)) first = k;
+      state[k] = 2;
+    }
+    if (first != kNoStep) {
+      // A name no file of the folder has; checked again by the rename that never replaces.
+      PlanStep& f = steps[first];
+      struct stat st {};
+      do {
+        f.temp = f.Folder + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
+      } while (lstat(f.Folder, f.temp.substr(f.Folder.size()), st) == 0);
+    }
+  }
+  plan.conflicts = 0;
+  for (PlanStep& s : steps) {
+    if (IsConflict(s.kind)) ++plan.conflicts;
+    if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
+      s.temp = s.OldPath() + ".JOVtemp";
+    }
+  }
+}
+
+CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal) {
+  return Committer(plan, fs, log, journal).Run();
+}
+
+}  // namespace jov

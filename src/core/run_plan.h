@@ -1,0 +1,118 @@
+// A processing run as a value: what each file is to become, checked against the disk
+// as a whole (chains, cycles, conflicts), then committed through the file-system seam
+// with renames that never replace. The window, the preview, the undo and the command
+// line all work from these functions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/convtypes.h"
+
+namespace jov {
+
+class FileSystem;
+
+// One file of a processing run.
+struct FILEREC {
+  std::string Folder;   // up to and including the last separator
+  std::string OldName;  // the name before the run
+  std::string NewName;  // the name the filters give
+};
+
+// What the check found for one file.
+enum class StepKind : std::uint8_t {
+  kUnchanged,     // the name stays as it is
+  kRename,        // a plain rename: the target is free
+  kChain,         // the target is freed by another step of the run, done first
+  kCycle,         // a member of a cycle: one member goes through a temporary name
+  kCaseOnly,      // old and new name are the same file (a case-insensitive file system)
+  kRunConflict,   // two or more files of the run get the same new path
+  kDiskConflict,  // the target exists and the run does not move it away
+  kEmptyName,     // the new name is empty
+  kMissing,       // the file is not there
+  kListedTwice,   // the same file is listed more than once with a change
+};
+
+// True for the kinds that cannot be committed.
+bool IsConflict(StepKind kind);
+// A short English reason for a conflict kind ("the new name exists already").
+const char* ConflictReason(StepKind kind);
+
+constexpr std::uint32_t kNoStep = std::numeric_limits<std::uint32_t>::max();
+
+struct PlanStep : FILEREC {
+  std::string NewFolder;  // the folder of the new path; Folder unless the move says otherwise
+  StepKind kind = StepKind::kUnchanged;
+  // For a chain or cycle: the step whose old path is this step's new path.
+  std::uint32_t next = kNoStep;
+  // For a conflict inside the run: the first step (in list order) of its group.
+  std::uint32_t group = kNoStep;
+  // The temporary name this step may pass through (a cycle's first member, a change of
+  // letter case): a full path, decided by the check, written down before it is used.
+  std::string temp;
+  // The file's identity as the check found it (0 when it was not looked at).
+  std::uint64_t dev = 0, ino = 0;
+
+  std::string OldPath() const { return Folder + OldName; }
+  std::string NewPath() const { return NewFolder + NewName; }
+};
+
+struct RunPlan {
+  std::vector<PlanStep> steps;
+  // The chain's own result for each file: a bare name or a full path (the preview with
+  // paths shows it as it is). Empty for a plan built from moves.
+  std::vector<std::string> results;
+  std::size_t conflicts = 0;  // files in conflict, after CheckPlan
+};
+
+// Runs the filter chain over each path, in order, exactly once: the routines' side
+// effects and log lines happen here. Raises what the chain raises.
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths);
+
+// A plan from explicit moves (old full path, new full path), for renames that do not
+// come from the filters: an edited list of names, the undo of a record.
+struct Move {
+  std::string from;
+  std::string to;
+};
+RunPlan PlanOfMoves(std::span<const Move> moves);
+
+// Classifies every step against the file system. tempSeed makes the temporary names
+// of cycles unique to the run.
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed);
+
+// Where the names a run decides while it commits (the numbered fallback) are written
+// down, durably, before they are used. The plan's own temporary names are written
+// with the run's record before the commit starts (WriteRunRecord).
+class TempJournal {
+ public:
+  virtual ~TempJournal() = default;
+  virtual void Add(std::uint32_t step, const std::string& oldPath, const std::string& tempPath) = 0;
+};
+
+using LogSink = std::function<void(const std::string&)>;
+
+struct CommitOutcome {
+  std::int32_t errors = 0;            // case-only changes that failed every way
+  std::uint32_t stoppedAt = kNoStep;  // the step the commit stopped at
+  std::string stopReason;             // why, for the status bar
+  std::vector<std::string> movedTo;   // per step: where its file is now (empty: not moved)
+  std::size_t renamed = 0;
+};
+
+// Renames in list order, each chain from its free end, each cycle through its temp;
+// stops at the first conflict or failed rename with the "[#] Cannot rename " lines.
+CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal);
+
+// ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
+std::string ZeroPad(const std::string& text, std::size_t width);
+
+// The three-line text of a rename that cannot be done.
+std::string CannotRenameText(const std::string& prefix, const std::string& oldPath, const std::string& newPath);
+
+}  // namespace jov

@@ -1,0 +1,126 @@
+#include "undodb/undo_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/filesystem.h"
+#include "platform/ioerror.h"
+#include "undodb/undo_record.h"
+
+namespace jov {
+
+namespace {
+
+constexpr std::string_view kMagic = "JVJ1";
+constexpr std::size_t kMaxJournal = std::size_t{1} << 30;
+
+void PutU(std::string& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutU32(std::string& out, std::uint32_t v) { PutU(out, v, 4); }
+
+bool GetU64(std::string_view in, std::size_t& at, std::uint64_t& v) {
+  if (in.size() - at < 8) return false;
+  v = 0;
+  for (std::size_t i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
+  at += 8;
+  return true;
+}
+
+bool GetU32(std::string_view in, std::size_t& at, std::uint32_t& v) {
+  if (in.size() - at < 4) return false;
+  v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
+  at += 4;
+  return true;
+}
+
+bool GetText(std::string_view in, std::size_t& at, std::string& text) {
+  std::uint32_t n = 0;
+  if (!GetU32(in, at, n) || in.size() - at < n) return false;
+  text.assign(in.substr(at, n));
+  at += n;
+  return true;
+}
+
+}  // namespace
+
+std::string JournalPathOf(const std::string& recordPath) { return UndoCompanionPathOf(recordPath); }
+
+std::string EncodeJournalEntry(const JournalEntry& entry) {
+  std::string out(1, static_cast<char>(entry.kind));
+  if (entry.kind == JournalKind::kInode) {
+    PutU32(out, entry.index);
+    PutU(out, entry.dev, 8);
+    PutU(out, entry.ino, 8);
+    return out;
+  }
+  PutU32(out, static_cast<std::uint32_t>(entry.oldPath.size()));
+  out += entry.oldPath;
+  PutU32(out, static_cast<std::uint32_t>(entry.path.size()));
+  out += entry.path;
+  return out;
+}
+
+std::string EncodeJournal(const Journal& journal) {
+  std::string out(kMagic);
+  out.push_back(journal.testRun ? 'T' : 'R');
+  for (const JournalEntry& e : journal.entries) out += EncodeJournalEntry(e);
+  return out;
+}
+
+std::optional<Journal> DecodeJournal(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() + 1 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  const char mode = bytes[kMagic.size()];
+  if (mode != 'T' && mode != 'R') return std::nullopt;
+  Journal j;
+  j.testRun = mode == 'T';
+  std::size_t at = kMagic.size() + 1;
+  while (at < bytes.size()) {
+    JournalEntry e;
+    const char kind = bytes[at];
+    if (kind != 'T' && kind != 'M' && kind != 'I') break;
+    e.kind = static_cast<JournalKind>(kind);
+    std::size_t pos = at + 1;
+    if (e.kind == JournalKind::kInode) {
+      if (!GetU32(bytes, pos, e.index) || !GetU64(bytes, pos, e.dev) || !GetU64(bytes, pos, e.ino)) break;
+    } else if (!GetText(bytes, pos, e.oldPath) || !GetText(bytes, pos, e.path)) {
+      break;
+    }
+    j.entries.push_back(std::move(e));
+    at = pos;
+  }
+  return j;
+}
+
+void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry) {
+  const std::string bytes = EncodeJournalEntry(entry);
+  const int fd = fs.Open(path, O_WRONLY | O_NONBLOCK, 0644);
+  if (fd < 0) RaiseIoError(-fd);
+  FileHandle file(fs, fd);
+  struct stat st {};
+  if (const int rc = fs.Fstat(fd, st); rc < 0) RaiseIoError(-rc);
+  if (!S_ISREG(st.st_mode)) RaiseIoError(EACCES);
+  file.Seek(st.st_size);
+  file.Write(bytes.data(), bytes.size());
+  file.Sync();
+  file.Close();
+}
+
+std::optional<Journal> ReadJournal(FileSystem& fs, const std::string& path) {
+  const int fd = fs.Open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  FileHandle file(fs, fd);
+  struct stat st {};
+  if (fs.Fstat(fd, st) < 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxJournal) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  return DecodeJournal(bytes);
+}
+
+}  // namespace jov

@@ -1,0 +1,50 @@
+// The journal beside an undo record: whether the run renamed or only tested, the
+// temporary names it may pass files through, moves into other folders and the identity
+// of each file. In place and synced before its record appears (WriteUndoRecord's
+// companion), so that the undo finds every file even after a run killed half-way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jov {
+
+class FileSystem;
+
+enum class JournalKind : char {
+  kTemp = 'T',   // the file of oldPath may be found under path
+  kMoved = 'M',  // the file of oldPath was to move to path, in another folder
+  kInode = 'I',  // entry index of the record is the file dev/ino (names alone cannot
+                 // tell a cycle done from one not started)
+};
+
+struct JournalEntry {
+  JournalKind kind = JournalKind::kTemp;
+  std::string oldPath;
+  std::string path;
+  std::uint32_t index = 0;
+  std::uint64_t dev = 0, ino = 0;
+};
+
+struct Journal {
+  bool testRun = false;
+  std::vector<JournalEntry> entries;
+};
+
+// "X.JVU" -> "X.JVJ".
+std::string JournalPathOf(const std::string& recordPath);
+
+std::string EncodeJournal(const Journal& journal);
+std::string EncodeJournalEntry(const JournalEntry& entry);
+// A torn last entry (a run killed while it appended) is left out: its name was never used.
+std::optional<Journal> DecodeJournal(std::string_view bytes);
+
+// Appends one entry and syncs it.
+void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry);
+// Nothing when the file does not exist or is not a journal.
+std::optional<Journal> ReadJournal(FileSystem& fs, const std::string& path);
+
+}  // namespace jov

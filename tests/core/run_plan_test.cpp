@@ -1,0 +1,217 @@
+// The plan of a run with no disk at all: how the check classifies chains, swaps,
+// cycles and conflicts, and what the commit leaves behind.
+#include "core/run_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "support/fake_env.h"
+#include "support/memory_fs.h"
+
+namespace jov::test {
+namespace {
+
+using K = StepKind;
+
+struct PlanCase {
+  const char* name;
+  std::vector<std::string> disk;  // files under /d/, content = their name
+  std::vector<std::pair<std::string, std::string>> moves;
+  std::vector<K> kinds;
+  bool caseInsensitive = false;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class PlanTable : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PlanTable, ClassifiesAndCommits) {
+  const PlanCase& c = GetParam();
+  MemoryFs fs(c.caseInsensitive);
+  for (const std::string& f : c.disk) fs.Add("/d/" + f, f);
+  std::vector<Move> moves;
+  for (const auto& [from, to] : c.moves) moves.push_back({"/d/" + from, "/d/" + to});
+  RunPlan plan = PlanOfMoves(moves);
+  CheckPlan(plan, fs, 7);
+  ASSERT_EQ(plan.steps.size(), c.kinds.size());
+  std::size_t conflicts = 0;
+  for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(plan.steps[i].kind), static_cast<int>(c.kinds[i])) << "step " << i;
+    if (IsConflict(c.kinds[i])) ++conflicts;
+  }
+  EXPECT_EQ(plan.conflicts, conflicts);
+  if (conflicts != 0) return;
+
+  // Without conflicts the commit moves every file at once, as far as anyone can see.
+  std::map<std::string, std::string> want = fs.Tree();
+  for (const Move& m : moves) want.erase(m.from);
+  for (const Move& m : moves) want[m.to] = fs.Content(m.from);
+  std::vector<std::string> log;
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+  EXPECT_EQ(out.stoppedAt, kNoStep);
+  EXPECT_EQ(out.errors, 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(fs.Tree(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanTable,
+    ::testing::Values(
+        PlanCase{"Plain", {"a"}, {{"a", "b"}}, {K::kRename}},
+        PlanCase{"Unchanged", {"a"}, {{"a", "a"}}, {K::kUnchanged}},
+        PlanCase{"ChainInListOrder", {"a", "b"}, {{"a", "b"}, {"b", "c"}}, {K::kChain, K::kRename}},
+        PlanCase{"ChainAgainstListOrder", {"a", "b"}, {{"b", "c"}, {"a", "b"}}, {K::kRename, K::kChain}},
+        PlanCase{
+            "LongChain", {"a", "b", "c"}, {{"a", "b"}, {"c", "d"}, {"b", "c"}}, {K::kChain, K::kRename, K::kChain}},
+        PlanCase{"Swap", {"a", "b"}, {{"a", "b"}, {"b", "a"}}, {K::kCycle, K::kCycle}},
+        PlanCase{
+            "ThreeCycle", {"a", "b", "c"}, {{"a", "b"}, {"b", "c"}, {"c", "a"}}, {K::kCycle, K::kCycle, K::kCycle}},
+        PlanCase{"TwoSwapsAndAChain",
+                 {"a", "b", "c", "d", "e"},
+                 {{"a", "b"}, {"c", "d"}, {"b", "a"}, {"d", "c"}, {"e", "f"}},
+                 {K::kCycle, K::kCycle, K::kCycle, K::kCycle, K::kRename}},
+        PlanCase{"TwoToOneName", {"a", "b"}, {{"a", "x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},
+        PlanCase{"TargetOnDisk", {"a", "x"}, {{"a", "x"}}, {K::kDiskConflict}},
+        PlanCase{"TargetFreedByTheRun", {"a", "x"}, {{"a", "x"}, {"x", "y"}}, {K::kChain, K::kRename}},
+        PlanCase{"TargetStays", {"a", "b"}, {{"a", "b"}, {"b", "b"}}, {K::kDiskConflict, K::kUnchanged}},
+        PlanCase{
+            "WaitingForAConflict", {"a", "b", "x"}, {{"a", "b"}, {"b", "x"}}, {K::kDiskConflict, K::kDiskConflict}},
+        PlanCase{"EmptyName", {"a"}, {{"a", ""}}, {K::kEmptyName}},
+        PlanCase{"Missing", {}, {{"a", "b"}}, {K::kMissing}},
+        PlanCase{"ListedTwice", {"a"}, {{"a", "b"}, {"a", "c"}}, {K::kListedTwice, K::kListedTwice}},
+        PlanCase{
+            "SameTargetThroughDotDot", {"a", "b"}, {{"a", "s/../x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},
+        PlanCase{"CaseOnlyOnCaseSensitiveDisk", {"A"}, {{"A", "a"}}, {K::kRename}},
+        PlanCase{"OtherCaseIsAnotherFile", {"A", "a"}, {{"A", "a"}}, {K::kDiskConflict}},
+        PlanCase{"CaseOnlyOnCaseBlindDisk", {"A"}, {{"A", "a"}}, {K::kCaseOnly}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunPlan, ConflictGroupAndCycleTemporaryName) {
+  MemoryFs fs;
+  for (const char* f : {"/d/a", "/d/b", "/d/c"}) fs.Add(f);
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/c", "/d/x"}, {"/d/a", "/d/b"}, {"/d/b", "/d/a"}, {"/d/q", "/d/x"}});
+  fs.Add("/d/q");
+  CheckPlan(plan, fs, 0x10);
+  EXPECT_EQ(plan.steps[0].group, 0u);
+  EXPECT_EQ(plan.steps[3].group, 0u);
+  // Only the first member of the cycle in list order passes through a temporary name,
+  // hidden in the same folder and unlike any name of the run.
+  EXPECT_EQ(plan.steps[1].temp, "/d/.JOV0000000000000010.JOVcycle");
+  EXPECT_TRUE(plan.steps[2].temp.empty());
+}
+
+TEST(RunPlan, TemporaryNameAvoidsExistingFiles) {
+  MemoryFs fs;
+  fs.Add("/d/a");
+  fs.Add("/d/b");
+  fs.Add("/d/.JOV0000000000000000.JOVcycle");
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/a", "/d/b"}, {"/d/b", "/d/a"}});
+  CheckPlan(plan, fs, 0);
+  EXPECT_EQ(plan.steps[0].temp, "/d/.JOV0000000000000001.JOVcycle");
+}
+
+TEST(RunPlan, CommitStopsAtTheFirstConflictInListOrder) {
+  MemoryFs fs;
+  for (const char* f : {"/d/a", "/d/b", "/d/x", "/d/c"}) fs.Add(f, f);
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/a", "/d/a2"}, {"/d/b", "/d/x"}, {"/d/c", "/d/c2"}});
+  CheckPlan(plan, fs, 0);
+  std::vector<std::string> log;
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+  EXPECT_EQ(out.stoppedAt, 1u);
+  EXPECT_EQ(out.stopReason, "the new name exists already");
+  EXPECT_EQ(log, (std::vector<std::string>{"[#] Cannot rename \"\r\nb\" to \"\r\nx\"."}));
+  EXPECT_TRUE(fs.Has("/d/a2"));
+  EXPECT_TRUE(fs.Has("/d/b"));
+  EXPECT_TRUE(fs.Has("/d/c"));  // later files are untouched
+  EXPECT_EQ(out.movedTo, (std::vector<std::string>{"/d/a2", "", ""}));
+}
+
+// A volume blind to letter case refuses the direct rename; the file goes through
+// ".JOVtemp". When the second rename fails the file must come back under its old name
+// before the numbered names are tried.
+TEST(RunPlan, CaseOnlyChangeOnCaseBlindVolume) {
+  struct Case {
+    std::vector<int> failingCalls;  // renames that fail with EIO (1 = the direct one)
+    std::string endsAs;
+    std::int32_t errors;
+  };
+  for (const Case& c :
+       std::vector<Case>{{{}, "/d/a.mp3", 0}, {{3}, "/d/_00001.mp3", 0}, {{3, 5, 6}, "/d/_00003.mp3", 0}}) {
+    MemoryFs fs(true);
+    fs.Add("/d/A.mp3", "data");
+    fs.failRename = [&](int call, const std::string&, const std::string&) {
+      for (const int k : c.failingCalls) {
+        if (k == call) return EIO;
+      }
+      return 0;
+    };
+    RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/A.mp3", "/d/a.mp3"}});
+    CheckPlan(plan, fs, 0);
+    ASSERT_EQ(plan.steps[0].kind, StepKind::kCaseOnly);
+    EXPECT_EQ(plan.steps[0].temp, "/d/A.mp3.JOVtemp");
+    std::vector<std::string> log;
+    const CommitOutcome out = CommitPlan(
+        plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+    EXPECT_EQ(out.errors, c.errors);
+    EXPECT_EQ(fs.Spelled(c.endsAs), c.endsAs) << c.endsAs;
+    EXPECT_EQ(fs.Content(c.endsAs), "data");
+    EXPECT_EQ(fs.Tree().size(), 1u);
+  }
+}
+
+TEST(RunPlan, CaseOnlyChangeThatFailsEveryWayStaysUnderItsOldName) {
+  MemoryFs fs(true);
+  fs.Add("/d/A.mp3", "data");
+  // Everything after the step to the temporary name fails.
+  fs.failRename = [](int call, const std::string&, const std::string& to) {
+    return call == 2 || to == "/d/A.mp3" ? 0 : EIO;
+  };
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/A.mp3", "/d/a.mp3"}});
+  CheckPlan(plan, fs, 0);
+  std::vector<std::string> log;
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);
+  EXPECT_EQ(out.errors, 1);
+  EXPECT_EQ(fs.Spelled("/d/A.mp3"), "/d/A.mp3");
+  EXPECT_FALSE(fs.Has("/d/A.mp3.JOVtemp"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "[#] Cannot rename tmp \"\r\nA.mp3\" to \"\r\na.mp3\".");
+}
+
+// A cycle whose second step fails: the parked file goes back while its name is free.
+TEST(RunPlan, FailedCycleBringsTheParkedFileBack) {
+  MemoryFs fs;
+  fs.Add("/d/a", "A");
+  fs.Add("/d/b", "B");
+  fs.failRename = [](int call, const std::string&, const std::string&) { return call == 2 ? EXDEV : 0; };
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/a", "/d/b"}, {"/d/b", "/d/a"}});
+  CheckPlan(plan, fs, 0);
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [](const std::string&) {}, nullptr);
+  EXPECT_EQ(out.stoppedAt, 1u);
+  EXPECT_EQ(fs.Tree(), (std::map<std::string, std::string>{{"/d/a", "A"}, {"/d/b", "B"}}));
+}
+
+TEST(RunPlan, BuildRunsTheChainOncePerFile) {
+  FakeEnv env;
+  TConvQueue q;
+  q[q.count++] = {1, "x_", ""};
+  env.Use(1, "x_");  // what the routine reads of its filter
+  std::vector<std::string> paths{"/m/a.mp3", "/m/sub/b.mp3", "c.mp3"};
+  const RunPlan plan = BuildPlan(env, q, paths);
+  ASSERT_EQ(plan.steps.size(), 3u);
+  EXPECT_EQ(plan.steps[1].Folder, "/m/sub/");
+  EXPECT_EQ(plan.steps[1].OldName, "b.mp3");
+  EXPECT_EQ(plan.steps[1].NewName, "x_b.mp3");
+  EXPECT_EQ(plan.steps[1].NewFolder, "/m/sub/");
+  EXPECT_EQ(plan.steps[2].Folder, "");
+  EXPECT_EQ(plan.results[0], "x_a.mp3");
+}
+
+}  // namespace
+}  // namespace jov::test

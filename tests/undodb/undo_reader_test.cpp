@@ -1,0 +1,113 @@
+// Reading undo records back, their journals, and the clean-up of what a killed run
+// left half-written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/filesystem.h"
+#include "support/scratch_dir.h"
+#include "undodb/undo_journal.h"
+#include "undodb/undo_record.h"
+
+namespace jov {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::string Record(std::size_t count) {
+  std::vector<std::string> olds, news;
+  for (std::size_t i = 0; i < count; ++i) {
+    olds.push_back("/m/" + std::to_string(i) + ".mp3");
+    news.push_back("x_" + std::to_string(i) + ".mp3");
+  }
+  return EncodeUndoRecord(45000.5, olds, news);
+}
+
+TEST(UndoReader, ReadsTheEntriesBack) {
+  std::vector<std::string> olds{"/m/a.mp3", "/m/" + std::string(300, 'b')}, news{"x_a.mp3", "y"};
+  const UndoRecordFile rec = DecodeUndoRecord(EncodeUndoRecord(45000.5, olds, news));
+  ASSERT_EQ(rec.entries.size(), 2u);
+  EXPECT_EQ(rec.entries[0].OldPath, "/m/a.mp3");
+  EXPECT_EQ(rec.entries[0].NewName, "x_a.mp3");
+  EXPECT_FALSE(rec.entries[0].cut);
+  EXPECT_EQ(rec.entries[1].OldPath.size(), 255u);
+  EXPECT_TRUE(rec.entries[1].cut);  // names no file: never guessed
+}
+
+TEST(UndoReader, RefusesWhatItCannotTrust) {
+  struct Case {
+    std::string bytes;
+    const char* message;
+  };
+  std::string badMagic = Record(1);
+  badMagic[3] = '2';
+  std::string badKind = Record(2);
+  badKind[24 + 641] = 12;
+  for (const Case& c :
+       std::vector<Case>{{Record(2).substr(0, 23), "it is shorter than a record header"},
+                         {badMagic, "it is not an undo record"},
+                         {Record(2).substr(0, 24 + 641), "its size of 665 bytes does not fit its 2 entries"},
+                         {Record(1) + "x", "its size of 666 bytes does not fit its 1 entries"},
+                         {badKind, "entry 2 is damaged"}}) {
+    try {
+      DecodeUndoRecord(c.bytes);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UndoRecordError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(UndoJournal, RoundTripAndATornLastEntry) {
+  Journal j;
+  j.entries.push_back({JournalKind::kTemp, "/m/a", "/m/.JOV1.JOVcycle"});
+  j.entries.push_back({JournalKind::kInode, {}, {}, 7, 2049, 123456789012ULL});
+  j.entries.push_back({JournalKind::kMoved, "/m/b", "/n/b"});
+  const std::string bytes = EncodeJournal(j);
+  const auto back = DecodeJournal(bytes);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_FALSE(back->testRun);
+  ASSERT_EQ(back->entries.size(), 3u);
+  EXPECT_EQ(back->entries[0].path, "/m/.JOV1.JOVcycle");
+  EXPECT_EQ(back->entries[1].index, 7u);
+  EXPECT_EQ(back->entries[1].ino, 123456789012ULL);
+  EXPECT_EQ(back->entries[2].path, "/n/b");
+  // A run killed while it appended: the torn entry was never used, the rest counts.
+  const auto torn = DecodeJournal(bytes.substr(0, bytes.size() - 2));
+  ASSERT_TRUE(torn.has_value());
+  EXPECT_EQ(torn->entries.size(), 2u);
+  EXPECT_FALSE(DecodeJournal("JVU1R").has_value());
+  Journal t;
+  t.testRun = true;
+  EXPECT_TRUE(DecodeJournal(EncodeJournal(t))->testRun);
+}
+
+TEST(UndoReader, StartUpRemovesWhatAKilledRunLeftHalfWritten) {
+  test::ScratchDir dir;
+  const std::string u = dir.Path("JOV-Undo");
+  stdfs::create_directories(u);
+  auto put = [&](const std::string& name, std::time_t age) {
+    std::ofstream(u + "/" + name) << "x";
+    const timespec t[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+    ::utimensat(AT_FDCWD, (u + "/" + name).c_str(), t, 0);
+  };
+  put(".20240101-000000.JVU.999999999.tmp", 0);  // its writer is gone
+  put(".20240101-000000.JVU.1.tmp", 0);          // its writer is running
+  put("20240101-000001.JVU", 0);
+  put("20240101-000001.JVJ", 3600);  // beside its record
+  put("20240101-000002.JVJ", 3600);  // its record never appeared
+  put("20240101-000003.JVJ", 0);     // may be being written now
+  RemovePartialRecords(RealFileSystem(), u);
+  std::vector<std::string> left;
+  for (const auto& e : stdfs::directory_iterator(u)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".20240101-000000.JVU.1.tmp", "20240101-000001.JVJ", "20240101-000001.JVU",
+                                            "20240101-000003.JVJ"}));
+}
+
+}  // namespace
+}  // namespace jov
