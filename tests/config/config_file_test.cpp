@@ -146,10 +146,10 @@ TEST_F(ConfigFileOnDisk, FailedSaveKeepsTheOldFile) {
     int err;
     const char* message;
   };
-  for (const Case& c : {Case{"create", test::FsOp::kOpenAt, EACCES, "File access denied"},
-                        Case{"write", test::FsOp::kPWrite, ENOSPC, "Disk full"},
-                        Case{"sync", test::FsOp::kFsync, ENOSPC, "Disk full"},
-                        Case{"replace", test::FsOp::kReplace, EXDEV, "I/O error 18"}}) {
+  for (const Case& c :
+       {Case{"create", test::FsOp::kOpenAt, EACCES, "File access denied"},
+        Case{"write", test::FsOp::kPWrite, ENOSPC, "Disk full"}, Case{"sync", test::FsOp::kFsync, ENOSPC, "Disk full"},
+        Case{"replace", test::FsOp::kReplace, EXDEV, "I/O error 18"}}) {
     Put(HandFixture());
     test::FailingFs fs;
     fs.FailFrom(c.op, 1, c.err);

@@ -33,5 +33,4 @@ struct TagEnv : FakeEnv {
   TagEnv() { tag = &buf; }
 };
 
-
 }  // namespace jov::test
