@@ -5,9 +5,10 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/strconv.h"
-#include "base/unicase.h"
+#include "core/name_index.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
 
@@ -17,7 +18,16 @@ namespace {
 
 // "a//b/./c/../d" -> "a/b/d": two spellings of one path must meet in the checks. Only
 // the text is looked at; a ".." above the first folder stays.
+bool IsNormal(std::string_view path) {
+  if (path.find("//") != std::string_view::npos || path.find("/./") != std::string_view::npos ||
+      path.find("/../") != std::string_view::npos || path.starts_with("./") || path.starts_with("../")) {
+    return false;
+  }
+  return !(path.ends_with("/.") || path.ends_with("/..") || path.ends_with("/") || path == "." || path == "..");
+}
+
 std::string NormalPath(std::string_view path) {
+  if (IsNormal(path)) return std::string(path);
   std::vector<std::string_view> parts;
   const bool absolute = !path.empty() && path.front() == '/';
   std::size_t at = 0;
@@ -42,6 +52,15 @@ std::string NormalPath(std::string_view path) {
   return out;
 }
 
+// folder + name, normalized; made in one piece when it is normal already (the usual case).
+std::string NormalPathOf(const std::string& folder, const std::string& name) {
+  std::string path;
+  path.reserve(folder.size() + name.size());
+  path += folder;
+  path += name;
+  return IsNormal(path) ? path : NormalPath(path);
+}
+
 std::string HexOf(std::uint64_t v) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -54,7 +73,16 @@ std::string ExtensionOf(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
 }
 
-bool CaseMatter(const PlanStep& s) { return s.Folder == s.NewFolder && AsciiUpper(s.OldName) == AsciiUpper(s.NewName); }
+char AsciiUp(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The names differ in ASCII letter case at most (the test of a case-only change).
+bool CaseMatter(const PlanStep& s) {
+  if (s.OldName.size() != s.NewName.size() || s.Folder != s.NewFolder) return false;
+  for (std::size_t i = 0; i < s.OldName.size(); ++i) {
+    if (AsciiUp(s.OldName[i]) != AsciiUp(s.NewName[i])) return false;
+  }
+  return true;
+}
 
 // An open folder kept for the renames of consecutive files in it: the kernel then
 // walks only the last component of each name.
@@ -83,6 +111,88 @@ class FolderCache {
   FileSystem& fs_;
   int fd_ = -1;
   std::string folder_;
+};
+
+// What the check needs of the disk: whether a name exists and which file it is. A
+// folder that holds many files of the run is listed once, which costs far less than a
+// lookup of every old and new name in it; the other folders are asked name by name.
+class DiskView {
+ public:
+  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps) : fs_(fs), dirs_(fs) {
+    std::unordered_map<std::string_view, std::size_t> perFolder;
+    for (const PlanStep& s : steps) {
+      if (s.kind != StepKind::kRename) continue;
+      ++perFolder[s.Folder];
+      if (s.NewFolder != s.Folder) ++perFolder[s.NewFolder];
+    }
+    for (const auto& [folder, count] : perFolder) {
+      if (count >= kListFrom && !folder.empty()) List(std::string(folder), count);
+    }
+  }
+
+  // 0 with the file's identity, or -errno.
+  int Lookup(const std::string& folder, const std::string& name, std::uint64_t& dev, std::uint64_t& ino) {
+    if (const auto it = listings_.find(folder); it != listings_.end()) {
+      const Listing& l = it->second;
+      if (const std::uint32_t n = l.names.Find(name); n != NameIndex::kNone) {
+        dev = l.dev;
+        ino = l.inos[n];
+        return 0;
+      }
+      return -ENOENT;
+    }
+    struct stat st {};
+    const int dir = dirs_.Of(folder);
+    const int rc = dir == AT_FDCWD ? fs_.StatAt(AT_FDCWD, folder + name, st, AT_SYMLINK_NOFOLLOW)
+                                   : fs_.StatAt(dir, name, st, AT_SYMLINK_NOFOLLOW);
+    if (rc != 0) return rc;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return 0;
+  }
+
+ private:
+  static constexpr std::size_t kListFrom = 64;
+  struct Listing {
+    std::uint64_t dev = 0;
+    std::string arena;  // the names, one after the other; names points into it
+    NameIndex names;
+    std::vector<std::uint64_t> inos;
+  };
+
+  void List(const std::string& folder, std::size_t count) {
+    const int fd = fs_.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    struct stat st {};
+    // A huge folder with few files of the run is cheaper to ask name by name; so is a
+    // folder that finds names under another spelling of their letter case.
+    if (fs_.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs_.IgnoresCase(fd)) {
+      Listing& l = listings_[folder];
+      l.dev = st.st_dev;
+      std::vector<std::pair<std::size_t, std::uint64_t>> at;  // offset in the arena, inode
+      at.reserve(count * 2);
+      const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
+        at.emplace_back(l.arena.size(), e.ino);
+        l.arena.append(e.name);
+        l.arena.push_back('\0');
+      });
+      if (rc != 0) {
+        listings_.erase(folder);
+      } else {
+        l.names = NameIndex(at.size());
+        l.inos.reserve(at.size());
+        for (const auto& [offset, ino] : at) {
+          l.names.Emplace(std::string_view(l.arena.data() + offset), static_cast<std::uint32_t>(l.inos.size()));
+          l.inos.push_back(ino);
+        }
+      }
+    }
+    fs_.Close(fd);
+  }
+
+  FileSystem& fs_;
+  FolderCache dirs_;
+  std::unordered_map<std::string, Listing> listings_;
 };
 
 class Committer {
@@ -315,9 +425,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
   auto& steps = plan.steps;
   const auto n = static_cast<std::uint32_t>(steps.size());
   std::vector<std::string> olds(n), news(n);
-  std::unordered_map<std::string_view, std::uint32_t> byOld, byNew;
-  byOld.reserve(n);
-  byNew.reserve(n);
+  NameIndex byOld(n), byNew(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     PlanStep& s = steps[i];
     s.next = s.group = kNoStep;
@@ -325,54 +433,46 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
     s.dev = s.ino = 0;
     const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
     s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-    olds[i] = NormalPath(s.OldPath());
-    news[i] = NormalPath(s.NewPath());
+    olds[i] = NormalPathOf(s.Folder, s.OldName);
+    news[i] = NormalPathOf(s.NewFolder, s.NewName);
   }
   // The same file twice: the changed entries of it cannot all be done.
   for (std::uint32_t i = 0; i < n; ++i) {
-    const auto [it, fresh] = byOld.emplace(olds[i], i);
+    const auto [first, fresh] = byOld.Emplace(olds[i], i);
     if (fresh) continue;
-    for (const std::uint32_t k : {it->second, i}) {
+    for (const std::uint32_t k : {first, i}) {
       if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
     }
   }
   // Two files to one name.
   for (std::uint32_t i = 0; i < n; ++i) {
     if (steps[i].kind == StepKind::kUnchanged || steps[i].kind == StepKind::kEmptyName) continue;
-    const auto [it, fresh] = byNew.emplace(news[i], i);
+    const auto [first, fresh] = byNew.Emplace(news[i], i);
     if (fresh) continue;
-    for (const std::uint32_t k : {it->second, i}) {
+    for (const std::uint32_t k : {first, i}) {
       steps[k].kind = StepKind::kRunConflict;
-      steps[k].group = it->second;
+      steps[k].group = first;
     }
   }
   // The files themselves, and whether each target is free or freed by the run.
-  FolderCache dirs(fs);
-  auto lstat = [&](const std::string& folder, const std::string& name, struct stat& st) {
-    const int dir = dirs.Of(folder);
-    return dir == AT_FDCWD ? fs.StatAt(AT_FDCWD, folder + name, st, AT_SYMLINK_NOFOLLOW)
-                           : fs.StatAt(dir, name, st, AT_SYMLINK_NOFOLLOW);
-  };
+  DiskView disk(fs, steps);
   for (std::uint32_t i = 0; i < n; ++i) {
     PlanStep& s = steps[i];
     if (s.kind != StepKind::kRename) continue;
-    struct stat src {};
-    if (lstat(s.Folder, s.OldName, src) != 0) {
+    if (disk.Lookup(s.Folder, s.OldName, s.dev, s.ino) != 0) {
       s.kind = StepKind::kMissing;
       continue;
     }
-    s.dev = src.st_dev;
-    s.ino = src.st_ino;
-    if (const auto it = byOld.find(news[i]); it != byOld.end() && it->second != i) {
-      const StepKind other = steps[it->second].kind;
+    if (const std::uint32_t j = byOld.Find(news[i]); j != NameIndex::kNone && j != i) {
+      const StepKind other = steps[j].kind;
       if (other != StepKind::kUnchanged && !IsConflict(other)) {
-        s.next = it->second;
+        s.next = j;
         continue;
       }
     }
-    struct stat dst {};
-    if (lstat(s.NewFolder, s.NewName, dst) != 0) continue;
-    const bool sameFile = dst.st_dev == src.st_dev && dst.st_ino == src.st_ino;
+    std::uint64_t dev = 0, ino = 0;
+    if (disk.Lookup(s.NewFolder, s.NewName, dev, ino) != 0) continue;
+    const bool sameFile = dev == s.dev && ino == s.ino;
     s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
   }
   // A step waiting for a file that will not move cannot be done either.
@@ -417,10 +517,10 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
     if (first != kNoStep) {
       // A name no file of the folder has; checked again by the rename that never replaces.
       PlanStep& f = steps[first];
-      struct stat st {};
+      std::uint64_t dev = 0, ino = 0;
       do {
         f.temp = f.Folder + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
-      } while (lstat(f.Folder, f.temp.substr(f.Folder.size()), st) == 0);
+      } while (disk.Lookup(f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
     }
   }
   plan.conflicts = 0;

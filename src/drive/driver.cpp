@@ -1,6 +1,7 @@
 #include "drive/driver.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "base/strconv.h"
 #include "base/utf8.h"
@@ -200,6 +201,13 @@ bool Driver::Print(const std::vector<std::string>& w) {
   if (what == "RunStats") {
     out_ << "processed " << f.RunStats.processed << ", changed " << f.RunStats.changed << ", remained same "
          << f.RunStats.remainedSame << ", read-only " << f.RunStats.readOnly << "\n";
+    return true;
+  }
+  if (what == "clock") {
+    // Microseconds of a steady clock, for timing a part of a script.
+    out_ << std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count()
+         << "\n";
     return true;
   }
   if (what == "TotalFileSize") {

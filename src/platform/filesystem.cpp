@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -88,6 +90,29 @@ int FileSystem::ReadDir(int dirFd, const std::function<void(const DirEntry&)>& e
   }
   ::close(fd);
   return rc;
+}
+
+bool FileSystem::IgnoresCase(int dirFd) {
+  struct statfs sf {};
+  if (::fstatfs(dirFd, &sf) == 0) {
+    switch (static_cast<unsigned long>(sf.f_type)) {
+      case 0x4d44UL:      // msdos, vfat
+      case 0x2011BAB0UL:  // exfat
+      case 0x5346544eUL:  // ntfs, ntfs3
+      case 0xFF534D42UL:  // cifs
+      case 0xFE534D42UL:  // smb2
+        return true;
+      default:
+        break;
+    }
+  }
+  constexpr unsigned kCaseFold = 0x40000000;  // FS_CASEFOLD_FL
+  unsigned flags = 0;
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool folds = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kCaseFold) != 0;
+  ::close(fd);
+  return folds;
 }
 
 int FileSystem::Mkdir(const std::string& path, mode_t mode) { return Result(::mkdir(path.c_str(), mode)); }

@@ -44,6 +44,9 @@ class FileSystem {
   virtual int Ftruncate(int fd, off_t length);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
+  // True for a folder that finds a name under another spelling of its letter case
+  // (FAT, exFAT, NTFS, SMB, an ext4 or f2fs folder with case folding).
+  virtual bool IgnoresCase(int dirFd);
   // Calls each for every entry of the open folder but "." and "..".
   virtual int ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each);
   virtual int Mkdir(const std::string& path, mode_t mode = 0777);
