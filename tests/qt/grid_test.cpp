@@ -2,6 +2,7 @@
 // selection and column widths kept in step both ways, row drags handed to the grid.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,20 @@ struct GridFixture : ::testing::Test {
   std::vector<std::string> errors;
   Binder binder{[this](const std::exception& e) { errors.push_back(e.what()); }};
 };
+
+TEST_F(GridFixture, MarkedRowsAreRedAndTheirCellsUnchanged) {
+  GridModel model(grid);
+  grid.SetRowCount(3);
+  grid.SetCell(1, 1, "b.mp3");
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  grid.SetRowMarked(1, true);
+  ASSERT_GE(changed.count(), 1);
+  EXPECT_EQ(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(model.data(model.index(2, 1), Qt::ForegroundRole).isValid());
+  EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "b.mp3");
+  grid.ClearMarks();
+  EXPECT_FALSE(model.data(model.index(1, 1), Qt::ForegroundRole).isValid());
+}
 
 TEST_F(GridFixture, ModelFollowsAHundredThousandRowsAndBack) {
   GridModel model(grid);
