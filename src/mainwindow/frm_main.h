@@ -128,7 +128,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   TConvQueue ConvQueue;
   TRunStats RunStats;
   std::int64_t TotalFileSize = 0;
-  std::map<std::string, std::uint8_t> DriveNotFixed;  // mount point -> 0 fixed, 1 not
+  std::map<std::string, std::uint8_t> DriveNotFixed;  // mount (point and ID) -> 0 fixed, 1 not
   std::string StartupDir;
   std::unique_ptr<TtvAPIThing> SysInfo;
   bool AbortRequested = false;

@@ -73,7 +73,7 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
     LogDebug("Error in checkdrv(): Report to author!");
     return 1;
   }
-  const auto it = DriveNotFixed.find(svc_.mounts.MountPointOf(path));
+  const auto it = DriveNotFixed.find(svc_.mounts.MountKeyOf(path));
   // A mount that was not there at start-up counts as not fixed.
   return it == DriveNotFixed.end() ? 1 : it->second;
 }

@@ -62,7 +62,8 @@ std::vector<MountEntry> ReadSystemTable() {
       const char* type = mnt_fs_get_fstype(fs);
       const char* source = mnt_fs_get_source(fs);
       if (target == nullptr) continue;
-      entries.push_back({NormalizeMountPoint(target), ClassifyMount(type ? type : "", source ? source : "")});
+      entries.push_back(
+          {NormalizeMountPoint(target), ClassifyMount(type ? type : "", source ? source : ""), mnt_fs_get_id(fs)});
     }
     mnt_free_iter(it);
   }
@@ -115,13 +116,16 @@ MountTable MountTable::FromSystem() {
 
 void MountTable::Set(const std::string& path, int type) {
   const std::string point = NormalizeMountPoint(path);
+  // Each call is a mount attached now.
+  const long id = --lastOwnId_;
   for (auto& e : overrides_) {
     if (e.target == point) {
       e.type = type;
+      e.id = id;
       return;
     }
   }
-  overrides_.push_back({point, type});
+  overrides_.push_back({point, type, id});
 }
 
 std::vector<MountEntry> MountTable::Entries() const {
@@ -133,6 +137,7 @@ std::vector<MountEntry> MountTable::Entries() const {
     for (auto it = all.rbegin(); it != all.rend() && !replaced; ++it) {
       if (it->target == o.target) {
         it->type = o.type;
+        it->id = o.id;
         replaced = true;
       }
     }
@@ -164,6 +169,14 @@ int MountTable::DriveTypeOf(const std::string& path) const {
   const std::vector<MountEntry> all = Entries();
   const MountEntry* e = Holder(all, ResolvedPath(path));
   return e ? e->type : kDriveNoRoot;
+}
+
+std::string MountTable::KeyOf(const MountEntry& entry) { return entry.target + "#" + std::to_string(entry.id); }
+
+std::string MountTable::MountKeyOf(const std::string& path) const {
+  const std::vector<MountEntry> all = Entries();
+  const MountEntry* e = Holder(all, ResolvedPath(path));
+  return e ? KeyOf(*e) : std::string();
 }
 
 std::string ResolvedPath(const std::string& path) {

@@ -22,6 +22,9 @@ enum DriveType : int {
 struct MountEntry {
   std::string target;  // the mount point, absolute, without trailing "/" (but "/")
   int type = kDriveUnknown;
+  // The kernel's mount ID; a number of the program's own (below 0) for a mount given
+  // by Set. Another mount at the same point has another ID.
+  long id = 0;
 };
 
 // The drive type of a mount from its file system type and its source device.
@@ -45,6 +48,10 @@ class MountTable {
   std::string MountPointOf(const std::string& path) const;
   // kDriveNoRoot when no mount holds the path.
   int DriveTypeOf(const std::string& path) const;
+  // Names the mount that holds the path, its point and its identity, so that a mount
+  // made later at the same point is told from the one there before; empty when none.
+  std::string MountKeyOf(const std::string& path) const;
+  static std::string KeyOf(const MountEntry& entry);
   // Every mount as of now, the ones given by Set included.
   std::vector<MountEntry> Entries() const;
 
@@ -55,6 +62,7 @@ class MountTable {
 
   mutable std::vector<MountEntry> entries_;  // the system's, or the fixed ones
   std::vector<MountEntry> overrides_;
+  long lastOwnId_ = 0;
   std::shared_ptr<Live> live_;
 };
 

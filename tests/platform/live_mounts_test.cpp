@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/mounts.h"
@@ -93,6 +94,29 @@ TEST(LiveMounts, FilesOnALaterMountAreNotProcessed) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Processing 1 valid files out of 3!"), log.end());
     for (const auto& name : {"usb/late.mp3", "link.mp3"}) EXPECT_TRUE(w.dir.Exists(name)) << name;
   }
+}
+
+// A fixed disk that was there at start-up, taken away and followed by another mount at
+// the same point: the new one was attached later and counts as not fixed.
+TEST(LiveMounts, NewMountAtAnOldPointIsNotTheOldOne) {
+  if (!PrivateMounts()) GTEST_SKIP() << "cannot make a mount namespace (needs root): real mounts not tested";
+  test::ScratchDir outer;
+  std::optional<TmpfsMount> first(std::in_place, outer.Path("disk"));
+  ASSERT_TRUE(first->Mounted());
+  test::TestWindow w;
+  const auto run = [&](const std::string& file) {
+    w.form->ClearListButton.Click();
+    w.Add({file});
+    w.form->dbug.Clear();
+    w.form->gobutton.Click();
+    return w.form->FileList.Count();
+  };
+  w.AddFilter(0, "x_");
+  EXPECT_EQ(run(outer.File("disk/a.mp3")), 1u);  // a tmpfs present at start-up is fixed
+  first.reset();
+  TmpfsMount second(outer.Path("disk"));
+  ASSERT_TRUE(second.Mounted());
+  EXPECT_EQ(run(outer.File("disk/b.mp3")), 0u);
 }
 
 }  // namespace
