@@ -62,8 +62,11 @@ std::vector<MountEntry> ReadSystemTable() {
       const char* type = mnt_fs_get_fstype(fs);
       const char* source = mnt_fs_get_source(fs);
       if (target == nullptr) continue;
-      entries.push_back(
-          {NormalizeMountPoint(target), ClassifyMount(type ? type : "", source ? source : ""), mnt_fs_get_id(fs)});
+      const dev_t dev = mnt_fs_get_devno(fs);
+      const std::string what = std::to_string(major(dev)) + ":" + std::to_string(minor(dev)) + " " +
+                               (type ? type : "") + " " + (source ? source : "");
+      entries.push_back({NormalizeMountPoint(target), ClassifyMount(type ? type : "", source ? source : ""),
+                         mnt_fs_get_id(fs), what});
     }
     mnt_free_iter(it);
   }
@@ -138,6 +141,7 @@ std::vector<MountEntry> MountTable::Entries() const {
       if (it->target == o.target) {
         it->type = o.type;
         it->id = o.id;
+        it->what.clear();
         replaced = true;
       }
     }
@@ -171,7 +175,9 @@ int MountTable::DriveTypeOf(const std::string& path) const {
   return e ? e->type : kDriveNoRoot;
 }
 
-std::string MountTable::KeyOf(const MountEntry& entry) { return entry.target + "#" + std::to_string(entry.id); }
+std::string MountTable::KeyOf(const MountEntry& entry) {
+  return entry.target + "#" + std::to_string(entry.id) + "#" + entry.what;
+}
 
 std::string MountTable::MountKeyOf(const std::string& path) const {
   const std::vector<MountEntry> all = Entries();

@@ -23,8 +23,11 @@ struct MountEntry {
   std::string target;  // the mount point, absolute, without trailing "/" (but "/")
   int type = kDriveUnknown;
   // The kernel's mount ID; a number of the program's own (below 0) for a mount given
-  // by Set. Another mount at the same point has another ID.
+  // by Set.
   long id = 0;
+  // What is mounted: device, file system type and source. The kernel hands a freed
+  // mount ID to the next mount, so this tells another drive at the same point apart.
+  std::string what = {};
 };
 
 // The drive type of a mount from its file system type and its source device.

@@ -19,9 +19,9 @@ namespace {
 // A tmpfs at path for as long as the object lives.
 class TmpfsMount {
  public:
-  explicit TmpfsMount(std::string path) : path_(std::move(path)) {
+  explicit TmpfsMount(std::string path, const char* source = "tmpfs") : path_(std::move(path)) {
     std::filesystem::create_directories(path_);
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
+    mounted_ = ::mount(source, path_.c_str(), "tmpfs", 0, "size=1m") == 0;
   }
   ~TmpfsMount() { Unmount(); }
   TmpfsMount(const TmpfsMount&) = delete;
@@ -96,12 +96,13 @@ TEST(LiveMounts, FilesOnALaterMountAreNotProcessed) {
   }
 }
 
-// A fixed disk that was there at start-up, taken away and followed by another mount at
-// the same point: the new one was attached later and counts as not fixed.
+// A fixed disk that was there at start-up, taken away and followed by another drive at
+// the same point: the new one was attached later and counts as not fixed. (The kernel
+// may give it the freed mount ID: the drive is told apart by what is mounted.)
 TEST(LiveMounts, NewMountAtAnOldPointIsNotTheOldOne) {
   if (!PrivateMounts()) GTEST_SKIP() << "cannot make a mount namespace (needs root): real mounts not tested";
   test::ScratchDir outer;
-  std::optional<TmpfsMount> first(std::in_place, outer.Path("disk"));
+  std::optional<TmpfsMount> first(std::in_place, outer.Path("disk"), "disk");
   ASSERT_TRUE(first->Mounted());
   test::TestWindow w;
   const auto run = [&](const std::string& file) {
@@ -114,7 +115,7 @@ TEST(LiveMounts, NewMountAtAnOldPointIsNotTheOldOne) {
   w.AddFilter(0, "x_");
   EXPECT_EQ(run(outer.File("disk/a.mp3")), 1u);  // a tmpfs present at start-up is fixed
   first.reset();
-  TmpfsMount second(outer.Path("disk"));
+  TmpfsMount second(outer.Path("disk"), "stick");
   ASSERT_TRUE(second.Mounted());
   EXPECT_EQ(run(outer.File("disk/b.mp3")), 0u);
 }
