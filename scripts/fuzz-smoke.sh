@@ -10,6 +10,7 @@ cd "$root"
 
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t" "fuzz_${t}_run"); done
+bash scripts/drop-stale-build.sh fuzz
 cmake --preset fuzz
 cmake --build --preset fuzz --target "${build_targets[@]}" -j"$(nproc)"
 

@@ -8,8 +8,11 @@ pkgs=(
   libicu-dev libmount-dev libjpeg-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils imagemagick
+  desktop-file-utils appstream
   id3
+  libcli11-dev nlohmann-json3-dev
+  jdupes python3
   locales
 )
 

@@ -17,6 +17,7 @@ in_locale() {
 
 for preset in default asan noqt; do
   echo "== $preset"
+  bash scripts/drop-stale-build.sh "$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   if [ "$preset" = noqt ]; then
@@ -29,6 +30,20 @@ for preset in default asan noqt; do
     in_locale el_GR.UTF-8 ctest --preset "$preset" -j"$jobs"
   fi
 done
+
+echo "== install"
+dest=$(mktemp -d)
+DESTDIR="$dest" cmake --install build/default --prefix /usr >/dev/null
+for f in usr/bin/jovaro usr/bin/jovaro-drive usr/share/icons/hicolor/scalable/apps/jovaro.svg \
+  usr/share/icons/hicolor/48x48/apps/jovaro.png usr/share/man/man1/jovaro-drive.1; do
+  [ -f "$dest/$f" ] || { echo "install: $f is missing" >&2; exit 1; }
+done
+desktop-file-validate "$dest/usr/share/applications/jovaro.desktop"
+appstreamcli validate --no-net "$dest/usr/share/metainfo/org.jovaro.Jovaro.metainfo.xml"
+rm -rf "$dest"
+
+echo "== desktop program under Xvfb"
+bash scripts/live-test.sh build/default
 
 echo "== format"
 bash scripts/check-format.sh

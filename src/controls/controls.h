@@ -26,6 +26,10 @@ class Control {
   void SetHint(std::string h) { hint_ = std::move(h); }
   int Width() const { return width_; }
   void SetWidth(int w) { Set(width_, w); }
+  // Where the control sits (a window: its outer corner on the screen; a control: its
+  // place in its page), as the view lays it out; observers are not told.
+  int Left = 0;
+  int Top = 0;
 
   // A key pressed while the control has the focus ("Delete", "Escape", "5", ...).
   std::function<void(const std::string& key)> OnKeyDown;

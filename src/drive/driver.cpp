@@ -229,6 +229,8 @@ bool Driver::PrintControl(Control& c, const std::string& property) {
     out_ << (c.Enabled() ? 1 : 0) << "\n";
   } else if (property == "width") {
     out_ << c.Width() << "\n";
+  } else if (property == "left" || property == "top") {
+    out_ << (property == "left" ? c.Left : c.Top) << "\n";
   } else if (property == "hint") {
     out_ << c.Hint() << "\n";
   } else if (auto* grid = dynamic_cast<TStringGrid*>(&c); grid && property == "colwidths") {

@@ -3,11 +3,14 @@
 // program shows real ones, the driver answers from its script.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace jov {
+
+class TForm;
 
 struct FileFilter {
   std::string description;
@@ -42,6 +45,11 @@ class Dialogs {
                                               const std::string& value) = 0;
   // Shows a modal box with one OK button and returns when it is closed.
   virtual void MessageBox(const std::string& title, const std::string& text, BoxKind kind) = 0;
+  // A secondary window of the program, already made visible: modal returns once it is
+  // hidden again, modeless at once. Without a display both return at once, and the
+  // window stays open until its state is closed.
+  virtual void ShowModal(const std::shared_ptr<TForm>& window) { (void)window; }
+  virtual void ShowModeless(const std::shared_ptr<TForm>& window) { (void)window; }
 };
 
 class MessagePump {

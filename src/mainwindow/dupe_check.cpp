@@ -2,6 +2,7 @@
 // writes each pair to the debug log, keeping the window alive during the checksums.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "base/strconv.h"
 #include "dupes/dupe_finder.h"
@@ -92,6 +93,9 @@ void Tfrm_Main::DupeCheckButtonClick() {
   const std::size_t step = ProgressStep(TotalFileSize);
   const std::size_t last = count - 1;
   BusyWindow busy(*this, {&gobutton, &AddFilesButton, &AddFolderButton, &ClearListButton, &DupeCheckButton});
+  // Tells the views to hand Escape to checkabort, wherever the focus is meanwhile.
+  DupeCheckRunning = true;
+  const std::unique_ptr<bool, void (*)(bool*)> running(&DupeCheckRunning, [](bool* b) { *b = false; });
 
   while (!finder.ChecksumsDone()) {
     const std::size_t i = finder.ChecksumNext();

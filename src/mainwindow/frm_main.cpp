@@ -1,7 +1,9 @@
 #include "mainwindow/frm_main.h"
 
 #include "filters/tag/id3rec.h"
+#include "mainwindow/about_form.h"
 #include "mainwindow/add_folder_form.h"
+#include "mainwindow/help_form.h"
 
 namespace jov {
 
@@ -72,6 +74,9 @@ Tfrm_Main::Tfrm_Main(Services services)
   convq.SetDefaultColWidth(139);
   ConvText1.SetWidth(137);
   ConvText2.SetWidth(137);
+  // Design places, until a view lays the window out.
+  ConvText1.Top = 308;
+  ConvText2.Left = 304;
   FilesPreview.VertLines = true;
   undo.FixedRows = 1;
   undo.SetDefaultColWidth(142);
@@ -144,6 +149,13 @@ Tfrm_Main::Tfrm_Main(Services services)
 
   AddFolderForm = std::make_unique<TAddFolderForm>(*this);
   RegisterControl(*AddFolderForm);
+  // Hidden until their buttons make the first ones shown.
+  Form2 = std::make_shared<TForm2>();
+  Form2->ShowRequest = [this] { aboutButton.Click(); };
+  RegisterControl(*Form2);
+  Form4 = std::make_shared<TForm4>();
+  Form4->ShowRequest = [this] { ConvHelpButton.Click(); };
+  RegisterControl(*Form4);
   BindEvents();
 }
 
@@ -176,6 +188,8 @@ void Tfrm_Main::BindEvents() {
   SaveConfigButton.OnClick = [this] { SaveConfigButtonClick(); };
   alpha.OnClick = [this] { alphaClick(); };
   TabSheet4.OnShow = [this] { showUndoEntries(); };
+  aboutButton.OnClick = [this] { aboutButtonClick(); };
+  ConvHelpButton.OnClick = [this] { ConvHelpButtonClick(); };
   UndoRunButton.OnClick = [this] { UndoRunButtonClick(); };
 }
 

@@ -23,6 +23,8 @@
 namespace jov {
 
 class TAddFolderForm;
+class TForm2;
+class TForm4;
 
 struct TRunStats {
   std::int32_t processed = 0;
@@ -132,8 +134,13 @@ class Tfrm_Main : public TForm, public ConvEnv {
   std::string StartupDir;
   std::unique_ptr<TtvAPIThing> SysInfo;
   bool AbortRequested = false;
-  std::string AddFolderDir;  // the folder remembered by the Add folder dialog
+  bool DupeCheckRunning = false;  // the checksums of a Dupe check are being taken
+  std::string AddFolderDir;       // the folder remembered by the Add folder dialog
   std::unique_ptr<TAddFolderForm> AddFolderForm;
+  // The About and help windows; each click of their buttons makes a new one. Shared
+  // with the views that show them, which may outlive a window that was replaced.
+  std::shared_ptr<TForm2> Form2;
+  std::shared_ptr<TForm4> Form4;
   // The legacy 8-bit code page: texts of the configuration file, old filter lists.
   const LegacyCodec Legacy;
 
@@ -209,6 +216,10 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void SaveConfigButtonClick();
   void LoadConfigButtonClick();
   void ExitCleanup();
+
+  // ---- About and help windows
+  void aboutButtonClick();
+  void ConvHelpButtonClick();
 
   // ---- window cosmetics and system names
   void alphaClick();

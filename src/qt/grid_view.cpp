@@ -54,6 +54,8 @@ GridView::GridView(TStringGrid& grid, Binder& binder, int rowHeight, QWidget* pa
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
   setShowGrid(false);
+  // Tab moves on to the next control, as in the window's tab order, not along the cells.
+  setTabKeyNavigation(false);
   horizontalHeader()->hide();
   verticalHeader()->hide();
   horizontalHeader()->setMinimumSectionSize(4);

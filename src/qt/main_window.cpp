@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "mainwindow/add_folder_form.h"
@@ -69,8 +71,10 @@ void ChainTabOrder(const std::vector<QWidget*>& order) {
 MainWindowView::MainWindowView(Tfrm_Main& form)
     : QWidget(nullptr), form_(form), binder_([&form](const std::exception& e) { form.ShowException(e); }) {
   setObjectName(QString::fromStdString(form_.Name()));
+  // No maximize button: the window manager is asked for the others only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   setFont(Tahoma8());
   setMinimumSize(kDesignWidth, kDesignHeight);
   resize(kDesignWidth, kDesignHeight);
@@ -89,9 +93,24 @@ MainWindowView::MainWindowView(Tfrm_Main& form)
 
   if (form_.AddFolderForm) addFolder_ = new AddFolderWindow(*form_.AddFolderForm, binder_, this);
   binder_.Follow(form_, [this] { SyncForm(); });
+  // Escape must reach the Dupe check while it runs, wherever the focus went when
+  // its button was greyed.
+  qApp->installEventFilter(this);
 }
 
 MainWindowView::~MainWindowView() = default;
+
+bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && form_.DupeCheckRunning &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    const auto* w = qobject_cast<QWidget*>(watched);
+    if (w != nullptr && w->window() == this && form_.DupeCheckButton.OnKeyDown) {
+      binder_.Act([this] { form_.DupeCheckButton.OnKeyDown("Escape"); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 QWidget* MainWindowView::BuildFilesPage() {
   Tfrm_Main& f = form_;
@@ -152,6 +171,15 @@ QWidget* MainWindowView::BuildFilesPage() {
   text2->setFont(bold);
   opt1->setBuddy(text1);
   opt2->setBuddy(text2);
+  // A type without parameters hides the edits and empties the labels: the lower group
+  // keeps its height and place, so a click aimed at a button still lands on it.
+  for (QWidget* w : std::initializer_list<QWidget*>{opt1, opt2, text1, text2}) {
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+  }
+  opt1->setMinimumHeight(opt1->fontMetrics().height());
+  opt2->setMinimumHeight(opt2->fontMetrics().height());
   params->addWidget(opt1, 0, 0);
   params->addWidget(opt2, 0, 1);
   params->addWidget(text1, 1, 0);
@@ -161,6 +189,20 @@ QWidget* MainWindowView::BuildFilesPage() {
   binder_.Label(f.ConvOpt2, opt2);
   binder_.Edit(f.ConvText1, text1);
   binder_.Edit(f.ConvText2, text2);
+  // One parameter: the first edit takes the width of both.
+  binder_.Follow(f.ConvText2, [params, text1, &f] {
+    params->removeWidget(text1);
+    params->addWidget(text1, 1, 0, 1, f.ConvText2.Visible() ? 1 : 2);
+  });
+  // The help window is placed from where the window and these two are when it opens.
+  connect(help, &QPushButton::pressed, this, [this, text1, text2] {
+    form_.Left = pos().x();
+    form_.Top = pos().y();
+    form_.ConvText1.Left = text1->x();
+    form_.ConvText1.Top = text1->y();
+    form_.ConvText2.Left = text2->x();
+    form_.ConvText2.Top = text2->y();
+  });
 
   auto* addQueue = new QPushButton(page);
   auto* clearQueue = new QPushButton(page);
@@ -407,12 +449,15 @@ void MainWindowView::SyncForm() {
 }
 
 void MainWindowView::keyPressEvent(QKeyEvent* event) {
-  // Keys that no control took. Enter works the default button, or a focused button.
+  // Keys that no control took. Enter works a focused button; from the other controls
+  // of the "Files and Filters" page it works the default button, Add Files. The other
+  // pages have no default button.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     QWidget* focus = focusWidget();
+    QWidget* filesPage = pages_->widget(0);
     if (auto* button = qobject_cast<QPushButton*>(focus)) {
       button->click();
-    } else if (qobject_cast<QPlainTextEdit*>(focus) == nullptr) {
+    } else if (focus != nullptr && filesPage->isAncestorOf(focus) && pages_->currentWidget() == filesPage) {
       binder_.Act([this] { form_.AddFilesButton.Click(); });
     }
     event->accept();
@@ -423,13 +468,33 @@ void MainWindowView::keyPressEvent(QKeyEvent* event) {
 
 void MainWindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (sized_) return;
-  sized_ = true;
+  FitOuterSize();
+  // The window manager frames the window a moment after it is shown and tells the
+  // frame's size without an event to the window: look again a few times.
+  for (int ms : {50, 200, 500, 1000}) QTimer::singleShot(ms, this, [this] { FitOuterSize(); });
+}
+
+void MainWindowView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // The window manager tells the frame's size only once it has framed the window.
+  FitOuterSize();
+}
+
+void MainWindowView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitOuterSize();
+}
+
+void MainWindowView::FitOuterSize() {
   // The design sizes are outer sizes, frame included; Qt sizes the inside.
   const QSize frame = frameGeometry().size() - size();
+  if (frame == frame_) return;
   const QSize inside = QSize(kDesignWidth, kDesignHeight) - frame;
   setMinimumSize(inside);
-  resize(inside);
+  // The first time the design size; later (the frame came or changed) the same outer
+  // size as before.
+  resize(frame_.isValid() ? size() - (frame - frame_) : inside);
+  frame_ = frame;
 }
 
 void MainWindowView::Shutdown() {

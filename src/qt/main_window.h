@@ -36,6 +36,9 @@ class MainWindowView : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* BuildFilesPage();
@@ -44,13 +47,15 @@ class MainWindowView : public QWidget {
   QWidget* BuildUndoPage();
   QWidget* BuildStatusBar();
   void SyncForm();
+  // Gives the window its design size as an outer size once the frame is known.
+  void FitOuterSize();
 
   Tfrm_Main& form_;
   Binder binder_;
   PageControlView* pages_ = nullptr;
   AddFolderWindow* addFolder_ = nullptr;
   bool shutDown_ = false;
-  bool sized_ = false;
+  QSize frame_;  // invalid until the window is first shown
 };
 
 }  // namespace jov::qt

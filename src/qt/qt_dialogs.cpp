@@ -6,8 +6,14 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
+#include "mainwindow/about_form.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/help_form.h"
+#include "qt/about_window.h"
+#include "qt/help_window.h"
 #include "qt/text.h"
 
 namespace jov::qt {
@@ -78,7 +84,12 @@ bool QtDialogs::Execute(TFileDialog& d) {
   dlg.setDefaultSuffix(suffix);
   // An empty initial folder keeps the folder of the last time.
   if (!d.InitialDir.empty()) dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(d.InitialDir)));
-  dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(d.FileName)));
+  if (d.FileName.empty()) {
+    // selectFile("") keeps the name of the last time; the field starts empty.
+    if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->clear();
+  } else {
+    dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(d.FileName)));
+  }
 
   const bool accepted = dlg.exec() == QDialog::Accepted;
   dlg.setParent(nullptr, Qt::Dialog);
@@ -119,6 +130,25 @@ void QtDialogs::MessageBox(const std::string& title, const std::string& text, Bo
   QMessageBox box(icon, FromUtf8(title), FromUtf8(text), QMessageBox::Ok, DialogParent());
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+void QtDialogs::ShowModal(const std::shared_ptr<TForm>& window) {
+  if (auto about = std::dynamic_pointer_cast<TForm2>(window)) {
+    AboutWindow view(about, ErrorBox(), DialogParent());
+    view.Run();
+  }
+}
+
+void QtDialogs::ShowModeless(const std::shared_ptr<TForm>& window) {
+  if (auto help = std::dynamic_pointer_cast<TForm4>(window)) {
+    // Owned by the main window, so it goes with it.
+    auto* view = new HelpWindow(help, ErrorBox(), FindWidget("frm_Main"));
+    view->show();
+  }
+}
+
+std::function<void(const std::exception&)> QtDialogs::ErrorBox() {
+  return [this](const std::exception& e) { MessageBox(kAppTitle, e.what(), BoxKind::kError); };
 }
 
 void QtDialogs::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,11 +32,15 @@ class QtDialogs : public Dialogs, public MessagePump, public TextMeasure {
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& value) override;
   void MessageBox(const std::string& title, const std::string& text, BoxKind kind) override;
+  void ShowModal(const std::shared_ptr<TForm>& window) override;
+  void ShowModeless(const std::shared_ptr<TForm>& window) override;
   void ProcessMessages() override;
   int TextWidth(const std::string& control, const std::string& text) override;
 
  private:
   QWidget* FindWidget(const std::string& name);
+  // The application's error box, for an error escaping a handler of a secondary window.
+  std::function<void(const std::exception&)> ErrorBox();
   // One Qt dialog per file dialog of the form, kept for the life of the program so
   // that each remembers the folder the user was last in, as the system's dialogs do.
   std::map<std::string, std::unique_ptr<QFileDialog>> fileDialogs_;

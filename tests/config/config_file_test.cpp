@@ -31,7 +31,7 @@ const std::string kArtist30 = "The Thirty Character Artist 30";
 std::string HandFixture() {
   std::string b(96, '\0');
   const unsigned char switches[12] = {2, 255, 0, 1, 0, 1, 0, 0, 1, 0, 0, 7};
-  for (int i = 0; i < 12; ++i) b[i] = static_cast<char>(switches[i]);
+  for (int i = 0; i < 12; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(switches[i]);
   b[12] = static_cast<char>(128);
   b.replace(13, 30, kArtist30);
   b.replace(43, 5, "Titl\xE9");

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"CaseOnlyOnCaseSensitiveDisk", {"A"}, {{"A", "a"}}, {K::kRename}},
         PlanCase{"OtherCaseIsAnotherFile", {"A", "a"}, {{"A", "a"}}, {K::kDiskConflict}},
         PlanCase{"CaseOnlyOnCaseBlindDisk", {"A"}, {{"A", "a"}}, {K::kCaseOnly}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RunPlan, ConflictGroupAndCycleTemporaryName) {
   MemoryFs fs;

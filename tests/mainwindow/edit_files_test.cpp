@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RenameInPlace,
                                            RenameCase{"Unchanged", "a.mp3", true},
                                            RenameCase{"TargetExists", "taken.mp3", false},
                                            RenameCase{"NoSuchFolder", "none/a.mp3", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RenameInPlace, MissingFileOrEmptyNameFails) {
   TestWindow w;

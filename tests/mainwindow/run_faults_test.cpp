@@ -89,8 +89,8 @@ std::vector<Fault> Faults() {
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, RunFaults, ::testing::ValuesIn(Faults()), [](const auto& info) {
-  return "Rename" + std::to_string(info.param.k) + "Errno" + std::to_string(info.param.err);
+INSTANTIATE_TEST_SUITE_P(Matrix, RunFaults, ::testing::ValuesIn(Faults()), [](const auto& p) {
+  return "Rename" + std::to_string(p.param.k) + "Errno" + std::to_string(p.param.err);
 });
 
 }  // namespace

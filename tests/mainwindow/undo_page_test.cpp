@@ -97,7 +97,8 @@ TEST(UndoRecordOfRun, FailedSyncStopsTheRunBeforeAnyRename) {
 TEST(UndoPage, GridGrowsForEveryRecordAndKeepsRowsOfDeletedOnes) {
   TestWindow w;
   const std::string folder = "sd/JOV-Undo/";
-  for (int i = 1; i <= 6; ++i) w.dir.File(folder + "2024031" + std::to_string(i) + "-120000.JVU", Header(45366.5, i));
+  for (std::uint16_t i = 1; i <= 6; ++i)
+    w.dir.File(folder + "2024031" + std::to_string(i) + "-120000.JVU", Header(45366.5, i));
   w.form->PageControl1.Open(&w.form->TabSheet4);
   EXPECT_EQ(Column(w.form->undo, 0), (std::vector<std::string>{"No", "1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(Column(w.form->undo, 2), (std::vector<std::string>{"Files", "1", "2", "3", "4", "5", "6"}));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "qt/binder.h"
@@ -69,6 +70,16 @@ TEST(QtDialogs, OpenDialogGivesEverySelectedFileAndCancelGivesFalse) {
   EXPECT_EQ(d.Files, (std::vector<std::string>{a, b}));
   AnswerNextFileDialog([](QFileDialog& dlg) { dlg.reject(); });
   EXPECT_FALSE(dialogs.Execute(d));
+
+  // The next run starts with an empty file name field, not the last selection.
+  d.FileName.clear();
+  QString shownName = QStringLiteral("not looked at");
+  AnswerNextFileDialog([&](QFileDialog& dlg) {
+    if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shownName = name->text();
+    dlg.reject();
+  });
+  EXPECT_FALSE(dialogs.Execute(d));
+  EXPECT_EQ(shownName, QString());
 }
 
 TEST(SplashWindow, ShowsTheVersionAndGoesWhenReleased) {

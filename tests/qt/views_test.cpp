@@ -2,6 +2,7 @@
 // hands what the user does back to the control and its handler.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,12 +84,82 @@ TEST_F(MainViewFixture, AddFilesClickRunsTheHandlerWithTheDialogsAnswer) {
   EXPECT_EQ(view.findChild<QLabel*>("status.panel3")->text(), "You didn't select any files!");
 }
 
-TEST_F(MainViewFixture, EnterInAnEditRunsAddFiles) {
+TEST_F(MainViewFixture, EnterInAnEditRunsAddFilesOnlyOnTheFilesPage) {
   t.dialogs.Answer("OpenDialog1", {t.dir.File("c.txt")});
+  // An edit of the Setup page: no file dialog from a page that is not shown.
+  view.Pages()->setCurrentIndex(2);
+  auto* setupEdit = Widget<QLineEdit>("unknownArtist");
+  setupEdit->setFocus();
+  QTest::keyClick(setupEdit, Qt::Key_Return);
+  EXPECT_EQ(t.dialogs.Pending("OpenDialog1"), 1u);
+  EXPECT_EQ(f.FileList.Count(), 0u);
+
+  view.Pages()->setCurrentIndex(0);
   auto* edit = Widget<QLineEdit>("ConvText1");
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(f.FileList.Count(), 1u);
+}
+
+TEST_F(MainViewFixture, EscapeStopsARunningDupeCheckWhereverTheFocusWent) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) files.push_back(t.dir.File("d" + std::to_string(i), std::string(64, 'x')));
+  t.Add(files);
+  view.show();
+  auto* button = Widget<QPushButton>("DupeCheckButton");
+  button->setFocus();
+  // At the first progress step the five buttons are greyed, so the focus has left the
+  // button when the user presses Escape.
+  t.dialogs.Pump([&] {
+    EXPECT_FALSE(button->isEnabled());
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &view;
+    QTest::keyClick(target, Qt::Key_Escape);
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(t.dialogs.boxes, (std::vector<std::string>{"Information: Requested to abort dupe checking!"}));
+  EXPECT_TRUE(button->isEnabled());
+  // Afterwards Escape means nothing to the check.
+  QTest::keyClick(&view, Qt::Key_Escape);
+  EXPECT_EQ(f.status.Panel(2), "You requested to abort processing!");
+  EXPECT_FALSE(f.AbortRequested);
+}
+
+TEST_F(MainViewFixture, ATypeWithoutParametersLeavesTheLowerGroupInPlace) {
+  view.show();
+  QCoreApplication::processEvents();
+  auto place = [&](const char* name) { return Widget<QWidget>(name)->mapTo(&view, QPoint(0, 0)); };
+  const char* lower[] = {"ConvType", "AddQueueButton", "convq", "gobutton", "aboutButton", "renchk"};
+  std::vector<QPoint> before;
+  for (const char* name : lower) before.push_back(place(name));
+  // Prefix (one parameter), Remove track no (none), Replace (two).
+  for (int type : {0, 4, 2}) {
+    f.ConvType.Select(type);
+    QCoreApplication::processEvents();
+    for (std::size_t i = 0; i < std::size(lower); ++i) EXPECT_EQ(place(lower[i]), before[i]) << lower[i] << type;
+    EXPECT_EQ(Widget<QLineEdit>("ConvText1")->isVisible(), type != 4);
+  }
+  f.ConvType.Select(0);
+  QCoreApplication::processEvents();
+  // One parameter: its edit takes the room of both.
+  EXPECT_GT(Widget<QLineEdit>("ConvText1")->width(), Widget<QLabel>("ConvOpt2")->x());
+}
+
+TEST_F(MainViewFixture, TabWalksThePageInItsOrderAndLeavesTheGrids) {
+  t.Add({t.dir.File("1.mp3"), t.dir.File("2.mp3"), t.dir.File("3.mp3")});
+  f.ConvType.Select(2);  // both parameter edits shown
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  Widget<QWidget>("fnamelist")->setFocus();
+  std::vector<std::string> order{"fnamelist"};
+  for (int i = 0; i < 16; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"fnamelist", "AddFilesButton", "AddFolderButton", "ClearListButton",
+                                             "DupeCheckButton", "ConvHelpButton", "ConvType", "ConvText1", "ConvText2",
+                                             "AddQueueButton", "ClearQueueButton", "LoadFiltersButton",
+                                             "SaveFiltersButton", "renchk", "gobutton", "aboutButton", "convq"}));
 }
 
 TEST_F(MainViewFixture, AnErrorEscapingAHandlerGoesToTheErrorBox) {

@@ -25,6 +25,11 @@ class ScriptedDialogs : public Dialogs, public MessagePump, public TextMeasure {
   }
   // The next input box gives the text; nothing cancels it.
   void AnswerInput(std::optional<std::string> text) { inputAnswers_.push_back(std::move(text)); }
+  // Answers not yet taken by the dialog.
+  std::size_t Pending(const std::string& dialog) const {
+    const auto it = fileAnswers_.find(dialog);
+    return it == fileAnswers_.end() ? 0 : it->second.size();
+  }
   // Runs at the next processing of pending window messages.
   void Pump(std::function<void()> action) { pumped_.push_back(std::move(action)); }
 

@@ -52,7 +52,7 @@ TEST(UndoRecord, ThreeFilesMatchTheLayoutByteForByte) {
   std::string expected("JVU1\0\0\0\0", 8);
   expected += std::string("\x00\x00\x00\x00\xD8\x26\xE6\x40", 8);
   expected += std::string("\x03\x00\0\0\0\0\0\0", 8);
-  for (int i = 0; i < 3; ++i) expected += HandEntry(old[i], names[i]);
+  for (std::size_t i = 0; i < 3; ++i) expected += HandEntry(old[i], names[i]);
 
   const std::string bytes = EncodeUndoRecord(OleDateOf(kNoon), old, names);
   ASSERT_EQ(bytes.size(), 1947u);

@@ -35,7 +35,7 @@ TEST_F(AddComment, RenameUncheckedTouchesNothing) {
 
 TEST_F(AddComment, FilesBelow1024BytesAreSkippedSilently) {
   env.addTag = true;
-  for (std::size_t size : {0, 127, 1023}) {
+  for (std::size_t size : {0u, 127u, 1023u}) {
     const std::string bytes = Audio(size);
     const std::string path = dir.Write("small.mp3", bytes);
     EXPECT_EQ(Run(path), path);

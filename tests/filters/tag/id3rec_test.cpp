@@ -49,7 +49,7 @@ TEST(ReadTag, FindsOnlyAnUpperCaseTagInTheLast128Bytes) {
 
 TEST(ReadTag, FileShorterThanATagFailsWithCode131) {
   TempDir dir;
-  for (std::size_t size : {0, 100, 127}) {
+  for (std::size_t size : {0u, 100u, 127u}) {
     FileHandle file(RealFileSystem(), dir.Write("short.mp3", Audio(size)), OpenMode::kRead);
     ID3Rec tag{};
     try {

@@ -1,0 +1,86 @@
+#include "cli/cli_env.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "config/config_file.h"
+#include "platform/ioerror.h"
+
+namespace jov::cli {
+
+namespace {
+
+// The desktop program's Setup page starts with this comment.
+constexpr const char* kDefaultComment = "www.jovaro.org";
+// The edits of the Setup page hold at most this many characters.
+constexpr std::size_t kEditLimit = 30;
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string UserDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The XDG rules ignore a relative value.
+  if (xdg != nullptr && xdg[0] == '/') return WithSlash(xdg) + "jovaro/";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return {};
+  return WithSlash(home) + ".local/share/jovaro/";
+}
+
+std::string EditText(const std::string& text) {
+  std::u32string chars = DecodeUtf8(text);
+  if (chars.size() > kEditLimit) chars.resize(kEditLimit);
+  return EncodeUtf8(chars);
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string own = ec ? std::string("./") : WithSlash(exe.parent_path().string());
+  if (::access(own.c_str(), W_OK) == 0) return own;
+  const std::string user = UserDataDir();
+  if (user.empty()) return own;
+  std::filesystem::create_directories(user, ec);
+  return ec ? own : user;
+}
+
+std::string UndoFolder(const std::string& programFolder) { return programFolder + "JOV-Undo"; }
+
+CliEnv::CliEnv(FileSystem& fs, const std::string& programFolder, const SettingOptions& options) : fs_(fs) {
+  ConfigRec config;
+  const std::string cfgPath = programFolder + "jov.cfg";
+  if (fs.FileExists(cfgPath)) {
+    try {
+      const ConfigLoadResult loaded = LoadConfigFile(fs, cfgPath, legacy_);
+      if (loaded.Status == ConfigLoadStatus::kLoaded) {
+        config = loaded.Config;
+      } else {
+        configNote_ = cfgPath + ": not a configuration file of 96 bytes; using the defaults";
+      }
+    } catch (const std::exception& e) {
+      configNote_ = cfgPath + ": " + e.what() + "; using the defaults";
+    }
+  }
+  caseSensitive_ = options.caseSensitive.value_or(config.cfgCaseSens);
+  clearReadOnly_ = options.clearReadOnly.value_or(config.cfgRemoveRO);
+  addTag_ = options.addTag.value_or(config.cfgAddtag);
+  autoFormat_ = options.autoFormat.value_or(config.cfgAutoFormat);
+  unknownArtist_ = EditText(options.unknownArtist.value_or(config.unknownArtist));
+  unknownTitle_ = EditText(options.unknownTitle.value_or(config.unknownTitle));
+  comment_ = EditText(options.comment.value_or(kDefaultComment));
+}
+
+const ConvRec& CliEnv::QueueEntry(std::uint16_t position) const {
+  static const ConvRec kNone;
+  return queue_ != nullptr && position < queue_->count ? (*queue_)[position] : kNone;
+}
+
+}  // namespace jov::cli

@@ -1,0 +1,65 @@
+// What the conversion routines see in the command line: the settings from the options,
+// over those of jov.cfg in the program folder, over the desktop program's defaults.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/codepage.h"
+#include "core/convtypes.h"
+#include "filters/tag/id3rec.h"
+#include "platform/filesystem.h"
+
+namespace jov::cli {
+
+// The settings the options can set; an unset one keeps the stored or default value.
+struct SettingOptions {
+  std::optional<bool> caseSensitive, clearReadOnly, addTag, autoFormat;
+  std::optional<std::string> unknownArtist, unknownTitle, comment;
+};
+
+// The folder of the program file, or $XDG_DATA_HOME/jovaro/ when that one is not
+// writable (created on demand); it ends with "/".
+std::string ProgramFolder();
+// The undo folder inside it.
+std::string UndoFolder(const std::string& programFolder);
+
+class CliEnv : public ConvEnv {
+ public:
+  CliEnv(FileSystem& fs, const std::string& programFolder, const SettingOptions& options);
+
+  void SetQueue(const TConvQueue* queue) { queue_ = queue; }
+  void SetRenaming(bool renaming) { renaming_ = renaming; }
+  bool ClearReadOnly() const { return clearReadOnly_; }
+  // A note about jov.cfg for standard error; empty when it was read or is missing.
+  const std::string& ConfigNote() const { return configNote_; }
+  const LegacyCodec& Legacy() const { return legacy_; }
+
+  const ConvRec& QueueEntry(std::uint16_t position) const override;
+  void LogDebug(const std::string&) override {}
+  bool CaseSensitiveReplace() const override { return caseSensitive_; }
+  bool RenameChecked() const override { return renaming_; }
+  bool AddTagIfMissing() const override { return addTag_; }
+  bool AutoFormat() const override { return autoFormat_; }
+  std::string UnknownArtist() const override { return unknownArtist_; }
+  std::string UnknownTitle() const override { return unknownTitle_; }
+  std::string DefaultComment() const override { return comment_; }
+  ID3Rec& TagBuf() override { return tag_; }
+  FileSystem& Fs() override { return fs_; }
+  // Files a routine failed on (a tag it could not write) although it went on.
+  void CountFailure() override { ++failedFiles_; }
+  int FailedFiles() const { return failedFiles_; }
+
+ private:
+  int failedFiles_ = 0;
+  FileSystem& fs_;
+  LegacyCodec legacy_;
+  const TConvQueue* queue_ = nullptr;
+  bool renaming_ = false;
+  bool caseSensitive_ = false, clearReadOnly_ = false, addTag_ = false, autoFormat_ = false;
+  std::string unknownArtist_, unknownTitle_, comment_;
+  std::string configNote_;
+  ID3Rec tag_{};
+};
+
+}  // namespace jov::cli

@@ -1,0 +1,253 @@
+// jovaro-cli: the renamer, its undo and the duplicate finder from the shell.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <map>
+
+#include "base/errors.h"
+#include "cli/commands.h"
+
+namespace {
+
+using namespace jov::cli;
+
+constexpr const char* kVersion = "jovaro-cli 1.2.1.167";
+
+int UsageError(const std::string& what) {
+  Message(what);
+  Message("try 'jovaro-cli --help' for more information");
+  return kExitUsage;
+}
+
+// The filter options, one per conversion type: name, type number, parameter count.
+struct FilterOption {
+  const char* name;
+  std::uint8_t type;
+  int params;
+  const char* help;
+};
+constexpr FilterOption kFilterOptions[] = {
+    {"--prefix", 1, 1, "Prefix: puts TEXT before the name"},
+    {"--suffix", 2, 1, "Suffix: puts TEXT after the name, before its extension"},
+    {"--replace", 3, 2, "Replace: replaces FROM with TO"},
+    {"--multi-replace", 4, 2, "MultiReplace: each character of SET1 becomes the one at its place in SET2"},
+    {"--remove-track", 5, 0, "Remove track no: removes track numbers"},
+    {"--case", 6, 1, "Case: lower, upper or mixed"},
+    {"--add-comment", 7, 0, "MP3: Add Comment: writes the --comment text into the ID3v1 tag"},
+    {"--tag-to-name", 8, 0, "MP3: Tag -> Filename: names the file after its ID3v1 tag"},
+    {"--greek", 9, 0, "Greek to Latin: Greek letters to Latin ones"},
+    {"--name-to-tag", 10, 0, "MP3: Filename -> Tag: writes artist and title from the name into the tag"},
+    {"--add-spaces", 11, 0, "Add Spaces: spaces around glued dashes"},
+    {"--remove", 12, 1, "Remove: removes TEXT from the name"},
+};
+
+// The filter options and --filters in the order given on the command line. The parse
+// order names an option once for each value it took (once for a flag).
+std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const CLI::Option*, int>& types,
+                                      const CLI::Option* filtersOpt) {
+  std::vector<FilterArg> out;
+  std::map<const CLI::Option*, std::size_t> taken;
+  for (const CLI::Option* opt : app.parse_order()) {
+    const std::vector<std::string>& values = opt->results();
+    const std::size_t at = taken[opt]++;
+    if (opt == filtersOpt) {
+      out.push_back({{}, values.at(at)});
+      continue;
+    }
+    const auto it = types.find(opt);
+    if (it == types.end()) continue;
+    const FilterOption& f = kFilterOptions[it->second];
+    // A filter with two values is complete with its second one.
+    if (f.params == 2 && at % 2 == 0) continue;
+    FilterArg arg;
+    arg.filter.TypeNo = f.type;
+    if (f.params == 1) arg.filter.Param1 = values.at(at);
+    if (f.params == 2) {
+      arg.filter.Param1 = values.at(at - 1);
+      arg.filter.Param2 = values.at(at);
+    }
+    if (f.type == 6) {
+      const std::string& mode = arg.filter.Param1;
+      arg.filter.Param1 = mode == "lower" ? "1" : mode == "upper" ? "2" : "3";
+    }
+    out.push_back(std::move(arg));
+  }
+  return out;
+}
+
+void AddSettings(CLI::App& cmd, SettingOptions& s, std::vector<std::pair<CLI::Option*, CLI::Option*>>& flags) {
+  auto pair = [&](const char* on, const char* off, const char* help) {
+    CLI::Option* a = cmd.add_flag(std::string(on))->description(help)->group("Settings");
+    CLI::Option* b =
+        cmd.add_flag(std::string(off))->description("the opposite of the option before")->group("Settings");
+    flags.emplace_back(a, b);
+  };
+  pair("--case-sensitive", "--no-case-sensitive", "Replace and Remove match letter case exactly");
+  pair("--clear-readonly", "--no-clear-readonly", "clear the read-only attribute of a file before it is renamed");
+  pair("--add-tag", "--no-add-tag", "the tag filters add an ID3v1 tag to a file that has none");
+  pair("--auto-format", "--no-auto-format", "Filename -> Tag formats artist and title");
+  auto text = [&](const char* name, std::optional<std::string>& target, const char* help) {
+    cmd.add_option_function<std::string>(
+           name, [&target](const std::string& value) { target = value; }, help)
+        ->type_name("TEXT")
+        ->group("Settings");
+  };
+  text("--unknown-artist", s.unknownArtist, "the artist of a tag without one");
+  text("--unknown-title", s.unknownTitle, "the title of a tag without one");
+  text("--comment", s.comment, "the comment that --add-comment writes");
+}
+
+std::optional<bool> FlagValue(const std::pair<CLI::Option*, CLI::Option*>& flag) {
+  if (flag.second->count() > 0) return false;
+  if (flag.first->count() > 0) return true;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Renames many files at once with the filters of Jovaro, undoes a run, finds duplicate files.",
+               "jovaro-cli"};
+  app.set_version_flag("--version", kVersion, "print the version and exit");
+  app.require_subcommand(1);
+  app.footer(
+      "Exit codes: 0 done (or nothing to do), 1 refused or an error on a file, 2 a usage error.\n"
+      "See jovaro-cli(1) for the output forms.");
+
+  Common common;
+  std::vector<std::string> mountSpecs;
+  bool json = false, nul = false;
+  auto outputOptions = [&](CLI::App& cmd) {
+    cmd.add_flag("--json", json, "one JSON object a line");
+    cmd.add_flag("-0,--null", nul, "NUL-separated paths, for scripts")->excludes("--json");
+    cmd.add_flag("-q,--quiet", common.quiet, "no progress line and no summary");
+  };
+  app.add_option("--mount", mountSpecs, "take PATH as a mount of drive type TYPE (0-6, 3 a fixed disk)")
+      ->type_name("PATH=TYPE")
+      ->group("Testing");
+
+  RenameArgs rename;
+  std::vector<std::pair<CLI::Option*, CLI::Option*>> flags;
+  std::map<const CLI::Option*, int> filterTypes;
+  CLI::App* renameCmd = app.add_subcommand("rename", "rename files with filters, or with a map of new names");
+  for (std::size_t i = 0; i < std::size(kFilterOptions); ++i) {
+    const FilterOption& f = kFilterOptions[i];
+    CLI::Option* opt = nullptr;
+    if (f.params == 0) {
+      opt = renameCmd->add_flag(std::string(f.name))->description(f.help);
+    } else {
+      opt = renameCmd->add_option(f.name, f.help)
+                ->expected(f.params)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      opt->allow_extra_args(false);
+      if (f.type == 6) opt->check(CLI::IsMember({"lower", "upper", "mixed"}));
+      opt->type_name(f.params == 2 ? (f.type == 3 ? "FROM TO" : "SET1 SET2") : (f.type == 6 ? "MODE" : "TEXT"));
+    }
+    opt->group("Filters (applied in the order given)");
+    filterTypes[opt] = static_cast<int>(i);
+  }
+  CLI::Option* filtersOpt = renameCmd->add_option("--filters", "load a saved filter list (.jvx) at this place")
+                                ->type_name("FILE")
+                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                                ->group("Filters (applied in the order given)");
+  CLI::Option* mapOpt =
+      renameCmd->add_option("--map", rename.mapPath, "new names from FILE: OLD<TAB>NEW lines ('-': standard input)")
+          ->type_name("FILE");
+  renameCmd->add_flag("--apply", common.apply, "rename; without it the run is a dry run");
+  renameCmd->add_flag("--all", rename.all, "print unchanged files too, as OLD = OLD");
+  renameCmd->add_flag("-r,--recursive", rename.scan.recurse, "scan the subfolders of a folder too");
+  renameCmd->add_option("--mask", rename.scan.mask, "the names a folder scan takes (default *.*)");
+  outputOptions(*renameCmd);
+  AddSettings(*renameCmd, rename.settings, flags);
+  renameCmd->add_option("PATH", rename.paths, "files, or folders to scan");
+
+  RenameArgs edit;
+  std::vector<std::pair<CLI::Option*, CLI::Option*>> editFlags;
+  CLI::App* editCmd = app.add_subcommand("edit", "edit the names in $VISUAL or $EDITOR");
+  editCmd->add_flag("--apply", common.apply, "rename without asking");
+  editCmd->add_flag("-r,--recursive", edit.scan.recurse, "scan the subfolders of a folder too");
+  editCmd->add_option("--mask", edit.scan.mask, "the names a folder scan takes (default *.*)");
+  editCmd->add_flag("-q,--quiet", common.quiet, "no progress line and no summary");
+  editCmd->add_option("PATH", edit.paths, "files, or folders to scan")->required();
+
+  std::string record;
+  CLI::App* undoCmd = app.add_subcommand("undo", "undo the newest run, or the run of RECORD");
+  undoCmd->add_flag("--apply", common.apply, "rename back; without it the undo is a dry run");
+  outputOptions(*undoCmd);
+  undoCmd->add_option("RECORD", record, "an undo record: a file name in the undo folder, or a path");
+
+  CLI::App* recordsCmd = app.add_subcommand("records", "list the undo records, newest last");
+  recordsCmd->add_flag("--json", json, "one JSON object a line");
+
+  DupesArgs dupes;
+  CLI::App* dupesCmd = app.add_subcommand("dupes", "print the groups of files with the same bytes");
+  dupesCmd->add_flag("-r,--recursive", dupes.scan.recurse, "scan the subfolders of a folder too");
+  dupesCmd->add_option("--mask", dupes.scan.mask, "the names a folder scan takes (default *.*)");
+  dupesCmd->add_flag("--pairs", dupes.pairs, "the desktop program's \"Dupe!:\" lines instead");
+  outputOptions(*dupesCmd);
+  dupesCmd->add_option("PATH", dupes.paths, "files, or folders to scan")->required();
+
+  // A word in the place of the command that names none is a usage error of its own.
+  const std::string first = argc > 1 ? argv[1] : "-";
+  if (first[0] != '-' && first != "rename" && first != "edit" && first != "undo" && first != "records" &&
+      first != "dupes") {
+    return UsageError(std::string("unknown command: ") + argv[1]);
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    // The program's own --help lists every command with all of its options.
+    if (app.get_subcommands().empty()) {
+      std::cout << app.help("", CLI::AppFormatMode::All);
+      return kExitDone;
+    }
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
+
+  for (const std::string& spec : mountSpecs) {
+    const auto eq = spec.rfind('=');
+    if (eq == std::string::npos || eq + 2 != spec.size() || spec[eq + 1] < '0' || spec[eq + 1] > '6') {
+      return UsageError("--mount: expected PATH=TYPE with TYPE 0 to 6: " + spec);
+    }
+  }
+  common.form = json ? Form::kJson : nul ? Form::kNul : Form::kPlain;
+  try {
+    common.mounts = jov::MountTable::FromSystem();
+    for (const std::string& spec : mountSpecs) {
+      const auto eq = spec.rfind('=');
+      common.mounts.Set(spec.substr(0, eq), spec[eq + 1] - '0');
+    }
+    common.programFolder = ProgramFolder();
+    if (renameCmd->parsed()) {
+      rename.filters = FiltersInOrder(*renameCmd, filterTypes, filtersOpt);
+      rename.settings.caseSensitive = FlagValue(flags[0]);
+      rename.settings.clearReadOnly = FlagValue(flags[1]);
+      rename.settings.addTag = FlagValue(flags[2]);
+      rename.settings.autoFormat = FlagValue(flags[3]);
+      if (mapOpt->count() > 0) {
+        if (!rename.filters.empty() || !rename.paths.empty()) {
+          return UsageError("rename --map takes neither filters nor paths");
+        }
+      } else if (rename.filters.empty()) {
+        return UsageError("rename: no filter given");
+      } else if (rename.paths.empty()) {
+        return UsageError("rename: no PATH given");
+      }
+      return RunRename(common, rename);
+    }
+    if (editCmd->parsed()) return RunEdit(common, edit);
+    if (undoCmd->parsed()) return RunUndo(common, record);
+    if (recordsCmd->parsed()) return RunRecords(common);
+    if (dupesCmd->parsed()) return RunDupes(common, dupes);
+  } catch (const std::exception& e) {
+    Message(e.what());
+    FlushOut();
+    return kExitRefused;
+  }
+  return kExitUsage;
+}

@@ -1,0 +1,222 @@
+#include "cli/moves.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <unordered_set>
+
+#include "base/strconv.h"
+#include "cli/output.h"
+#include "platform/ioerror.h"
+
+namespace jov::cli {
+
+namespace {
+
+std::string ReadAll(FileSystem& fs, const std::string& path) {
+  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  FileHandle file(fs, path, OpenMode::kRead);
+  std::string text;
+  char buffer[65536];
+  for (std::size_t n; (n = file.ReadSome(buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// The lines of a text, each with its number from 1; a last line without a line feed
+// counts, blank lines are left out.
+template <typename Each>
+void ForEachLine(const std::string& text, Each each) {
+  std::size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) each(number, text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, Progress& progress) {
+  MapResult result;
+  std::string text;
+  try {
+    text = ReadAll(fs, path);
+  } catch (const std::exception& e) {
+    Message(path + ": " + e.what());
+    return result;
+  }
+  const std::string where = path == "-" ? std::string("standard input") : path;
+  int faults = 0;
+  std::vector<std::string> olds, news;
+  std::vector<int> numbers;
+  auto fault = [&](int number, const std::string& why) {
+    Message(where + ":" + std::to_string(number) + ": " + why);
+    ++faults;
+  };
+  ForEachLine(text, [&](int number, const std::string& line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) return fault(number, "not an OLD<TAB>NEW line");
+    std::string oldPath = line.substr(0, tab), newPath = line.substr(tab + 1);
+    if (oldPath.empty() || newPath.empty()) return fault(number, "an empty name");
+    if (NameOf(newPath).empty() || NameOf(newPath) == "." || NameOf(newPath) == "..") {
+      return fault(number, "the new name is empty: " + newPath);
+    }
+    // A bare new name stays in the old file's folder.
+    if (newPath.find('/') == std::string::npos) newPath = FolderOf(oldPath) + newPath;
+    olds.push_back(std::move(oldPath));
+    news.push_back(std::move(newPath));
+    numbers.push_back(number);
+  });
+
+  ScanOptions scanOptions;
+  scanOptions.filesOnly = true;
+  ScanResult scan = CollectFiles(fs, mounts, olds, scanOptions, progress);
+  faults += scan.errors;
+  if (faults == 0 && scan.files.size() != olds.size()) {
+    // CollectFiles takes a file once; a map that names it twice is refused.
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < olds.size(); ++i) {
+      const std::string real = RealFolderOf(olds[i]) + NameOf(olds[i]);
+      if (!seen.insert(real).second) fault(numbers[i], "the file is listed twice: " + olds[i]);
+    }
+  }
+  if (olds.empty() && faults == 0) {
+    Message(where + ": no OLD<TAB>NEW lines");
+    return result;
+  }
+  std::vector<Move> moves;
+  for (std::size_t i = 0; faults == 0 && i < olds.size(); ++i) {
+    const std::string folder = RealFolderOf(news[i]);
+    if (folder.empty()) {
+      fault(numbers[i], "no such folder: " + FolderOf(news[i]));
+      continue;
+    }
+    moves.push_back({scan.files[i].path, folder + NameOf(news[i])});
+  }
+  if (faults > 0) return result;
+  result.run.plan = PlanOfMoves(moves);
+  result.run.shownOld = std::move(olds);
+  result.run.shownNew = std::move(news);
+  result.ok = true;
+  return result;
+}
+
+namespace {
+
+// A temporary file that is removed however the edit ends.
+class TempFile {
+ public:
+  TempFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/jovaro-cli-XXXXXX.txt";
+    fd_ = ::mkstemps(path_.data(), 4);
+    if (fd_ < 0) RaiseIoError(errno);
+  }
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& Path() const { return path_; }
+  int Fd() const { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The editor's exit code; the editor gets the terminal, as it would from a shell.
+int RunEditor(const std::string& file) {
+  const char* editor = std::getenv("VISUAL");
+  if (editor == nullptr || *editor == '\0') editor = std::getenv("EDITOR");
+  if (editor == nullptr || *editor == '\0') editor = "vi";
+  FlushOut();
+  const pid_t pid = ::fork();
+  if (pid < 0) RaiseIoError(errno);
+  if (pid == 0) {
+    // The variable may hold options ("code --wait"): the shell splits it.
+    const std::string script = std::string(editor) + " \"$1\"";
+    ::execl("/bin/sh", "sh", "-c", script.c_str(), "sh", file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
+  EditResult result;
+  int faults = 0;
+  for (const InputFile& f : files) {
+    if (NameOf(f.path).find('\n') != std::string::npos) {
+      Message(f.shown + ": a name with a line break cannot be edited as a line");
+      ++faults;
+    }
+  }
+  if (faults > 0) return result;
+
+  TempFile temp;
+  std::string text;
+  for (std::size_t i = 0; i < files.size(); ++i) text += std::to_string(i + 1) + "\t" + NameOf(files[i].path) + "\n";
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(temp.Fd(), text.data() + done, text.size() - done);
+    if (n < 0) RaiseIoError(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  if (const int rc = RunEditor(temp.Path()); rc != 0) {
+    Message("the editor ended with exit code " + std::to_string(rc));
+    return result;
+  }
+  // Read by path: an editor may write a new file in place of the old one.
+  const std::string edited = ReadAll(fs, temp.Path());
+
+  std::vector<std::string> names(files.size());
+  std::vector<bool> given(files.size(), false);
+  ForEachLine(edited, [&](int number, const std::string& line) {
+    auto fault = [&](const std::string& why) {
+      Message("line " + std::to_string(number) + ": " + why + ": " + line);
+      ++faults;
+    };
+    const std::size_t tab = line.find('\t');
+    const std::optional<std::int32_t> n = tab == std::string::npos || tab == 0 || line[0] < '0' || line[0] > '9'
+                                              ? std::nullopt
+                                              : TryStrToInt(line.substr(0, tab));
+    if (!n || *n < 1 || static_cast<std::size_t>(*n) > files.size()) return fault("does not match a listed file");
+    const std::size_t i = static_cast<std::size_t>(*n) - 1;
+    if (given[i]) return fault("the number is there twice");
+    const std::string name = line.substr(tab + 1);
+    if (name.empty()) return fault("an empty name");
+    if (name.find('/') != std::string::npos) return fault("a name with \"/\"");
+    if (name == "." || name == "..") return fault("not a file name");
+    given[i] = true;
+    names[i] = name;
+  });
+  if (faults > 0) return result;
+
+  // A line taken out leaves its file as it is.
+  std::vector<Move> moves;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string folder = FolderOf(files[i].path);
+    moves.push_back({files[i].path, folder + (given[i] ? names[i] : NameOf(files[i].path))});
+    result.run.shownOld.push_back(files[i].shown);
+    result.run.shownNew.push_back(FolderOf(files[i].shown) + (given[i] ? names[i] : NameOf(files[i].path)));
+  }
+  result.run.plan = PlanOfMoves(moves);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace jov::cli

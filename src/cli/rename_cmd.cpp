@@ -1,0 +1,223 @@
+// rename with filters or a map, and edit: the plan of the run, printed; with --apply
+// committed.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "base/errors.h"
+#include "base/strconv.h"
+#include "cli/commands.h"
+#include "cli/moves.h"
+#include "cli/progress.h"
+#include "cli/run_report.h"
+#include "queue/filter_file.h"
+
+namespace jov::cli {
+
+namespace {
+
+// The queue cannot be built: a usage error, or a filter list that cannot be loaded.
+class QueueError : public std::runtime_error {
+ public:
+  QueueError(const std::string& what, int exitCode) : std::runtime_error(what), exitCode_(exitCode) {}
+  int ExitCode() const { return exitCode_; }
+
+ private:
+  int exitCode_;
+};
+
+void Append(TConvQueue& queue, const ConvRec& filter) {
+  if (queue.count >= kQueueRoom) {
+    throw QueueError("the filter queue is full: at most " + std::to_string(kQueueRoom) + " filters", kExitUsage);
+  }
+  queue[queue.count++] = filter;
+}
+
+void LoadList(TConvQueue& queue, FileSystem& fs, const std::string& path, const LegacyCodec& legacy) {
+  try {
+    FilterListReader reader(fs, path, legacy);
+    const std::int32_t count = reader.ReadCount();
+    if (!FilterListCountAccepted(count)) {
+      throw QueueError("cannot load filter list " + path + ": it holds " + std::to_string(count) + " filters",
+                       kExitRefused);
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+      const FilterListEntry entry = reader.ReadFilter();
+      CheckFilterParams(entry.Filter);
+      Append(queue, entry.Filter);
+    }
+  } catch (const JovError& e) {
+    throw QueueError("cannot load filter list " + path + ": " + e.what(), kExitRefused);
+  }
+}
+
+TConvQueue BuildQueue(const std::vector<FilterArg>& filters, FileSystem& fs, const LegacyCodec& legacy) {
+  TConvQueue queue;
+  for (const FilterArg& f : filters) {
+    if (!f.listPath.empty()) {
+      LoadList(queue, fs, f.listPath, legacy);
+      continue;
+    }
+    const ConvTypeRec* type = ConvTypeOf(f.filter.TypeNo);
+    // The desktop program refuses an empty parameter the same way.
+    if ((type->ParamCount >= 1 && f.filter.Param1.empty()) || (type->ParamCount == 2 && f.filter.Param2.empty())) {
+      throw QueueError(
+          std::string(type->Name) + ": filter parameter empty, " + std::to_string(type->ParamCount) + " required",
+          kExitUsage);
+    }
+    Append(queue, f.filter);
+  }
+  return queue;
+}
+
+// The tag filters that write into the files: they run for real only when the plan
+// holds no conflict.
+bool WritesTags(const TConvQueue& queue) {
+  for (std::uint16_t i = 0; i < queue.count; ++i) {
+    if (queue[i].TypeNo == 7 || queue[i].TypeNo == 10) return true;
+  }
+  return false;
+}
+
+// Sets the owner's write bit of each read-only file before the tag filters open it.
+void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool quiet) {
+  for (const InputFile& f : files) {
+    struct stat st {};
+    if (fs.Stat(f.path, st) != 0 || (st.st_mode & S_IWUSR) != 0) continue;
+    if (fs.Chmod(f.path, (st.st_mode & 07777) | S_IWUSR) != 0) continue;
+    if (!quiet) Message(f.shown + ": removed the read-only attribute");
+  }
+}
+
+ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress) {
+  const std::vector<InputFile>& files = scan.files;
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const InputFile& f : files) paths.push_back(f.path);
+  progress.Start("filtering", paths.size());
+  ShownRun run;
+  run.plan = BuildPlan(env, queue, paths);
+  progress.Start("checking", paths.size());
+  CheckPlan(run.plan, fs, RunSeed());
+  progress.Done();
+  run.files = &files;
+  return run;
+}
+
+std::size_t ChangeCount(const RunPlan& plan) {
+  std::size_t n = 0;
+  for (const PlanStep& s : plan.steps) n += s.kind != StepKind::kUnchanged && !IsConflict(s.kind);
+  return n;
+}
+
+void DrySummary(const Common& common, const RunPlan& plan) {
+  if (common.quiet) return;
+  Message(std::to_string(ChangeCount(plan)) + " of " + Files(plan.steps.size()) +
+          " would be renamed; dry run, nothing renamed (--apply renames)");
+}
+
+int Refused(const Common& common, const RunPlan& plan) {
+  if (!common.quiet) Message(Plural(plan.conflicts, "conflict") + ": nothing renamed");
+  return kExitRefused;
+}
+
+// Asks once on the terminal whether the edited names are to be applied.
+bool Confirmed(std::size_t changes) {
+  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDERR_FILENO) != 1) return false;
+  std::fprintf(stderr, "jovaro-cli: rename %s? [y/N] ", Files(changes).c_str());
+  std::fflush(stderr);
+  char answer[16] = {};
+  if (std::fgets(answer, sizeof answer, stdin) == nullptr) return false;
+  return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+// The shared end of a run: conflicts refuse it, a dry run prints it, --apply does it.
+int Finish(Common& common, ShownRun& run, bool all, int errors) {
+  const bool conflicts = ReportConflicts(run);
+  if (conflicts || !common.apply) {
+    // A refused --apply prints no plan lines: nothing of it is done.
+    PrintPlan(common, run, all, !common.apply);
+    if (conflicts) return Refused(common, run.plan);
+    DrySummary(common, run.plan);
+    return errors > 0 ? kExitRefused : kExitDone;
+  }
+  if (ChangeCount(run.plan) == 0) {
+    // No record either: there is nothing to undo.
+    if (!common.quiet) Message("nothing to rename in " + Files(run.plan.steps.size()));
+    return errors > 0 ? kExitRefused : kExitDone;
+  }
+  const int rc = CommitRun(common, run, run.plan.steps.size());
+  return errors > 0 ? kExitRefused : rc;
+}
+
+}  // namespace
+
+int RunRename(Common& common, const RenameArgs& args) {
+  FileSystem& fs = *common.fs;
+  CliEnv env(fs, common.programFolder, args.settings);
+  if (!env.ConfigNote().empty()) Message(env.ConfigNote());
+  Progress progress(!common.quiet);
+
+  if (!args.mapPath.empty()) {
+    MapResult map = ReadMap(fs, common.mounts, args.mapPath, progress);
+    if (!map.ok) {
+      Message("nothing renamed");
+      return kExitRefused;
+    }
+    CheckPlan(map.run.plan, fs, RunSeed());
+    return Finish(common, map.run, args.all, 0);
+  }
+
+  TConvQueue queue;
+  try {
+    queue = BuildQueue(args.filters, fs, env.Legacy());
+  } catch (const QueueError& e) {
+    Message(e.what());
+    return e.ExitCode();
+  }
+  env.SetQueue(&queue);
+  const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
+  if (scan.files.empty()) {
+    if (!common.quiet) Message("no files to rename");
+    return scan.errors > 0 ? kExitRefused : kExitDone;
+  }
+  if (common.apply && env.ClearReadOnly()) ClearReadOnly(fs, scan.files, common.quiet);
+
+  // The chain runs in test mode first: a tag filter writes nothing before the plan is
+  // known to hold no conflict.
+  env.SetRenaming(false);
+  ShownRun run = FilterRun(env, queue, scan, fs, progress);
+  if (common.apply && run.plan.conflicts == 0 && WritesTags(queue)) {
+    env.SetRenaming(true);
+    run = FilterRun(env, queue, scan, fs, progress);
+  }
+  return Finish(common, run, args.all, scan.errors);
+}
+
+int RunEdit(Common& common, const RenameArgs& args) {
+  FileSystem& fs = *common.fs;
+  Progress progress(!common.quiet);
+  const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
+  if (scan.files.empty()) {
+    if (!common.quiet) Message("no files to edit");
+    return scan.errors > 0 ? kExitRefused : kExitDone;
+  }
+  EditResult edited = EditNames(fs, scan.files);
+  if (!edited.ok) {
+    Message("nothing renamed");
+    return kExitRefused;
+  }
+  CheckPlan(edited.run.plan, fs, RunSeed());
+  if (!common.apply && edited.run.plan.conflicts == 0 && ChangeCount(edited.run.plan) > 0) {
+    PrintPlan(common, edited.run, false, true);
+    common.apply = Confirmed(ChangeCount(edited.run.plan));
+    if (!common.apply) {
+      DrySummary(common, edited.run.plan);
+      return scan.errors > 0 ? kExitRefused : kExitDone;
+    }
+  }
+  return Finish(common, edited.run, false, scan.errors);
+}
+
+}  // namespace jov::cli

@@ -1,0 +1,110 @@
+#include "cli/run_report.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "cli/progress.h"
+#include "core/run_record.h"
+#include "undodb/undo_record.h"
+
+namespace jov::cli {
+
+namespace {}  // namespace
+
+std::uint64_t RunSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         static_cast<std::uint64_t>(::getpid());
+}
+
+bool ReportConflicts(const ShownRun& run) {
+  const auto& steps = run.plan.steps;
+  bool any = false;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PlanStep& s = steps[i];
+    if (!IsConflict(s.kind)) continue;
+    any = true;
+    std::string line = "conflict: " + run.Old(i) + " -> " + run.New(i) + ": " + ConflictReason(s.kind);
+    if (s.kind == StepKind::kRunConflict && s.group != kNoStep && s.group != i) {
+      line += " (so does " + run.Old(s.group) + ")";
+    }
+    Message(line);
+  }
+  return any;
+}
+
+void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes) {
+  const auto& steps = run.plan.steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PlanStep& s = steps[i];
+    if (IsConflict(s.kind)) {
+      // Conflicts are messages; the JSON form has them in the order of the files too.
+      if (common.form != Form::kJson) continue;
+      JsonLine json;
+      json.Add("old", run.Old(i)).Add("new", run.New(i)).Add("status", "conflict");
+      json.Add("reason", ConflictReason(s.kind));
+      if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.Old(s.group));
+      Out(json.Line());
+      continue;
+    }
+    const bool unchanged = s.kind == StepKind::kUnchanged;
+    if (!changes || (unchanged && !all)) continue;
+    PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), unchanged, unchanged ? "same" : "rename");
+  }
+}
+
+int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
+  const RunPlan& plan = run.plan;
+  FileSystem& fs = *common.fs;
+  const std::string undoDir = UndoFolder(common.programFolder);
+  const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
+
+  // Written and synced with its journal before the first rename; never replaces an
+  // earlier record.
+  const std::vector<std::string> records = WriteRunRecord(fs, undoDir, now, plan, false);
+  if (records.empty() && !common.quiet) Message("no undo folder " + undoDir + ": this run cannot be undone");
+  RecordJournal journal(fs, records);
+
+  Progress progress(!common.quiet);
+  std::size_t renames = 0;
+  progress.Start("renaming", plan.steps.size());
+  CountingFs counting([&] { progress.Tick(++renames); });
+  std::vector<std::string> log;
+  const CommitOutcome outcome = CommitPlan(
+      plan, common.fs == &RealFileSystem() ? static_cast<FileSystem&>(counting) : fs,
+      [&](const std::string& line) { log.push_back(line); }, &journal);
+  progress.Done();
+
+  std::size_t renamed = 0;
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
+    ++renamed;
+    PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), false, "renamed");
+  }
+  // The line of the step the commit stopped at says less than the message below.
+  const std::string stopLine = outcome.stoppedAt == kNoStep
+                                   ? std::string()
+                                   : CannotRenameText("[#] Cannot rename ", plan.steps[outcome.stoppedAt].OldPath(),
+                                                      plan.steps[outcome.stoppedAt].NewPath());
+  for (const std::string& line : log) {
+    if (line != stopLine) Message(OneLine(line));
+  }
+  int rc = kExitDone;
+  if (outcome.stoppedAt != kNoStep) {
+    const std::uint32_t i = outcome.stoppedAt;
+    Message("cannot rename " + run.Old(i) + " to " + run.New(i) + ": " + outcome.stopReason +
+            "; the files after it were not renamed");
+    rc = kExitRefused;
+  }
+  if (outcome.errors > 0) rc = kExitRefused;
+  if (!common.quiet) {
+    Message(std::to_string(renamed) + " of " + Files(files) + " renamed" +
+            (records.empty() ? "" : "; undo record " + records.front()));
+  }
+  return rc;
+}
+
+}  // namespace jov::cli

@@ -1,0 +1,58 @@
+// A checked plan of renames from the command line: its conflicts reported, its lines
+// printed, and with --apply the undo record written and the plan committed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/run_plan.h"
+
+namespace jov::cli {
+
+// A plan with the paths as the user sees them.
+struct ShownRun {
+  RunPlan plan;
+  // A run of filters: the files as given; the new path is in the old one's folder.
+  const std::vector<InputFile>* files = nullptr;
+  // A run of moves: per step, the old and the new path as given.
+  std::vector<std::string> shownOld, shownNew;
+
+  const std::string& Old(std::size_t i) const { return files != nullptr ? (*files)[i].shown : shownOld[i]; }
+  std::string New(std::size_t i) const {
+    if (files == nullptr) return shownNew[i];
+    const std::string& old = (*files)[i].shown;
+    return old.substr(0, old.rfind('/') + 1) + plan.steps[i].NewName;
+  }
+};
+
+// True when the plan has conflicts; each is reported on standard error.
+bool ReportConflicts(const ShownRun& run);
+
+// Prints the plan in the order of the files: with changes, each step that changes as
+// "OLD -> NEW" (with all, unchanged ones as "OLD = OLD"); in the JSON form the
+// conflicts as well.
+void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes);
+
+// Writes the undo record of the run when the undo folder exists, then commits the plan,
+// printing what was done. Returns the exit code.
+int CommitRun(Common& common, const ShownRun& run, std::size_t files);
+
+// A seed for the temporary names of one run.
+std::uint64_t RunSeed();
+
+// A file system that shows the progress line while a run renames.
+class CountingFs : public FileSystem {
+ public:
+  explicit CountingFs(std::function<void()> each) : each_(std::move(each)) {}
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
+    each_();
+    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
+  }
+
+ private:
+  std::function<void()> each_;
+};
+
+}  // namespace jov::cli

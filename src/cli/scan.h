@@ -1,0 +1,40 @@
+// The files a command works on: the paths given, folders scanned by the rules of the
+// Add folder dialog (the mask, subfolders on request, links to folders not followed,
+// only fixed disks), and files on a mount that is not a fixed disk refused.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/filesystem.h"
+#include "platform/mounts.h"
+
+namespace jov::cli {
+
+class Progress;
+
+struct InputFile {
+  std::string shown;  // the path as the user gave it (a scanned file: the folder as given + its name)
+  std::string path;   // the file's folder with its links resolved, and its name
+};
+
+struct ScanOptions {
+  std::string mask;  // as typed; empty means "*.*"
+  bool recurse = false;
+  bool filesOnly = false;  // a folder is refused rather than scanned
+};
+
+struct ScanResult {
+  std::vector<InputFile> files;  // in the order given; a folder's entries sorted by name
+  int errors = 0;                // paths that were refused or could not be read
+};
+
+// Refusals and errors go to standard error, each naming its path.
+ScanResult CollectFiles(FileSystem& fs, const MountTable& mounts, const std::vector<std::string>& args,
+                        const ScanOptions& options, Progress& progress);
+
+// The folder of path with its links resolved and a trailing "/"; empty when it does
+// not exist.
+std::string RealFolderOf(const std::string& path);
+
+}  // namespace jov::cli

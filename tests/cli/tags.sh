@@ -1,0 +1,41 @@
+# The tag filters write into the files only when the run is applied and its plan holds
+# no conflict; a dry run and a refused run leave every byte as it was.
+source "$(dirname "$0")/lib.sh"
+mkdir m
+head -c 2000 /dev/zero >"m/Some Artist - A Title.mp3"
+head -c 2000 /dev/zero >"m/Other - Song.mp3"
+cp "m/Some Artist - A Title.mp3" blank
+tag() { tail -c 128 "$1" | head -c 63 | tr '\0' '.' >>"$T/actual"; echo >>"$T/actual"; }
+
+run rename --name-to-tag --add-tag --prefix x_ m
+cmp "m/Some Artist - A Title.mp3" blank && echo "dry run: untouched" >>"$T/actual"
+note "a conflict refuses the run before any tag is written"
+run rename --name-to-tag --add-tag --replace Other "Some Artist" --replace Song "A Title" --apply m
+cmp "m/Some Artist - A Title.mp3" blank && cmp "m/Other - Song.mp3" blank && echo "refused: untouched" >>"$T/actual"
+run rename --name-to-tag --add-tag --prefix x_ --apply m
+tag "m/x_Some Artist - A Title.mp3"
+tag "m/x_Other - Song.mp3"
+expect <<'END'
+$ jovaro-cli rename --name-to-tag --add-tag --prefix x_ m
+m/Other - Song.mp3 -> m/x_Other - Song.mp3
+m/Some Artist - A Title.mp3 -> m/x_Some Artist - A Title.mp3
+--- stderr
+jovaro-cli: 2 of 2 files would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 0
+dry run: untouched
+# a conflict refuses the run before any tag is written
+$ jovaro-cli rename --name-to-tag --add-tag --replace Other Some\ Artist --replace Song A\ Title --apply m
+--- stderr
+jovaro-cli: conflict: m/Other - Song.mp3 -> m/Some Artist - A Title.mp3: the new name exists already
+jovaro-cli: 1 conflict: nothing renamed
+--- exit 1
+refused: untouched
+$ jovaro-cli rename --name-to-tag --add-tag --prefix x_ --apply m
+m/Other - Song.mp3 -> m/x_Other - Song.mp3
+m/Some Artist - A Title.mp3 -> m/x_Some Artist - A Title.mp3
+--- stderr
+jovaro-cli: 2 of 2 files renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
+--- exit 0
+TAGA Title.......................Some Artist...................
+TAGSong..........................Other.........................
+END
