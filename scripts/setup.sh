@@ -12,6 +12,7 @@ pkgs=(
   desktop-file-utils appstream
   id3
   libcli11-dev nlohmann-json3-dev python3
+  locales
   # benchmark tools: the peers of bench/compare.sh and the profiler
   jdupes fdupes findutils rename linux-perf time
 )
@@ -27,4 +28,21 @@ if [ "${#missing[@]}" -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The suite runs once more under another locale; these two have their own legacy code
+# pages (windows-1253, windows-1251) and letter cases.
+wanted_locales=(el_GR.UTF-8 ru_RU.UTF-8)
+need_gen=0
+for l in "${wanted_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || need_gen=1
+done
+if [ "$need_gen" -eq 1 ]; then
+  echo "setup: generating ${wanted_locales[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  for l in "${wanted_locales[@]}"; do
+    grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  $SUDO locale-gen >/dev/null
 fi

@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build, the
-# sanitizer build, the build without Qt, the format check and a short fuzz run.
+# sanitizer build, the build without Qt, the format check and a short fuzz run. The
+# normal build's suite runs a second time under a Greek locale, and the build without
+# Qt under a Russian one, so that no test leans on the locale it happens to run in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# in_locale LOCALE command...: runs the command with LANG set and no LC_* override.
+in_locale() {
+  local l=$1
+  shift
+  env -u LC_ALL -u LC_CTYPE -u LC_COLLATE -u LC_MESSAGES LANG="$l" "$@"
+}
+
 for preset in default asan noqt; do
   echo "== $preset"
   bash scripts/drop-stale-build.sh "$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
-  ctest --preset "$preset" -j"$jobs"
+  if [ "$preset" = noqt ]; then
+    in_locale ru_RU.UTF-8 ctest --preset "$preset" -j"$jobs"
+  else
+    ctest --preset "$preset" -j"$jobs"
+  fi
+  if [ "$preset" = default ]; then
+    echo "== default under el_GR.UTF-8"
+    in_locale el_GR.UTF-8 ctest --preset "$preset" -j"$jobs"
+  fi
 done
 
 echo "== install"

@@ -46,8 +46,12 @@ class CliEnv : public ConvEnv {
   std::string DefaultComment() const override { return comment_; }
   ID3Rec& TagBuf() override { return tag_; }
   FileSystem& Fs() override { return fs_; }
+  // Files a routine failed on (a tag it could not write) although it went on.
+  void CountFailure() override { ++failedFiles_; }
+  int FailedFiles() const { return failedFiles_; }
 
  private:
+  int failedFiles_ = 0;
   FileSystem& fs_;
   LegacyCodec legacy_;
   const TConvQueue* queue_ = nullptr;

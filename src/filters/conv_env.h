@@ -33,6 +33,9 @@ class ConvEnv {
   virtual std::string DefaultComment() const = 0;  // defcomment
   virtual ID3Rec& TagBuf() = 0;
   virtual FileSystem& Fs() = 0;
+  // A file a routine failed to work on although it went on: the run counts it among
+  // its errors rather than ending with "Everything OK.".
+  virtual void CountFailure() = 0;
 };
 
 // A routine assigns output, or leaves it alone to keep the running text.

@@ -3,13 +3,8 @@
 namespace jov {
 
 namespace {
-// Position of the last "/" or "\\", or npos.
-std::size_t LastSeparator(std::string_view text) {
-  for (std::size_t i = text.size(); i > 0; --i) {
-    if (text[i - 1] == '/' || text[i - 1] == '\\') return i - 1;
-  }
-  return std::string_view::npos;
-}
+// Only "/" separates folders on Linux; a backslash is a character of a name.
+std::size_t LastSeparator(std::string_view text) { return text.rfind('/'); }
 }  // namespace
 
 std::string ExtractNamePart(std::string_view text) {

@@ -7,9 +7,10 @@
 
 namespace jov {
 
-// The text after the last "/" or "\"; the whole text when it holds neither.
+// The text after the last "/"; the whole text when it holds none. A backslash is an
+// ordinary character of a name.
 std::string ExtractNamePart(std::string_view text);
-// The text up to and including its last "/" or "\"; empty when it holds neither.
+// The text up to and including its last "/"; empty when it holds none.
 std::string ExtractFolderPart(std::string_view text);
 // Strips the characters 0 to 32 at both ends.
 std::string TrimText(std::string_view text);

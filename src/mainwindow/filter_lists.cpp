@@ -16,11 +16,26 @@ void Tfrm_Main::SaveFiltersButtonClick() {
   SaveFiltersDlg.InitialDir = StartupDir;
   if (!svc_.dialogs.Execute(SaveFiltersDlg) || SaveFiltersDlg.FileName.empty()) return;
   const std::uint16_t count = ConvQueue.count;
-  WriteFilterListFile(svc_.fs, SaveFiltersDlg.FileName, std::span<const ConvRec>(ConvQueue.slots.data(), count));
+  try {
+    WriteFilterListFile(svc_.fs, SaveFiltersDlg.FileName, std::span<const ConvRec>(ConvQueue.slots.data(), count));
+  } catch (const EFilterListRefused& e) {
+    // A queue the format cannot carry is the user's to change, like an empty one.
+    ShowError(e.what());
+    return;
+  }
   SetStatus(IntToStr(count) + " filters saved.");
 }
 
 void Tfrm_Main::LoadFiltersButtonClick() {
+  try {
+    LoadFilterList();
+  } catch (const EFilterListRefused& e) {
+    // A line too long to read: what was loaded before it stays, as after a bad number.
+    ShowError("Can't load filter list from " + LoadFiltersDlg.FileName + ": " + e.what());
+  }
+}
+
+void Tfrm_Main::LoadFilterList() {
   LoadFiltersDlg.InitialDir = StartupDir;
   if (!svc_.dialogs.Execute(LoadFiltersDlg) || LoadFiltersDlg.FileName.empty()) return;
   const std::string path = LoadFiltersDlg.FileName;

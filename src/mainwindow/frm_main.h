@@ -130,7 +130,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   TConvQueue ConvQueue;
   TRunStats RunStats;
   std::int64_t TotalFileSize = 0;
-  std::map<std::string, std::uint8_t> DriveNotFixed;  // mount point -> 0 fixed, 1 not
+  std::map<std::string, std::uint8_t> DriveNotFixed;  // mount (point and ID) -> 0 fixed, 1 not
   std::string StartupDir;
   std::unique_ptr<TtvAPIThing> SysInfo;
   bool AbortRequested = false;
@@ -243,11 +243,15 @@ class Tfrm_Main : public TForm, public ConvEnv {
   std::string DefaultComment() const override { return defcomment.Text(); }
   ID3Rec& TagBuf() override;
   FileSystem& Fs() override { return svc_.fs; }
+  void CountFailure() override { ++FailedFiles; }
+  std::int32_t FailedFiles = 0;  // counted by the routines since the run began
 
  private:
   void BindEvents();
   // Empties every filter slot and the filter grid down to one empty row.
   void EmptyQueueAndGrid();
+  // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
+  void LoadFilterList();
   // The plan of the run in progress, checked before the undo record is written.
   RunPlan plan_;
   // The record files written for the run in progress.

@@ -38,7 +38,7 @@ void Tfrm_Main::Init() {
   // The drive table: every mount present now, fixed or not.
   DriveNotFixed.clear();
   for (const MountEntry& m : svc_.mounts.Entries()) {
-    DriveNotFixed[m.target] = SysInfo->DriveTypeOf(m.target) == kDriveFixed ? 0 : 1;
+    DriveNotFixed[MountTable::KeyOf(m)] = SysInfo->DriveTypeOf(m.target) == kDriveFixed ? 0 : 1;
   }
 
   // The paths below keep the separator doubled, as the start-up has always logged them;

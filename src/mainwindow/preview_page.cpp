@@ -15,11 +15,8 @@ namespace {
 
 // ExtractNamePart without a copy.
 std::string_view ExtractNamePartView(std::string_view path) {
-  // A plain loop: find_last_of looks each character up in the set with a call.
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (path[i - 1] == '/' || path[i - 1] == '\\') return path.substr(i);
-  }
-  return path;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // Shows the grid again on every way out, also when a filter raises.

@@ -73,7 +73,7 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
     LogDebug("Error in checkdrv(): Report to author!");
     return 1;
   }
-  const auto it = DriveNotFixed.find(svc_.mounts.MountPointOf(path));
+  const auto it = DriveNotFixed.find(svc_.mounts.MountKeyOf(path));
   // A mount that was not there at start-up counts as not fixed.
   return it == DriveNotFixed.end() ? 1 : it->second;
 }
@@ -86,6 +86,7 @@ void Tfrm_Main::RemoveNonFixedFiles() {
 
 void Tfrm_Main::ProcessFiles() {
   SetStatus("");
+  FailedFiles = 0;
   const std::size_t total = FileList.Count();
   RemoveNonFixedFiles();
   const std::size_t valid = FileList.Count();
@@ -148,7 +149,7 @@ void Tfrm_Main::CommitRun() {
       if (IsConflict(s.kind) && FirstOfGroup(s, i)) LogDebug(ConflictLine(plan_, i));
       SetStatus("[!] Applied filters in test mode.");
     }
-    const auto errors = static_cast<std::int64_t>(plan_.conflicts);
+    const auto errors = static_cast<std::int64_t>(plan_.conflicts) + FailedFiles;
     SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
     return;
   }
@@ -163,7 +164,9 @@ void Tfrm_Main::CommitRun() {
               " of " + IntToStr(static_cast<std::int64_t>(plan_.steps.size())) + "): " + out.stopReason);
     return;
   }
-  SetStatus(out.errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(out.errors) + " errors!");
+  // Files a filter failed on (a tag it could not write) count as errors of the run.
+  const std::int64_t errors = static_cast<std::int64_t>(out.errors) + FailedFiles;
+  SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
 }
 
 }  // namespace jov

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <typeinfo>
 
 #include "platform/ioerror.h"
@@ -118,6 +119,16 @@ bool FileSystem::IgnoresCase(int dirFd) {
 int FileSystem::Mkdir(const std::string& path, mode_t mode) { return Result(::mkdir(path.c_str(), mode)); }
 int FileSystem::Chmod(const std::string& path, mode_t mode) { return Result(::chmod(path.c_str(), mode)); }
 
+int FileSystem::ReadLink(const std::string& path, std::string& target) {
+  std::string buf(4096, '\0');
+  const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+  if (n < 0) return -errno;
+  if (static_cast<std::size_t>(n) == buf.size()) return -ENAMETOOLONG;
+  buf.resize(static_cast<std::size_t>(n));
+  target = std::move(buf);
+  return 0;
+}
+
 int FileSystem::Replace(const std::string& from, const std::string& to) {
   return Result(::rename(from.c_str(), to.c_str()));
 }
@@ -162,13 +173,39 @@ FileSystem& RealFileSystem() {
 
 bool CallsFromAnyThread(const FileSystem& fs) { return typeid(fs) == typeid(FileSystem); }
 
-FileHandle::FileHandle(FileSystem& fs, const std::string& path, OpenMode mode) : fs_(fs) {
-  int flags = O_RDONLY;
-  if (mode == OpenMode::kReadWrite) flags = O_RDWR;
-  if (mode == OpenMode::kCreate) flags = O_RDWR | O_CREAT | O_TRUNC;
+FileHandle::FileHandle(FileSystem& fs, const std::string& path, OpenMode mode) : fs_(fs), fd_(-1) {
+  // Non-blocking, so that a FIFO or a device cannot hold the open; the type check
+  // below then refuses them.
+  int flags = O_NONBLOCK | O_NOCTTY;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::kCreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+    case OpenMode::kFolder:
+      flags |= O_RDONLY | O_DIRECTORY;
+      break;
+  }
   if (path.empty()) RaiseIoError(ENOENT);
-  fd_ = fs_.Open(path, flags);
-  if (fd_ < 0) RaiseIoError(-fd_);
+  const int fd = fs_.Open(path, flags);
+  if (fd < 0) RaiseIoError(mode == OpenMode::kFolder || fd != -EISDIR ? -fd : EACCES);
+  fd_ = fd;
+  struct stat st {};
+  const int rc = fs_.Fstat(fd_, st);
+  const bool fits = mode == OpenMode::kFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+  if (rc < 0 || !fits) {
+    fs_.Close(fd_);
+    fd_ = -1;
+    RaiseIoError(rc < 0 ? -rc : EACCES);
+  }
 }
 
 FileHandle::~FileHandle() {
@@ -222,6 +259,11 @@ void FileHandle::Write(const void* buffer, std::size_t n) {
   }
 }
 
+void FileHandle::Truncate(std::int64_t length) {
+  const int rc = fs_.Ftruncate(fd_, static_cast<off_t>(length));
+  if (rc < 0) RaiseIoError(-rc);
+}
+
 void FileHandle::Sync() {
   const int rc = fs_.Fsync(fd_);
   if (rc < 0) RaiseIoError(-rc);
@@ -234,20 +276,58 @@ void FileHandle::Close() {
   if (rc < 0) RaiseIoError(-rc);
 }
 
+std::string FollowLinks(FileSystem& fs, const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the kernel allows
+  std::string p = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (fs.StatAt(AT_FDCWD, p, st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (hops == kMaxLinks) RaiseIoError(ELOOP);
+    std::string target;
+    const int rc = fs.ReadLink(p, target);
+    if (rc < 0) RaiseIoError(-rc);
+    if (target.empty() || target.front() != '/') {
+      const std::size_t slash = p.rfind('/');
+      target = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + target;
+    }
+    p = std::move(target);
+  }
+}
+
 void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_view bytes) {
-  const std::size_t slash = path.rfind('/');
+  const std::string target = FollowLinks(fs, path);
+  struct stat old {};
+  const bool exists = fs.StatAt(AT_FDCWD, target, old) == 0;
+  // Read-only is the owner's missing write bit, checked here because root may write
+  // anything.
+  if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) RaiseIoError(EACCES);
+  const std::size_t slash = target.rfind('/');
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
   const std::string temp =
-      path.substr(0, nameAt) + "." + path.substr(nameAt) + "." + std::to_string(::getpid()) + ".tmp";
+      target.substr(0, nameAt) + "." + target.substr(nameAt) + "." + std::to_string(::getpid()) + ".tmp";
+  bool made = false;
   try {
-    FileHandle file(fs, temp, OpenMode::kCreate);
-    file.Write(bytes.data(), bytes.size());
-    file.Sync();
-    file.Close();
-    const int rc = fs.Replace(temp, path);
+    // A new name only: whatever lies under the temporary name (a leftover of a crash,
+    // a link) is taken away rather than written through.
+    std::optional<FileHandle> file;
+    try {
+      file.emplace(fs, temp, OpenMode::kCreateNew);
+    } catch (const EInOutError&) {
+      if (fs.UnlinkAt(AT_FDCWD, temp) != 0) throw;
+      file.emplace(fs, temp, OpenMode::kCreateNew);
+    }
+    made = true;
+    file->Write(bytes.data(), bytes.size());
+    if (exists) {
+      const int rc = fs.Chmod(temp, old.st_mode & 07777);
+      if (rc < 0) RaiseIoError(-rc);
+    }
+    file->Sync();
+    file->Close();
+    const int rc = fs.Replace(temp, target);
     if (rc < 0) RaiseIoError(-rc);
   } catch (...) {
-    fs.Unlink(temp);
+    if (made) fs.UnlinkAt(AT_FDCWD, temp);
     throw;
   }
 }

@@ -24,7 +24,8 @@ struct DirEntry {
 // Every call returns 0 (or a descriptor, or a byte count) on success and -errno on
 // failure. The forms taking a folder descriptor accept AT_FDCWD. Tests override the
 // virtual calls to make one of them fail; the compositions above them (the rename
-// that never replaces with its link+unlink fallback, the path forms) stay reachable.
+// that never replaces with its link+unlink fallback, the path forms, FileHandle) then
+// run as in the program.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -50,6 +51,8 @@ class FileSystem {
   virtual int ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each);
   virtual int Mkdir(const std::string& path, mode_t mode = 0777);
   virtual int Chmod(const std::string& path, mode_t mode);
+  // readlink(2): the text of a symbolic link.
+  virtual int ReadLink(const std::string& path, std::string& target);
   // Renames over an existing file in one step (for the program's own files).
   virtual int Replace(const std::string& from, const std::string& to);
 
@@ -59,11 +62,11 @@ class FileSystem {
   // name (a link cannot replace anything either); a failed unlink takes the new link
   // away again, so the file never keeps two names.
   int RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
-  // The path forms, relative to the working folder. Kept virtual for older tests.
-  virtual int Rename(const std::string& from, const std::string& to);
-  virtual int Stat(const std::string& path, struct stat& st);
-  virtual int Open(const std::string& path, int flags, mode_t mode = 0644);
-  virtual int Unlink(const std::string& path);
+  // The path forms, relative to the working folder, over the open-folder calls.
+  int Rename(const std::string& from, const std::string& to);
+  int Stat(const std::string& path, struct stat& st);
+  int Open(const std::string& path, int flags, mode_t mode = 0644);
+  int Unlink(const std::string& path);
 
   bool FileExists(const std::string& path);
   bool DirectoryExists(const std::string& path);
@@ -76,13 +79,25 @@ FileSystem& RealFileSystem();
 // several threads at once; a subclass (a test's fake) may count or script its calls.
 bool CallsFromAnyThread(const FileSystem& fs);
 
-// Writes bytes to a hidden file beside path, makes them durable, then puts the file in
-// place of path in one step: the old file stays whole until the new one is complete.
+// The path with the symbolic links of its last part followed, as a write through it
+// would reach; a dangling link gives the file it would create. Raises EInOutError
+// ("I/O error 40") for a loop of links.
+std::string FollowLinks(FileSystem& fs, const std::string& path);
+
+// Writes bytes to a hidden file beside the file that path names (through its symbolic
+// links), makes them durable, then puts the new file in place in one step: the old file
+// stays whole until the new one is complete, a link stays a link, and the new file takes
+// the old one's permission bits. A file whose owner write bit is clear, or that is not a
+// regular file, is not replaced: "File access denied".
 void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_view bytes);
 
-enum class OpenMode { kRead, kReadWrite, kCreate };
+// kCreateNew fails when the name exists (also as a link); kFolder opens a folder, for
+// its sync.
+enum class OpenMode { kRead, kReadWrite, kCreate, kCreateNew, kFolder };
 
-// An open file that closes itself; every operation raises EInOutError on failure.
+// An open file that closes itself; every operation raises EInOutError on failure. The
+// open never blocks, and a FIFO, device, socket or folder where a file is expected is
+// refused with "File access denied", the error of a file that cannot be read.
 class FileHandle {
  public:
   FileHandle(FileSystem& fs, const std::string& path, OpenMode mode);
@@ -100,6 +115,8 @@ class FileHandle {
   // Reads up to n bytes and returns how many were read.
   std::size_t ReadSome(void* buffer, std::size_t n);
   void Write(const void* buffer, std::size_t n);
+  // Cuts the file to length bytes.
+  void Truncate(std::int64_t length);
   void Sync();
   // Closes now, raising the error of the close.
   void Close();

@@ -1,6 +1,8 @@
 #include "platform/mounts.h"
 
 #include <libmount.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -46,59 +48,161 @@ int ClassifyMount(const std::string& fsType, const std::string& source) {
   return kDriveUnknown;
 }
 
-MountTable MountTable::FromSystem() {
+namespace {
+
+std::vector<MountEntry> ReadSystemTable() {
   std::vector<MountEntry> entries;
   libmnt_table* table = mnt_new_table();
-  if (table != nullptr) {
-    if (mnt_table_parse_mtab(table, nullptr) == 0) {
-      libmnt_iter* it = mnt_new_iter(MNT_ITER_FORWARD);
-      libmnt_fs* fs = nullptr;
-      while (it != nullptr && mnt_table_next_fs(table, it, &fs) == 0) {
-        const char* target = mnt_fs_get_target(fs);
-        const char* type = mnt_fs_get_fstype(fs);
-        const char* source = mnt_fs_get_source(fs);
-        if (target == nullptr) continue;
-        entries.push_back({NormalizeMountPoint(target), ClassifyMount(type ? type : "", source ? source : "")});
-      }
-      mnt_free_iter(it);
+  if (table == nullptr) return entries;
+  if (mnt_table_parse_mtab(table, nullptr) == 0) {
+    libmnt_iter* it = mnt_new_iter(MNT_ITER_FORWARD);
+    libmnt_fs* fs = nullptr;
+    while (it != nullptr && mnt_table_next_fs(table, it, &fs) == 0) {
+      const char* target = mnt_fs_get_target(fs);
+      const char* type = mnt_fs_get_fstype(fs);
+      const char* source = mnt_fs_get_source(fs);
+      if (target == nullptr) continue;
+      const dev_t dev = mnt_fs_get_devno(fs);
+      const std::string what = std::to_string(major(dev)) + ":" + std::to_string(minor(dev)) + " " +
+                               (type ? type : "") + " " + (source ? source : "");
+      entries.push_back({NormalizeMountPoint(target), ClassifyMount(type ? type : "", source ? source : ""),
+                         mnt_fs_get_id(fs), what});
     }
-    mnt_unref_table(table);
+    mnt_free_iter(it);
   }
-  return MountTable(std::move(entries));
+  mnt_unref_table(table);
+  return entries;
+}
+
+}  // namespace
+
+// libmount's monitor of the kernel's table; without one the table is read at every
+// query.
+struct MountTable::Live {
+  Live() : monitor(mnt_new_monitor()) {
+    if (monitor != nullptr && mnt_monitor_enable_kernel(monitor, 1) != 0) {
+      mnt_unref_monitor(monitor);
+      monitor = nullptr;
+    }
+    // The first wait arms the monitor.
+    if (monitor != nullptr && mnt_monitor_get_fd(monitor) < 0) {
+      mnt_unref_monitor(monitor);
+      monitor = nullptr;
+    }
+  }
+  ~Live() {
+    if (monitor != nullptr) mnt_unref_monitor(monitor);
+  }
+  Live(const Live&) = delete;
+  Live& operator=(const Live&) = delete;
+
+  // True when the table may have changed since the last call.
+  bool Changed() {
+    if (monitor == nullptr) return true;
+    if (mnt_monitor_wait(monitor, 0) <= 0) return false;
+    const char* file = nullptr;
+    int type = 0;
+    while (mnt_monitor_next_change(monitor, &file, &type) == 0) {
+    }
+    return true;
+  }
+
+  libmnt_monitor* monitor;
+};
+
+MountTable MountTable::FromSystem() {
+  MountTable table;
+  table.live_ = std::make_shared<Live>();
+  table.entries_ = ReadSystemTable();
+  return table;
 }
 
 void MountTable::Set(const std::string& path, int type) {
   const std::string point = NormalizeMountPoint(path);
-  for (auto& e : entries_) {
+  // Each call is a mount attached now.
+  const long id = --lastOwnId_;
+  for (auto& e : overrides_) {
     if (e.target == point) {
       e.type = type;
+      e.id = id;
       return;
     }
   }
-  entries_.push_back({point, type});
+  overrides_.push_back({point, type, id});
 }
 
-std::string MountTable::MountPointOf(const std::string& path) const {
-  if (path.empty() || path[0] != '/') return {};
+std::vector<MountEntry> MountTable::Entries() const {
+  if (live_ && live_->Changed()) entries_ = ReadSystemTable();
+  std::vector<MountEntry> all = entries_;
+  for (const MountEntry& o : overrides_) {
+    bool replaced = false;
+    // Of several mounts at one point the last is the one that shows.
+    for (auto it = all.rbegin(); it != all.rend() && !replaced; ++it) {
+      if (it->target == o.target) {
+        it->type = o.type;
+        it->id = o.id;
+        it->what.clear();
+        replaced = true;
+      }
+    }
+    if (!replaced) all.push_back(o);
+  }
+  return all;
+}
+
+const MountEntry* MountTable::Holder(const std::vector<MountEntry>& entries, const std::string& path) {
+  if (path.empty() || path[0] != '/') return nullptr;
   const MountEntry* best = nullptr;
-  for (const auto& e : entries_) {
+  for (const auto& e : entries) {
     const bool holds = e.target == "/" || path == e.target ||
                        (path.size() > e.target.size() && path.compare(0, e.target.size(), e.target) == 0 &&
                         path[e.target.size()] == '/');
     // Later entries of equal length win: they were mounted over the earlier ones.
     if (holds && (best == nullptr || e.target.size() >= best->target.size())) best = &e;
   }
-  return best ? best->target : std::string();
+  return best;
+}
+
+std::string MountTable::MountPointOf(const std::string& path) const {
+  const std::vector<MountEntry> all = Entries();
+  const MountEntry* e = Holder(all, ResolvedPath(path));
+  return e ? e->target : std::string();
 }
 
 int MountTable::DriveTypeOf(const std::string& path) const {
-  const std::string point = MountPointOf(path);
-  if (point.empty()) return kDriveNoRoot;
-  int type = kDriveNoRoot;
-  for (const auto& e : entries_) {
-    if (e.target == point) type = e.type;
+  const std::vector<MountEntry> all = Entries();
+  const MountEntry* e = Holder(all, ResolvedPath(path));
+  return e ? e->type : kDriveNoRoot;
+}
+
+std::string MountTable::KeyOf(const MountEntry& entry) {
+  return entry.target + "#" + std::to_string(entry.id) + "#" + entry.what;
+}
+
+std::string MountTable::MountKeyOf(const std::string& path) const {
+  const std::vector<MountEntry> all = Entries();
+  const MountEntry* e = Holder(all, ResolvedPath(path));
+  return e ? KeyOf(*e) : std::string();
+}
+
+std::string ResolvedPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  // The longest part of the path that exists, resolved; what follows it as it stands.
+  std::string head = path;
+  std::string tail;
+  for (;;) {
+    char buf[PATH_MAX];
+    if (::realpath(head.c_str(), buf) != nullptr) {
+      std::string resolved(buf);
+      if (tail.empty()) return resolved;
+      return resolved == "/" ? "/" + tail : resolved + "/" + tail;
+    }
+    const std::size_t slash = head.rfind('/');
+    if (slash == 0 || slash == std::string::npos) return path;
+    const std::string part = head.substr(slash + 1);
+    tail = tail.empty() ? part : part + "/" + tail;
+    head.resize(slash);
   }
-  return type;
 }
 
 }  // namespace jov

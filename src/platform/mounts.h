@@ -1,7 +1,9 @@
 // The mount table: which mount holds a path and what kind of drive it is, in the
-// drive type codes of the program (3 is a fixed disk).
+// drive type codes of the program (3 is a fixed disk). The system's table is read live:
+// a mount attached or taken away while the program runs is seen at the next query.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,12 @@ enum DriveType : int {
 struct MountEntry {
   std::string target;  // the mount point, absolute, without trailing "/" (but "/")
   int type = kDriveUnknown;
+  // The kernel's mount ID; a number of the program's own (below 0) for a mount given
+  // by Set.
+  long id = 0;
+  // What is mounted: device, file system type and source. The kernel hands a freed
+  // mount ID to the next mount, so this tells another drive at the same point apart.
+  std::string what = {};
 };
 
 // The drive type of a mount from its file system type and its source device.
@@ -28,21 +36,41 @@ int ClassifyMount(const std::string& fsType, const std::string& source);
 class MountTable {
  public:
   MountTable() = default;
+  // A fixed table, for tests.
   explicit MountTable(std::vector<MountEntry> entries) : entries_(std::move(entries)) {}
 
-  // The mounts of this process, read through libmount.
+  // The mounts of this process, read through libmount and read again whenever the
+  // kernel says the table changed.
   static MountTable FromSystem();
 
-  // From now on PATH is a mount of the given type (replacing an entry at that point).
+  // From now on PATH is a mount of the given type (replacing an entry at that point),
+  // whatever the system's table says.
   void Set(const std::string& path, int type);
-  // The mount point whose prefix of the absolute path is longest; empty when none.
+  // The mount point that holds the file the absolute path leads to, its symbolic links
+  // followed (as far as the path exists); empty when none.
   std::string MountPointOf(const std::string& path) const;
   // kDriveNoRoot when no mount holds the path.
   int DriveTypeOf(const std::string& path) const;
-  const std::vector<MountEntry>& Entries() const { return entries_; }
+  // Names the mount that holds the path, its point and its identity, so that a mount
+  // made later at the same point is told from the one there before; empty when none.
+  std::string MountKeyOf(const std::string& path) const;
+  static std::string KeyOf(const MountEntry& entry);
+  // Every mount as of now, the ones given by Set included.
+  std::vector<MountEntry> Entries() const;
 
  private:
-  std::vector<MountEntry> entries_;
+  struct Live;
+  // The mount point whose prefix of the (resolved) path is longest.
+  static const MountEntry* Holder(const std::vector<MountEntry>& entries, const std::string& path);
+
+  mutable std::vector<MountEntry> entries_;  // the system's, or the fixed ones
+  std::vector<MountEntry> overrides_;
+  long lastOwnId_ = 0;
+  std::shared_ptr<Live> live_;
 };
+
+// The absolute path with its symbolic links, "." and ".." resolved for the part of it
+// that exists; the rest is appended as it stands.
+std::string ResolvedPath(const std::string& path);
 
 }  // namespace jov

@@ -116,12 +116,14 @@ bool TtvAPIThing::ReadVersionInfo(const std::string& /*fileName*/, FixedFileInfo
 }
 
 std::int32_t TtvAPIThing::FileSizeOf(const std::string& fileName) const {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO would hold the open until a writer came. Only a regular file
+  // has a size to tell.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st {};
   const int rc = ::fstat(fd, &st);
   ::close(fd);
-  if (rc != 0) return -1;
+  if (rc != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size & 0xFFFFFFFF));
 }
 

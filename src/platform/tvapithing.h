@@ -42,7 +42,8 @@ class TtvAPIThing {
 
   // The version numbers compiled into the program.
   bool ReadVersionInfo(const std::string& fileName, FixedFileInfo& info) const;
-  // The low 32 bits of the size as a signed value; -1 when the file cannot be opened.
+  // The low 32 bits of the size as a signed value; -1 when the file cannot be opened or
+  // is no regular file.
   std::int32_t FileSizeOf(const std::string& fileName) const;
   // The drive type of the mount that holds the path.
   int DriveTypeOf(const std::string& path) const { return mounts_.DriveTypeOf(path); }

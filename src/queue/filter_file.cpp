@@ -20,6 +20,19 @@ constexpr char kEndOfFile = '\x1A';
 
 bool CanHoldParam(std::string_view text) { return text.find_first_of("\r\n\x1A") == std::string_view::npos; }
 
+// The first characters of a line, marked as cut when there is more.
+std::string Excerpt(const std::string& line) {
+  const std::u32string chars = DecodeUtf8(line);
+  if (chars.size() <= kFilterListExcerpt) return line;
+  return EncodeUtf8(std::u32string_view(chars).substr(0, kFilterListExcerpt)) + "...";
+}
+
+std::int32_t NumberOf(const std::string& line) {
+  const std::optional<std::int32_t> n = TryStrToInt(line);
+  if (!n) throw EConvertError("'" + Excerpt(line) + "' is not a valid integer value");
+  return *n;
+}
+
 }  // namespace
 
 bool FilterListCountAccepted(std::int32_t count) { return count != 0 && count <= kMaxFilterListCount; }
@@ -28,14 +41,14 @@ std::string FormatFilterList(std::span<const ConvRec> filters) {
   // A longer list would be refused by the loader: better to say so now than to write
   // a file that cannot be loaded again.
   if (filters.size() > static_cast<std::size_t>(kMaxFilterListCount)) {
-    throw JovError("Can't save more than " + IntToStr(kMaxFilterListCount) + " filters!");
+    throw EFilterListRefused("Can't save more than " + IntToStr(kMaxFilterListCount) + " filters!");
   }
   std::string out = IntToStr(static_cast<std::int64_t>(filters.size())) + "\r\n";
   for (std::size_t k = 0; k < filters.size(); ++k) {
     const ConvRec& f = filters[k];
     if (!CanHoldParam(f.Param1) || !CanHoldParam(f.Param2)) {
-      throw JovError("Can't save filter " + IntToStr(static_cast<std::int64_t>(k + 1)) +
-                     ": a parameter holds a line break!");
+      throw EFilterListRefused("Can't save filter " + IntToStr(static_cast<std::int64_t>(k + 1)) +
+                               ": a parameter holds a line break!");
     }
     out += f.TypeNo <= kLastKnownType ? IntToStr(f.TypeNo) : std::string("13");
     out += "\r\n";
@@ -70,6 +83,7 @@ bool FilterListReader::Fill() {
 }
 
 std::string FilterListReader::ReadLine() {
+  ++lineNo_;
   std::string raw;
   while (!ended_) {
     if (pos_ >= buffer_.size() && !Fill()) {
@@ -82,6 +96,10 @@ std::string FilterListReader::ReadLine() {
       if (buffer_[i] != '\r') raw.push_back(buffer_[i]);
     }
     pos_ = end;
+    if (raw.size() > kMaxFilterListLine) {
+      throw EFilterListRefused("Line " + IntToStr(static_cast<std::int64_t>(lineNo_)) + " is longer than " +
+                               IntToStr(static_cast<std::int64_t>(kMaxFilterListLine)) + " bytes!");
+    }
     if (stop == std::string::npos) continue;
     if (buffer_[stop] == kEndOfFile) {
       ended_ = true;
@@ -94,19 +112,19 @@ std::string FilterListReader::ReadLine() {
   return codec_.FromLegacy(raw);
 }
 
-std::int32_t FilterListReader::ReadCount() { return StrToInt(ReadLine()); }
+std::int32_t FilterListReader::ReadCount() { return NumberOf(ReadLine()); }
 
 FilterListEntry FilterListReader::ReadFilter() {
   FilterListEntry entry;
   entry.TypeLine = ReadLine();
-  entry.Filter.TypeNo = static_cast<std::uint8_t>(StrToInt(entry.TypeLine) & 0xFF);
+  entry.Filter.TypeNo = static_cast<std::uint8_t>(NumberOf(entry.TypeLine) & 0xFF);
   entry.Filter.Param1 = ReadLine();
   entry.Filter.Param2 = ReadLine();
   return entry;
 }
 
 void CheckFilterParams(const ConvRec& filter) {
-  if (filter.TypeNo == kCaseType) StrToInt(filter.Param1);
+  if (filter.TypeNo == kCaseType) NumberOf(filter.Param1);
 }
 
 }  // namespace jov

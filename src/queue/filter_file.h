@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
+#include "base/errors.h"
 #include "filters/conv_env.h"
 
 namespace jov {
@@ -18,13 +19,25 @@ class FileHandle;
 class FileSystem;
 
 constexpr std::int32_t kMaxFilterListCount = 512;
+// The longest line a filter list may hold, in bytes (carriage returns not counted): far
+// more than any parameter the edits give, and a bound on what a broken file costs.
+constexpr std::size_t kMaxFilterListLine = 64 * 1024;
+// Error texts show at most this many characters of a bad line.
+constexpr std::size_t kFilterListExcerpt = 40;
+
+// What the user is told in the error box of user mistakes (titled "Error"), not in the
+// application's error box: a queue the format cannot carry, a line too long to read.
+class EFilterListRefused : public JovError {
+ public:
+  using JovError::JovError;
+};
 
 // The loader refuses a count of 0 or above 512; a negative count loads nothing.
 bool FilterListCountAccepted(std::int32_t count);
 
 // The file's text: UTF-8, every line ended by CR LF, type numbers above 12 as "13".
-// Raises JovError when a parameter holds a CR, LF or 1A byte, which the format cannot
-// carry.
+// Raises EFilterListRefused for more than 512 filters or a parameter that holds a CR,
+// LF or 1A byte, which the format cannot carry.
 std::string FormatFilterList(std::span<const ConvRec> filters);
 
 // Writes the list to path. The text goes to a hidden file beside it first, so a failed
@@ -40,7 +53,9 @@ struct FilterListEntry {
 // Reads a filter list one value at a time, so that the loader can log each group and
 // keep what it read before a bad one. A line ends at LF; CR bytes are dropped; a 1A byte
 // ends the file; lines past the end read as empty. A line that is not UTF-8 is read in
-// the legacy code page.
+// the legacy code page. A line longer than kMaxFilterListLine raises
+// EFilterListRefused "Line N is longer than 65536 bytes!" without reading the rest of
+// it; a conversion error quotes at most kFilterListExcerpt characters of the line.
 class FilterListReader {
  public:
   FilterListReader(std::string_view contents, const LegacyCodec& codec);
@@ -65,13 +80,15 @@ class FilterListReader {
 
   const LegacyCodec& codec_;
   std::unique_ptr<FileHandle> file_;
+  std::size_t lineNo_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool ended_ = false;
 };
 
 // The check a filter passes before the queue shows it: a Case filter's parameter 1 must
-// be an integer (EConvertError "'%s' is not a valid integer value").
+// be an integer (EConvertError "'%s' is not a valid integer value", %s cut to an
+// excerpt).
 void CheckFilterParams(const ConvRec& filter);
 
 }  // namespace jov

@@ -178,7 +178,7 @@ std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undo
     first += n;
   } while (first < oldPaths.size());
   // The renames are durable only once the folder itself is synced.
-  FileHandle folder(fs, undoDir, OpenMode::kRead);
+  FileHandle folder(fs, undoDir, OpenMode::kFolder);
   folder.Sync();
   folder.Close();
   return written;

@@ -12,6 +12,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -121,16 +122,10 @@ TEST_F(ConfigFileOnDisk, OtherSizesAreAMismatch) {
 }
 
 // A read-only file: any open that asks for write access is denied.
-class ReadOnlyFs : public FileSystem {
- public:
-  int Open(const std::string& p, int flags, mode_t mode) override {
-    return (flags & O_ACCMODE) != O_RDONLY ? -EACCES : FileSystem::Open(p, flags, mode);
-  }
-};
-
 TEST_F(ConfigFileOnDisk, ReadOnlyFileLoads) {
   Put(HandFixture());
-  ReadOnlyFs fs;
+  test::FailingFs fs;
+  fs.FailWrites("", EACCES);
   EXPECT_EQ(LoadConfigFile(fs, path_, Codec()).Config, FixtureRec());
   EXPECT_THROW(SaveConfigFile(fs, path_, FixtureRec(), Codec()), EInOutError);
 }
@@ -147,22 +142,17 @@ TEST_F(ConfigFileOnDisk, MissingFileRaises) {
 TEST_F(ConfigFileOnDisk, FailedSaveKeepsTheOldFile) {
   struct Case {
     const char* name;
-    int openErr, syncErr;
+    test::FsOp op;
+    int err;
     const char* message;
   };
-  class Failing : public FileSystem {
-   public:
-    int openErr = 0, syncErr = 0;
-    int Open(const std::string& p, int flags, mode_t mode) override {
-      return openErr != 0 ? -openErr : FileSystem::Open(p, flags, mode);
-    }
-    int Fsync(int fd) override { return syncErr != 0 ? -syncErr : FileSystem::Fsync(fd); }
-  };
-  for (const Case& c : {Case{"create", EACCES, 0, "File access denied"}, Case{"sync", 0, ENOSPC, "Disk full"}}) {
+  for (const Case& c :
+       {Case{"create", test::FsOp::kOpenAt, EACCES, "File access denied"},
+        Case{"write", test::FsOp::kPWrite, ENOSPC, "Disk full"}, Case{"sync", test::FsOp::kFsync, ENOSPC, "Disk full"},
+        Case{"replace", test::FsOp::kReplace, EXDEV, "I/O error 18"}}) {
     Put(HandFixture());
-    Failing fs;
-    fs.openErr = c.openErr;
-    fs.syncErr = c.syncErr;
+    test::FailingFs fs;
+    fs.FailFrom(c.op, 1, c.err);
     try {
       SaveConfigFile(fs, path_, ConfigRec{}, Codec());
       ADD_FAILURE() << c.name;

@@ -42,7 +42,7 @@ TEST(ApplyFilters, EmptyQueueReturnsTheText) {
 TEST(ApplyFilters, NamePartFiltersDropTheFolderAndChain) {
   ChainEnv env;
   env.Add(1, "new_");
-  EXPECT_EQ(env.Run("C:\\Music\\song.mp3"), "new_song.mp3");
+  EXPECT_EQ(env.Run("/Music/song.mp3"), "new_song.mp3");
   env.Add(2, "_b");
   EXPECT_EQ(env.Run("/x/song.mp3"), "new_song_b.mp3");
 }

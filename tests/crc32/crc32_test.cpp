@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -92,35 +93,26 @@ TEST(FileCRC32, MissingFileGivesCode2AndLeavesCount) {
   EXPECT_EQ(count, 777);
 }
 
-// A folder opens but cannot be read: the read's code comes back, nothing raises.
-TEST(FileCRC32, ReadFailureGivesItsCode) {
+// A folder or a FIFO is no file to read: refused at the open with code 5, without
+// waiting for a writer, and nothing raises.
+TEST(FileCRC32, FolderAndFifoAreRefusedAtTheOpen) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path("sub"));
-  std::uint32_t crc = 1;
-  std::int64_t count = 777;
-  EXPECT_EQ(FileCRC32(dir.Path("sub"), crc, count), 21);  // EISDIR, "I/O error 21"
-  EXPECT_EQ(crc, 0u);
-  EXPECT_EQ(count, 0);
-}
-
-class DenyingFs : public FileSystem {
- public:
-  int Open(const std::string&, int, mode_t) override { return -EACCES; }
-};
-
-class RecordingFs : public FileSystem {
- public:
-  std::vector<int> flags;
-  int Open(const std::string& path, int f, mode_t mode) override {
-    flags.push_back(f);
-    return FileSystem::Open(path, f, mode);
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+  for (const char* name : {"sub", "fifo"}) {
+    std::uint32_t crc = 1;
+    std::int64_t count = 777;
+    EXPECT_EQ(FileCRC32(dir.Path(name), crc, count), 5) << name;
+    EXPECT_EQ(crc, 0u);
+    EXPECT_EQ(count, 777);
   }
-};
+}
 
 TEST(FileCRC32, AccessDeniedGivesCode5) {
   TempDir dir;
   const std::string path = dir.Write("f", "data");
-  DenyingFs fs;
+  test::FailingFs fs;
+  fs.FailFrom(test::FsOp::kOpenAt, 1, EACCES);
   std::uint32_t crc = 1;
   std::int64_t count = 5;
   EXPECT_EQ(FileCRC32(path, crc, count, fs), 5);
@@ -133,13 +125,14 @@ TEST(FileCRC32, ReadOnlyFileOpenedForReadingOnly) {
   TempDir dir;
   const std::string path = dir.Write("ro", "123456789");
   ::chmod(path.c_str(), 0444);
-  RecordingFs fs;
+  // Opens for writing are refused: the checksum comes only from an open for reading.
+  test::FailingFs fs;
+  fs.FailWrites("", EACCES);
   std::uint32_t crc = 0;
   std::int64_t count = 0;
   EXPECT_EQ(FileCRC32(path, crc, count, fs), 0);
   EXPECT_EQ(crc, 0xCBF43926u);
-  ASSERT_EQ(fs.flags.size(), 1u);
-  EXPECT_EQ(fs.flags[0] & O_ACCMODE, O_RDONLY);
+  EXPECT_EQ(fs.Count(test::FsOp::kOpenAt), 1);
 }
 
 // Reads that cover one bad byte fail, as a bad sector does.

@@ -10,12 +10,14 @@
 namespace jov {
 namespace {
 
-TEST(ExtractNamePart, TakesTheTextAfterTheLastSlashOrBackslash) {
+// Only "/" separates folders: a backslash belongs to the name.
+TEST(ExtractNamePart, TakesTheTextAfterTheLastSlash) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"C:\\dir/sub\\file.txt", "file.txt"},
+      {"/music/AC\\DC - song.mp3", "AC\\DC - song.mp3"},
       {"/home/u/dir\\sub/file.txt", "file.txt"},
       {"file.txt", "file.txt"},
-      {"C:\\dir\\", ""},
+      {"back\\", "back\\"},
+      {"/dir/", ""},
       {"/", ""},
       {"", ""},
       {"/Μουσική/τραγούδι.mp3", "τραγούδι.mp3"},
@@ -25,7 +27,8 @@ TEST(ExtractNamePart, TakesTheTextAfterTheLastSlashOrBackslash) {
 }
 
 TEST(ExtractFolderPart, KeepsTheSeparator) {
-  EXPECT_EQ(ExtractFolderPart("C:\\dir/sub\\file.txt"), "C:\\dir/sub\\");
+  EXPECT_EQ(ExtractFolderPart("/a\\b/c\\d"), "/a\\b/");
+  EXPECT_EQ(ExtractFolderPart("AC\\DC.mp3"), "");
   EXPECT_EQ(ExtractFolderPart("/a/b"), "/a/");
   EXPECT_EQ(ExtractFolderPart("file.txt"), "");
   const std::string path = "/\xce\xb1/b\xff/x";

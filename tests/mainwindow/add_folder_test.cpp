@@ -12,22 +12,13 @@
 
 #include "base/errors.h"
 #include "mainwindow/add_folder_form.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Folders whose listing is refused.
-class RefusingFs : public FileSystem {
- public:
-  std::vector<std::string> refused;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (std::find(refused.begin(), refused.end(), path) != refused.end()) return -EACCES;
-    return FileSystem::Open(path, flags, mode);
-  }
-};
 
 // The paths of the list below root, sorted.
 std::vector<std::string> Relative(const Tfrm_Main& f, const std::string& root) {
@@ -129,18 +120,37 @@ TEST(ScanFolder, FollowsLinksToFilesOnlyAndSkipsOtherKinds) {
   EXPECT_EQ(w.form->TotalFileSize, 5 + 7);  // a link counts with the size of its file
 }
 
+// A subfolder that becomes a link to another folder between the listing and the scan
+// of it is not followed: only real folders below the top one are entered.
+TEST(ScanFolder, SubfolderSwappedForALinkIsNotEntered) {
+  FailingFs watch;
+  TestWindow w(watch);
+  const std::string root = w.dir.Path() + "/m";
+  w.dir.File("m/sub/in.mp3");
+  w.dir.File("elsewhere/out.mp3");
+  watch.before = [&](const FailingFs::Call& c) {
+    if (c.op != FsOp::kOpenAt || c.path != root + "/sub") return;
+    fs::remove_all(c.path);
+    fs::create_directory_symlink(w.dir.Path() + "/elsewhere", c.path);
+  };
+  AddFolder(w, root, "*.mp3", true);
+  EXPECT_TRUE(w.form->FileList.Entries().empty());
+  EXPECT_EQ(watch.Count(FsOp::kOpenAt, "/m/sub"), 1);
+}
+
 TEST(ScanFolder, FolderThatCannotBeListedIsSkippedQuietly) {
-  RefusingFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string root = w.dir.Path() + "/m";
   w.dir.File("m/a/1.mp3");
   w.dir.File("m/b/2.mp3");
   w.dir.File("m/3.mp3");
-  fs.refused = {root + "/a"};
+  fs.FailPath(FsOp::kOpenAt, root + "/a", EACCES);
   AddFolder(w, root, "*.mp3", true);
   EXPECT_EQ(Relative(*w.form, root + "/"), (std::vector<std::string>{"3.mp3", "b/2.mp3"}));
   EXPECT_TRUE(w.dialogs.boxes.empty());
-  fs.refused = {root};
+  fs.Clear();
+  fs.FailPath(FsOp::kOpenAt, root, EACCES);
   w.form->ClearListButton.Click();
   AddFolder(w, root, "*.mp3", true);
   EXPECT_TRUE(w.form->FileList.Empty());
@@ -310,7 +320,7 @@ TEST(AddFolderDialog, ShowHideAndActivationMoveTheFolder) {
   EXPECT_EQ(d.dirbox1.Directory(), NormalFolder(f.StartupDir));
   // Add Files starts in the folder the dialog's list holds, the program's folder now.
   fs::create_directories(f.StartupDir);
-  w.dialogs.fileAnswers.push_back({});
+  w.dialogs.Answer("OpenDialog1", {});
   f.AddFilesButton.Click();
   EXPECT_EQ(f.OpenDialog1.InitialDir, NormalFolder(f.StartupDir));
 

@@ -24,7 +24,7 @@ TEST(ConfigHandlers, RestartKeepsWhatTheFileHoldsAndNothingElse) {
   ASSERT_EQ(w.dir.Read("sd/jov.cfg").size(), 96u);
 
   // A fresh window over the same folder loads the file at start-up.
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts;
   Tfrm_Main again(Services{dialogs, dialogs, dialogs, RealFileSystem(), mounts, w.form->StartupDir, true});
   again.Init();
@@ -49,12 +49,11 @@ TEST(ConfigHandlers, AlphaOffTheTableMovesTheArrowsToTheNearestStep) {
 }
 
 TEST(ConfigHandlers, FailedSaveLeavesTheOldFileWhole) {
-  FailingOpenFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string old(96, '\1');
   w.dir.File("sd/jov.cfg", old);
-  fs.failSuffix = ".tmp";
-  fs.failErrno = ENOSPC;
+  fs.FailPath(FsOp::kOpenAt, ".tmp", ENOSPC);
   w.form->dbug.Clear();
   EXPECT_THROW(w.form->SaveConfigButton.Click(), EInOutError);
   EXPECT_EQ(w.dir.Read("sd/jov.cfg"), old);
@@ -63,10 +62,10 @@ TEST(ConfigHandlers, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST(ConfigHandlers, DeniedLoadChangesNoSetting) {
-  FailingOpenFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   w.dir.File("sd/jov.cfg", std::string(96, '\0'));
-  fs.failSuffix = "jov.cfg";
+  fs.FailPath(FsOp::kOpenAt, "jov.cfg", EACCES);
   try {
     w.form->LoadConfigButton.Click();
     FAIL() << "no error";

@@ -27,7 +27,7 @@ TEST(Alpha, OnlyTheLowByteCountsAndWithoutTranslucencyNothingChanges) {
   EXPECT_EQ(w.form->WindowAlpha(), 255);
 
   ScratchDir dir;
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts;
   Tfrm_Main opaque(Services{dialogs, dialogs, dialogs, RealFileSystem(), mounts, dir.Path(), false});
   opaque.Init();

@@ -6,17 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FailingChmodFs : public FileSystem {
- public:
-  int Chmod(const std::string&, mode_t) override { return -EPERM; }
-};
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -128,7 +124,7 @@ TEST_P(RenameInPlace, RenamesWithoutReplacing) {
   fs::create_directories(w.dir.Path() + "/sub");
   w.Add({a});
   w.form->fnamelist.Select(0, 0);
-  w.dialogs.inputAnswers.push_back(c.typed ? std::optional(w.dir.Path() + "/" + *c.typed) : std::nullopt);
+  w.dialogs.AnswerInput(c.typed ? std::optional(w.dir.Path() + "/" + *c.typed) : std::nullopt);
   w.form->EraseFiles("Insert");
 
   const std::string now = c.ok && c.typed ? w.dir.Path() + "/" + *c.typed : a;
@@ -161,10 +157,10 @@ TEST(RenameInPlace, MissingFileOrEmptyNameFails) {
   const std::string a = w.dir.File("a.mp3");
   w.Add({a});
   w.form->fnamelist.Select(0, 0);
-  w.dialogs.inputAnswers.push_back("");
+  w.dialogs.AnswerInput("");
   w.form->EraseFiles("Space");
   fs::remove(a);
-  w.dialogs.inputAnswers.push_back(std::nullopt);
+  w.dialogs.AnswerInput(std::nullopt);
   w.form->EraseFiles("Space");
   EXPECT_EQ(w.dialogs.boxes.size(), 2u);
   EXPECT_EQ(w.form->FileList[0], a);
@@ -178,7 +174,7 @@ TEST(RenameInPlace, RelativeNameIsTakenInTheWorkingFolderAndStoredInFull) {
   const fs::path before = fs::current_path();
   fs::current_path(w.dir.Path());
   const std::string cwd = fs::current_path().string();
-  w.dialogs.inputAnswers.push_back("rel.mp3");
+  w.dialogs.AnswerInput("rel.mp3");
   w.form->EraseFiles("Space");
   fs::current_path(before);
   EXPECT_EQ(w.dir.Read("rel.mp3"), "A");
@@ -205,7 +201,7 @@ TEST_P(ClearReadOnly, SetsTheOwnersWriteBitOnlyWhenAsked) {
   w.Add({a});
   w.form->fnamelist.Select(0, 0);
   w.form->dbug.Clear();
-  w.dialogs.inputAnswers.push_back(w.dir.Path() + "/b.mp3");
+  w.dialogs.AnswerInput(w.dir.Path() + "/b.mp3");
   w.form->EraseFiles("Insert");
   // The rename goes ahead either way.
   EXPECT_TRUE(w.dir.Exists("b.mp3"));
@@ -221,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClearReadOnly,
                                            ReadOnlyCase{false, 0444, false}, ReadOnlyCase{true, 0644, false}));
 
 TEST(ClearReadOnlyDirect, MissingFileOrRefusedChangeIsNotCounted) {
-  FailingChmodFs fs;
+  FailingFs fs;
+  fs.FailFrom(FsOp::kChmod, 1, EPERM);
   TestWindow w(fs);
   w.form->cfgRemoveRO.SetChecked(true);
   EXPECT_FALSE(w.form->ClearReadOnly(w.dir.Path() + "/none"));

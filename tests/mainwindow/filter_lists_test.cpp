@@ -4,19 +4,11 @@
 #include <cerrno>
 
 #include "base/errors.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
-
-// The disk is full for the new file that is to replace the old one.
-class FullDiskFs : public FileSystem {
- public:
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (path.ends_with(".tmp")) return -ENOSPC;
-    return FileSystem::Open(path, flags, mode);
-  }
-};
 
 TEST(FilterLists, BothDialogsStartInTheProgramFolder) {
   TestWindow w;
@@ -34,7 +26,7 @@ TEST(FilterLists, ShorterListLeavesNoRowOfTheLongerQueue) {
   TestWindow w;
   for (const char* p : {"a", "b", "c", "d", "e"}) w.AddFilter(0, p);
   const std::string file = w.dir.File("two.jvx", "2\r\n2\r\ns\r\n\r\n11\r\n\r\n\r\n");
-  w.dialogs.fileAnswers.push_back({file});
+  w.dialogs.Answer("LoadFiltersDlg", {file});
   w.form->LoadFiltersButton.Click();
   TStringGrid& g = w.form->convq;
   EXPECT_EQ(w.form->ConvQueue.count, 2);
@@ -49,11 +41,13 @@ TEST(FilterLists, ShorterListLeavesNoRowOfTheLongerQueue) {
 }
 
 TEST(FilterLists, FailedSaveKeepsTheOldFileAndWritesNoStatus) {
-  FullDiskFs fs;
+  // The disk is full for the new file that is to replace the old one.
+  FailingFs fs;
+  fs.FailPath(FsOp::kOpenAt, ".tmp", ENOSPC);
   TestWindow w(fs);
   const std::string file = w.dir.File("old.jvx", "1\r\n1\r\nold\r\n\r\n");
   w.AddFilter(0, "new");
-  w.dialogs.fileAnswers.push_back({file});
+  w.dialogs.Answer("SaveFiltersDlg", {file});
   try {
     w.form->SaveFiltersButton.Click();
     FAIL() << "no error";

@@ -5,19 +5,11 @@
 #include <cerrno>
 
 #include "base/errors.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
-
-// Refuses to open the one file named.
-class DenyingFs : public FileSystem {
- public:
-  std::string denied;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    return path == denied ? -EACCES : FileSystem::Open(path, flags, mode);
-  }
-};
 
 std::vector<std::string> MainButtons(const Tfrm_Main& f) {
   std::vector<std::string> off;
@@ -29,14 +21,15 @@ std::vector<std::string> MainButtons(const Tfrm_Main& f) {
 }
 
 TEST(DupeCheck, FileThatMayNotBeReadIsNoCopyOfAnEmptyFile) {
-  DenyingFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string empty = w.dir.File("empty", "");
-  fs.denied = w.dir.File("secret", "");
-  w.Add({fs.denied, empty});
+  const std::string denied = w.dir.File("secret", "");
+  fs.FailPath(FsOp::kOpenAt, "/secret", EACCES);
+  w.Add({denied, empty});
   w.form->dbug.Clear();
   w.form->DupeCheckButton.Click();
-  EXPECT_EQ(w.form->dbug.Lines(), (std::vector<std::string>{"[i] CRC buffers: 16", "[!] CRC: cannot read " + fs.denied +
+  EXPECT_EQ(w.form->dbug.Lines(), (std::vector<std::string>{"[i] CRC buffers: 16", "[!] CRC: cannot read " + denied +
                                                                                        ": File access denied"}));
   EXPECT_EQ(w.form->status.Panel(2), "No identical files found!");
 }
@@ -47,7 +40,7 @@ TEST(DupeCheck, ErrorDuringTheCheckGivesTheWindowBack) {
   w.form->cfgDebug.SetChecked(false);
   const std::string caption = w.form->Caption();
   std::vector<std::string> offWhileRunning;
-  w.dialogs.pumped.push_back([&] {
+  w.dialogs.Pump([&] {
     offWhileRunning = MainButtons(*w.form);
     throw EInOutError("Disk full", 101);
   });

@@ -5,25 +5,11 @@
 #include <cerrno>
 #include <functional>
 
-#include "support/path_at.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
 namespace {
-
-// Fails the renames for which fail(from, to, callNumber) gives an errno.
-class FaultyFs : public FileSystem {
- public:
-  std::function<int(const std::string&, const std::string&, int)> fail;
-  int calls = 0;
-  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
-    ++calls;
-    if (fail) {
-      if (const int err = fail(PathAt(fromDir, from), PathAt(toDir, to), calls); err != 0) return -err;
-    }
-    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
-  }
-};
 
 bool Logged(const Tfrm_Main& f, const std::string& line) {
   for (const auto& l : f.dbug.Lines()) {
@@ -33,13 +19,13 @@ bool Logged(const Tfrm_Main& f, const std::string& line) {
 }
 
 TEST(Process, CaseOnlyChangeGoesThroughTemporaryName) {
-  FaultyFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   // A file system that ignores letter case refuses the direct rename: the name exists.
-  fs.fail = [&](const std::string& from, const std::string& to, int) {
-    return from == a && to == w.dir.Path() + "/a.mp3" ? EEXIST : 0;
-  };
+  fs.FailWhen(
+      FsOp::kRenameAt, [&](const FailingFs::Call& c) { return c.path == a && c.other == w.dir.Path() + "/a.mp3"; },
+      EEXIST);
   w.Add({a});
   w.AddFilter(5, "1");
   w.form->renchk.SetChecked(true);
@@ -49,18 +35,17 @@ TEST(Process, CaseOnlyChangeGoesThroughTemporaryName) {
   EXPECT_FALSE(w.dir.Exists("A.mp3.JOVtemp"));
   EXPECT_EQ(w.dir.Read("a.mp3"), "data");
   EXPECT_EQ(w.form->status.Panel(2), "[!] Everything OK.");
-  EXPECT_EQ(fs.calls, 3);
+  EXPECT_EQ(fs.Count(FsOp::kRenameAt), 3);
 }
 
 TEST(Process, NumberedFallbackKeepsFolderAndExtension) {
-  FaultyFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   w.dir.File("_00001.mp3", "other");
   // Neither the direct rename nor the temporary name works.
-  fs.fail = [&](const std::string&, const std::string& to, int) {
-    return to.find("_0000") == std::string::npos ? EACCES : 0;
-  };
+  fs.FailWhen(
+      FsOp::kRenameAt, [](const FailingFs::Call& c) { return c.other.find("_0000") == std::string::npos; }, EACCES);
   w.Add({a});
   w.AddFilter(5, "1");
   w.form->renchk.SetChecked(true);
@@ -73,11 +58,12 @@ TEST(Process, NumberedFallbackKeepsFolderAndExtension) {
 }
 
 TEST(Process, CaseOnlyChangeThatFailsEveryWayCountsAnError) {
-  FaultyFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   const std::string b = w.dir.File("B.mp3", "more");
-  fs.fail = [&](const std::string& from, const std::string&, int) { return from == a ? EACCES : 0; };
+  fs.FailWhen(
+      FsOp::kRenameAt, [&](const FailingFs::Call& c) { return c.path == a; }, EACCES);
   w.Add({a, b});
   w.AddFilter(5, "1");
   w.form->renchk.SetChecked(true);
@@ -93,11 +79,11 @@ TEST(Process, CaseOnlyChangeThatFailsEveryWayCountsAnError) {
 class FailingThirdRename : public ::testing::TestWithParam<int> {};
 
 TEST_P(FailingThirdRename, StopsTheCommitAndLosesNothing) {
-  FaultyFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   std::vector<std::string> files;
   for (const char* n : {"a", "b", "c", "d"}) files.push_back(w.dir.File(std::string(n) + ".txt", n));
-  fs.fail = [](const std::string&, const std::string&, int call) { return call == 3 ? GetParam() : 0; };
+  fs.FailCall(FsOp::kRenameAt, 3, GetParam());
   w.Add(files);
   w.AddFilter(0, "x_");
   w.form->renchk.SetChecked(true);

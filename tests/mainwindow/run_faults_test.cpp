@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "support/path_at.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 #include "undodb/undo_journal.h"
 
@@ -17,16 +17,6 @@ namespace jov::test {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-class FailKthRename : public FileSystem {
- public:
-  int failAt = 0, err = 0, calls = 0;
-  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
-    // Only the renames of the user's files count, not those of the record.
-    if (PathAt(fromDir, from).find("/JOV-Undo/") == std::string::npos && ++calls == failAt) return -err;
-    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
-  }
-};
 
 // name -> content of every file of the folder (not of its subfolders).
 std::map<std::string, std::string> TreeOf(const ScratchDir& dir, const std::string& sub) {
@@ -45,7 +35,7 @@ struct Fault {
 class RunFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(RunFaults, NothingIsLostAndTheUndoRestoresTheTree) {
-  FailKthRename fs;
+  FailingFs fs;
   TestWindow w(fs);
   stdfs::create_directories(w.dir.Path("sd/JOV-Undo"));
   std::vector<std::string> files;
@@ -56,11 +46,14 @@ TEST_P(RunFaults, NothingIsLostAndTheUndoRestoresTheTree) {
       {"a.txt", "b.txt"}, {"b.txt", "c.txt"}, {"c.txt", "a.txt"}, {"d.txt", "e.txt"}, {"e.txt", "f.txt"}};
   w.Add(files);
   w.AddFilter(3, "acbzed", "zacbfe");
-  fs.failAt = GetParam().k;
-  fs.err = GetParam().err;
+  // Only the renames of the user's files count, not those of the record.
+  const auto usersFile = [](const FailingFs::Call& c) { return c.path.find("/JOV-Undo/") == std::string::npos; };
+  fs.FailCall(FsOp::kRenameAt, GetParam().k, GetParam().err, usersFile);
   w.form->renchk.SetChecked(true);
   w.form->gobutton.Click();
-  EXPECT_EQ(fs.calls >= fs.failAt, true) << "the fault was not reached";
+  int userRenames = 0;
+  for (const auto& c : fs.calls) userRenames += c.op == FsOp::kRenameAt && usersFile(c);
+  EXPECT_GE(userRenames, GetParam().k) << "the fault was not reached";
   EXPECT_TRUE(w.form->status.Panel(2).starts_with("[#] Stopped at ")) << w.form->status.Panel(2);
 
   // Every content once, under one of the names it may have.
@@ -81,7 +74,7 @@ TEST_P(RunFaults, NothingIsLostAndTheUndoRestoresTheTree) {
   }
 
   // The undo, with the disk well again.
-  fs.failAt = 0;
+  fs.Clear();
   w.form->PageControl1.Open(&w.form->TabSheet4);
   w.form->undo.Select(1, 1);
   w.form->UndoRunButton.Click();

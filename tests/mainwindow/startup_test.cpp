@@ -33,7 +33,7 @@ struct Rig {
     return false;
   }
   ScratchDir dir;
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts;
   std::unique_ptr<Tfrm_Main> form;
 };
@@ -66,7 +66,7 @@ TEST(Splash, WithoutTheSwitchPausesWhileMessagesAreProcessed) {
 
 TEST(Startup, StartProgramGivesTheInitialisedVisibleWindow) {
   ScratchDir dir;
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   MountTable mounts = MountTable::FromSystem();
   const auto form =
       StartProgram(Services{dialogs, dialogs, dialogs, RealFileSystem(), mounts, dir.Path(), true}, "/quietgo");
@@ -94,8 +94,8 @@ TEST(Startup, AlphaControlsAreOfferedExactlyWithTranslucency) {
 }
 
 TEST(Startup, UnreadableConfigurationIsReportedAndTheStartupGoesOn) {
-  FailingOpenFs fs;
-  fs.failSuffix = "jov.cfg";
+  FailingFs fs;
+  fs.FailPath(FsOp::kOpenAt, "jov.cfg", EACCES);
   Rig rig(true, fs);
   rig.dir.File("jov.cfg", std::string(96, '\0'));
   rig.form->Init();
@@ -122,12 +122,11 @@ TEST(Startup, CleanupSavesTheConfigurationOnlyWhenAskedTo) {
 }
 
 TEST(Startup, FailedSaveAtExitIsReportedAndCleanupFinishes) {
-  FailingOpenFs fs;
-  fs.failSuffix = ".tmp";
-  fs.failErrno = ENOSPC;
+  FailingFs fs;
+  fs.FailPath(FsOp::kOpenAt, ".tmp", ENOSPC);
   Rig rig(true, fs);
   rig.form->Init();
-  rig.dialogs.fileAnswers.push_back({rig.dir.File("a.mp3")});
+  rig.dialogs.Answer("OpenDialog1", {rig.dir.File("a.mp3")});
   rig.form->AddFilesButton.Click();
   rig.form->cfgAutoSaveConfig.SetChecked(true);
   EXPECT_NO_THROW(rig.form->Cleanup());

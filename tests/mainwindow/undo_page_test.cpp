@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "base/errors.h"
-#include "support/path_at.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov::test {
@@ -19,32 +19,18 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// Records every fsync and rename, and can fail the syncs.
-class WatchingFs : public FileSystem {
- public:
+// The syncs and renames among the calls, as "fsync" and "rename .EXT -> .EXT".
+std::vector<std::string> SyncsAndRenames(const FailingFs& fs) {
   std::vector<std::string> events;
-  std::function<void(const std::string& from)> beforeRename;
-  int syncErrno = 0;
-  int Fsync(int fd) override {
-    events.push_back("fsync");
-    return syncErrno != 0 ? -syncErrno : FileSystem::Fsync(fd);
+  for (const FailingFs::Call& c : fs.calls) {
+    if (c.op == FsOp::kFsync) events.push_back("fsync");
+    if (c.op == FsOp::kRenameAt) {
+      events.push_back("rename " + stdfs::path(c.path).extension().string() + " -> " +
+                       stdfs::path(c.other).extension().string());
+    }
   }
-  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
-    if (beforeRename) beforeRename(PathAt(fromDir, from));
-    events.push_back("rename " + stdfs::path(from).extension().string() + " -> " +
-                     stdfs::path(to).extension().string());
-    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
-  }
-};
-
-// Refuses to open a record file for writing, as for a read-only file.
-class ReadOnlyRecordsFs : public FileSystem {
- public:
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (path.ends_with(".JVU") && (flags & O_ACCMODE) != O_RDONLY) return -EACCES;
-    return FileSystem::Open(path, flags, mode);
-  }
-};
+  return events;
+}
 
 std::string Header(double stamp, std::uint16_t count) {
   std::string h("JVU1", 4);
@@ -65,15 +51,15 @@ std::vector<std::string> Column(const TStringGrid& g, int col) {
 }
 
 TEST(UndoRecordOfRun, IsWholeAndSyncedBeforeTheFirstRename) {
-  WatchingFs fs;
+  FailingFs fs;
   TestWindow w(fs);
   stdfs::create_directories(w.dir.Path() + "/sd/JOV-Undo");
   const std::string a = w.dir.File("m/a.mp3"), b = w.dir.File("m/b.mp3");
   w.Add({a, b});
   w.AddFilter(0, "x_");
   std::uintmax_t sizeAtFirstRename = 0;
-  fs.beforeRename = [&](const std::string& from) {
-    if (from != a || sizeAtFirstRename != 0) return;
+  fs.before = [&](const FailingFs::Call& c) {
+    if (c.op != FsOp::kRenameAt || c.path != a || sizeAtFirstRename != 0) return;
     for (const auto& e : stdfs::directory_iterator(w.dir.Path() + "/sd/JOV-Undo")) {
       sizeAtFirstRename += e.file_size();
     }
@@ -84,14 +70,14 @@ TEST(UndoRecordOfRun, IsWholeAndSyncedBeforeTheFirstRename) {
   EXPECT_EQ(sizeAtFirstRename, 24u + 2 * 641 + 5 + 2 * 21);
   // The record is synced, its journal synced in place before the record is put in
   // place, and the folder synced, before a file moves.
-  EXPECT_EQ(fs.events, (std::vector<std::string>{"fsync", "fsync", "rename .tmp -> .JVU", "fsync",
-                                                 "rename .mp3 -> .mp3", "rename .mp3 -> .mp3"}));
+  EXPECT_EQ(SyncsAndRenames(fs), (std::vector<std::string>{"fsync", "fsync", "rename .tmp -> .JVU", "fsync",
+                                                           "rename .mp3 -> .mp3", "rename .mp3 -> .mp3"}));
   EXPECT_TRUE(w.dir.Exists("m/x_a.mp3"));
 }
 
 TEST(UndoRecordOfRun, FailedSyncStopsTheRunBeforeAnyRename) {
-  WatchingFs fs;
-  fs.syncErrno = EIO;
+  FailingFs fs;
+  fs.FailFrom(FsOp::kFsync, 1, EIO);
   TestWindow w(fs);
   stdfs::create_directories(w.dir.Path() + "/sd/JOV-Undo");
   w.Add({w.dir.File("m/a.mp3")});
@@ -153,7 +139,9 @@ TEST(UndoPage, DateTextsOfStamps) {
 }
 
 TEST(UndoPage, ReadOnlyRecordIsListed) {
-  ReadOnlyRecordsFs fs;
+  // A read-only record file: opens for writing are refused.
+  FailingFs fs;
+  fs.FailWrites(".JVU", EACCES);
   TestWindow w(fs);
   w.dir.File("sd/JOV-Undo/20240315-180000.JVU", Header(45366.75, 2));
   w.form->PageControl1.Open(&w.form->TabSheet4);

@@ -1,12 +1,16 @@
 // The mount table, the I/O error texts, and the rename that never replaces.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
 #include "platform/ioerror.h"
 #include "platform/mounts.h"
+#include "support/failing_fs.h"
 #include "support/test_window.h"
 
 namespace jov {
@@ -104,6 +108,102 @@ TEST(FileHandle, ChecksEveryOperation) {
   } catch (const EInOutError& e) {
     EXPECT_STREQ(e.what(), "I/O error 131");
   }
+}
+
+// Where renameat2 refuses the flag, a link and an unlink stand in; when the unlink
+// fails the new link goes again, so the file never keeps two names.
+TEST(FileSystem, LinkFallbackLeavesOneName) {
+  test::ScratchDir dir;
+  const std::string a = dir.File("a", "first");
+  test::FailingFs fs;
+  fs.FailFrom(test::FsOp::kRenameAt, 1, EINVAL);
+  EXPECT_EQ(fs.Rename(a, dir.Path("b")), 0);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"b"});
+  EXPECT_EQ(fs.Rename(dir.Path("b"), dir.File("c", "other")), -EEXIST);
+
+  fs.FailCall(test::FsOp::kUnlinkAt, 1, EPERM);
+  EXPECT_EQ(fs.Rename(dir.Path("b"), dir.Path("d")), -EPERM);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(dir.Read("b"), "first");
+}
+
+// No open waits for a writer or a device, and only a regular file is taken for one.
+TEST(FileHandle, RefusesWhatIsNotARegularFile) {
+  test::ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.Path("sub"));
+  for (const std::string& path : {dir.Path("fifo"), dir.Path("sub"), std::string("/dev/null")}) {
+    for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite}) {
+      try {
+        FileHandle h(RealFileSystem(), path, mode);
+        ADD_FAILURE() << path << " was opened";
+      } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File access denied") << path;
+      }
+    }
+  }
+  FileHandle folder(RealFileSystem(), dir.Path("sub"), OpenMode::kFolder);
+  folder.Sync();
+}
+
+class ReplacingWrite : public ::testing::Test {
+ protected:
+  std::string Mode(const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.Path(name).c_str(), &st), 0);
+    return std::to_string(st.st_mode & 07777);
+  }
+  test::ScratchDir dir;
+};
+
+// A link stays a link and its target gets the bytes, also a link to a file not yet
+// made; the new file keeps the old one's permission bits.
+TEST_F(ReplacingWrite, WritesThroughLinksAndKeepsTheMode) {
+  std::filesystem::create_directory(dir.Path("real"));
+  dir.File("real/target", "old");
+  ASSERT_EQ(::chmod(dir.Path("real/target").c_str(), 0640), 0);
+  std::filesystem::create_symlink("real/target", dir.Path("link"));
+  std::filesystem::create_symlink("link", dir.Path("link2"));
+  std::filesystem::create_symlink("real/later", dir.Path("dangling"));
+
+  WriteFileReplacing(RealFileSystem(), dir.Path("link2"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link2")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link")));
+  EXPECT_EQ(dir.Read("real/target"), "new");
+  EXPECT_EQ(Mode("real/target"), std::to_string(0640));
+
+  WriteFileReplacing(RealFileSystem(), dir.Path("dangling"), "made");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("dangling")));
+  EXPECT_EQ(dir.Read("real/later"), "made");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling", "link", "link2", "real"}));
+}
+
+// A file whose owner write bit is clear is read-only for everyone, root included; a
+// FIFO is no file to replace.
+TEST_F(ReplacingWrite, RefusesReadOnlyAndSpecialFiles) {
+  dir.File("ro", "old");
+  ASSERT_EQ(::chmod(dir.Path("ro").c_str(), 0444), 0);
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0644), 0);
+  for (const char* name : {"ro", "fifo"}) {
+    try {
+      WriteFileReplacing(RealFileSystem(), dir.Path(name), "new");
+      ADD_FAILURE() << name << " was replaced";
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), "File access denied") << name;
+    }
+  }
+  EXPECT_EQ(dir.Read("ro"), "old");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "ro"}));
+}
+
+// Whatever lies under the temporary name is taken away, not written through.
+TEST_F(ReplacingWrite, NeverWritesThroughALinkAtTheTemporaryName) {
+  dir.File("victim", "keep");
+  std::filesystem::create_symlink(dir.Path("victim"), dir.Path(".cfg." + std::to_string(::getpid()) + ".tmp"));
+  WriteFileReplacing(RealFileSystem(), dir.Path("cfg"), "new");
+  EXPECT_EQ(dir.Read("victim"), "keep");
+  EXPECT_EQ(dir.Read("cfg"), "new");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cfg", "victim"}));
 }
 
 }  // namespace

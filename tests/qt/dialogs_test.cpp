@@ -83,7 +83,7 @@ TEST(QtDialogs, OpenDialogGivesEverySelectedFileAndCancelGivesFalse) {
 }
 
 TEST(SplashWindow, ShowsTheVersionAndGoesWhenReleased) {
-  test::FakeDialogs pump;
+  test::ScriptedDialogs pump;
   const MountTable mounts;
   Tfrm_SplashScreen splash(mounts, pump);
   Binder binder([](const std::exception&) {});

@@ -70,7 +70,7 @@ TEST_F(MainViewFixture, CheckBoxShowsAndTogglesItsControl) {
 
 TEST_F(MainViewFixture, AddFilesClickRunsTheHandlerWithTheDialogsAnswer) {
   const std::string a = t.dir.File("a.mp3", "12345"), b = t.dir.File("b.mp3");
-  t.dialogs.fileAnswers.push_back({a, b});
+  t.dialogs.Answer("OpenDialog1", {a, b});
   QTest::mouseClick(Widget<QPushButton>("AddFilesButton"), Qt::LeftButton);
 
   ASSERT_EQ(f.FileList.Count(), 2u);
@@ -85,13 +85,13 @@ TEST_F(MainViewFixture, AddFilesClickRunsTheHandlerWithTheDialogsAnswer) {
 }
 
 TEST_F(MainViewFixture, EnterInAnEditRunsAddFilesOnlyOnTheFilesPage) {
-  t.dialogs.fileAnswers.push_back({t.dir.File("c.txt")});
+  t.dialogs.Answer("OpenDialog1", {t.dir.File("c.txt")});
   // An edit of the Setup page: no file dialog from a page that is not shown.
   view.Pages()->setCurrentIndex(2);
   auto* setupEdit = Widget<QLineEdit>("unknownArtist");
   setupEdit->setFocus();
   QTest::keyClick(setupEdit, Qt::Key_Return);
-  EXPECT_EQ(t.dialogs.fileAnswers.size(), 1u);
+  EXPECT_EQ(t.dialogs.Pending("OpenDialog1"), 1u);
   EXPECT_EQ(f.FileList.Count(), 0u);
 
   view.Pages()->setCurrentIndex(0);
@@ -110,7 +110,7 @@ TEST_F(MainViewFixture, EscapeStopsARunningDupeCheckWhereverTheFocusWent) {
   button->setFocus();
   // At the first progress step the five buttons are greyed, so the focus has left the
   // button when the user presses Escape.
-  t.dialogs.pumped.push_back([&] {
+  t.dialogs.Pump([&] {
     EXPECT_FALSE(button->isEnabled());
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &view;
     QTest::keyClick(target, Qt::Key_Escape);
@@ -163,7 +163,7 @@ TEST_F(MainViewFixture, TabWalksThePageInItsOrderAndLeavesTheGrids) {
 }
 
 TEST_F(MainViewFixture, AnErrorEscapingAHandlerGoesToTheErrorBox) {
-  t.dialogs.fileAnswers.push_back({t.dir.File("bad.jvx", "abc\r\n")});
+  t.dialogs.Answer("LoadFiltersDlg", {t.dir.File("bad.jvx", "abc\r\n")});
   QTest::mouseClick(Widget<QPushButton>("LoadFiltersButton"), Qt::LeftButton);
   EXPECT_EQ(t.dialogs.boxes,
             (std::vector<std::string>{std::string(kAppTitle) + ": 'abc' is not a valid integer value"}));

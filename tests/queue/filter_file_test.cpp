@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -170,15 +171,55 @@ TEST_F(FilterFileOnDisk, SaveAndLoadGiveTheSameQueue) {
   EXPECT_EQ(out.filters, queue);
 }
 
-TEST_F(FilterFileOnDisk, LongFilesAreReadAcrossBufferRefills) {
+// Lines up to the bound are read whole across buffer refills (carriage returns do not
+// count); one byte more is refused with its line number, before the rest is read.
+TEST_F(FilterFileOnDisk, LinesAreReadUpToTheBound) {
   const std::string path = dir_ + "/long.jvx";
-  const std::string big(200 * 1024, 'z');
-  std::ofstream(path, std::ios::binary) << "2\r\n3\r\n" << big << "\r\n\r\n1\r\n" << big << "é\r\n\r\n";
+  const std::string big(kMaxFilterListLine - 2, 'z');
+  std::ofstream(path, std::ios::binary) << "2\r\n3\r\n" << big << "\r\r\n\r\n1\r\n" << big << "é\r\n\r\n";
   FilterListReader reader(RealFileSystem(), path, Codec());
   const Outcome out = Load(reader);
   ASSERT_EQ(out.filters.size(), 2u);
   EXPECT_EQ(out.filters[0].Param1, big);
   EXPECT_EQ(out.filters[1].Param1, big + "é");
+
+  std::ofstream(path, std::ios::binary) << "1\r\n3\r\n" << big << "zzz\r\n\r\n";
+  FilterListReader again(RealFileSystem(), path, Codec());
+  EXPECT_EQ(again.ReadCount(), 1);
+  EXPECT_EQ(again.ReadLine(), "3");
+  try {
+    again.ReadLine();
+    ADD_FAILURE() << "an overlong line was read";
+  } catch (const EFilterListRefused& e) {
+    EXPECT_STREQ(e.what(), "Line 3 is longer than 65536 bytes!");
+  }
+}
+
+// A bad number quotes only the start of its line.
+TEST(FilterFile, ConversionErrorsQuoteAnExcerpt) {
+  const struct {
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"x", "x"},
+      {std::string(40, 'y'), std::string(40, 'y')},
+      {std::string(39, 'y') + "éé" + std::string(5000, 'w'), std::string(39, 'y') + "é..."},
+  };
+  for (const auto& c : cases) {
+    FilterListReader count(c.line + "\n", Codec());
+    try {
+      count.ReadCount();
+      ADD_FAILURE() << c.line;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), "'" + c.shown + "' is not a valid integer value");
+    }
+    try {
+      CheckFilterParams(ConvRec{6, c.line, ""});
+      ADD_FAILURE() << c.line;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), "'" + c.shown + "' is not a valid integer value");
+    }
+  }
 }
 
 TEST_F(FilterFileOnDisk, UnopenableFileRaises) {
@@ -191,9 +232,8 @@ TEST_F(FilterFileOnDisk, UnopenableFileRaises) {
 }
 
 TEST_F(FilterFileOnDisk, FailedSaveKeepsTheOldFile) {
-  class FullDisk : public FileSystem {
-    int Fsync(int) override { return -ENOSPC; }
-  } fs;
+  test::FailingFs fs;
+  fs.FailFrom(test::FsOp::kFsync, 1, ENOSPC);
   const std::string path = dir_ + "/keep.jvx";
   std::ofstream(path) << kExample;
   EXPECT_THROW(WriteFilterListFile(fs, path, std::vector<ConvRec>{{2, "y", ""}}), EInOutError);
@@ -203,9 +243,9 @@ TEST_F(FilterFileOnDisk, FailedSaveKeepsTheOldFile) {
 
 TEST(FilterFile, RefusesWhatItCannotWrite) {
   for (const char* bad : {"a\nb", "a\rb", "a\x1A"}) {
-    EXPECT_THROW(FormatFilterList(std::vector<ConvRec>{{1, "ok", ""}, {3, "x", bad}}), JovError) << bad;
+    EXPECT_THROW(FormatFilterList(std::vector<ConvRec>{{1, "ok", ""}, {3, "x", bad}}), EFilterListRefused) << bad;
   }
-  EXPECT_THROW(FormatFilterList(std::vector<ConvRec>(513, ConvRec{1, "p", ""})), JovError);
+  EXPECT_THROW(FormatFilterList(std::vector<ConvRec>(513, ConvRec{1, "p", ""})), EFilterListRefused);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class FakeEnv : public ConvEnv {
   std::string DefaultComment() const override { return defComment; }
   ID3Rec& TagBuf() override { return *tag; }
   FileSystem& Fs() override { return *fs; }
+  void CountFailure() override { ++failures; }
+  int failures = 0;
 };
 
 // Runs a routine as the chain does: output starts as the input.

@@ -15,6 +15,7 @@
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -30,19 +31,6 @@ std::string Slurp(const std::string& path) {
 void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 using test::TempDir;
-
-// Fails the chosen call with the chosen error.
-class FailingFs : public FileSystem {
- public:
-  int failOpen = 0, failFsync = 0, failRename = 0;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    return failOpen != 0 ? -failOpen : FileSystem::Open(path, flags, mode);
-  }
-  int Fsync(int fd) override { return failFsync != 0 ? -failFsync : FileSystem::Fsync(fd); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return failRename != 0 ? -failRename : FileSystem::Rename(from, to);
-  }
-};
 
 const LocalTime kNoon{2024, 3, 15, 18, 0, 0, 0};
 
@@ -140,20 +128,21 @@ TEST(UndoRecord, RunsBeyondTheSixteenBitCountSpanSeveralRecords) {
 TEST(UndoRecord, FailuresRaiseAndLeaveNothingBehind) {
   struct Case {
     const char* name;
-    int FailingFs::*call;
+    test::FsOp op;
     int err;
     const char* message;
   };
   const Case cases[] = {
-      {"create", &FailingFs::failOpen, EACCES, "File access denied"},
-      {"sync", &FailingFs::failFsync, ENOSPC, "Disk full"},
-      {"rename", &FailingFs::failRename, EXDEV, "I/O error 18"},
+      {"create", test::FsOp::kOpenAt, EACCES, "File access denied"},
+      {"write", test::FsOp::kPWrite, ENOSPC, "Disk full"},
+      {"sync", test::FsOp::kFsync, ENOSPC, "Disk full"},
+      {"rename", test::FsOp::kRenameAt, EXDEV, "I/O error 18"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    FailingFs fs;
-    fs.*c.call = c.err;
+    test::FailingFs fs;
+    fs.FailFrom(c.op, 1, c.err);
     try {
       WriteUndoRecord(fs, dir.Path(), kNoon, std::vector<std::string>{"/x"}, std::vector<std::string>{"y"});
       ADD_FAILURE() << "no error raised";
@@ -194,12 +183,8 @@ TEST(UndoRecord, HeaderReaderReportsShortFilesAndFolders) {
 }
 
 TEST(UndoRecord, HeaderReaderNeedsNoWriteAccess) {
-  class ReadOnlyFs : public FileSystem {
-   public:
-    int Open(const std::string& p, int flags, mode_t mode) override {
-      return (flags & O_ACCMODE) != O_RDONLY ? -EACCES : FileSystem::Open(p, flags, mode);
-    }
-  } fs;
+  test::FailingFs fs;
+  fs.FailWrites("", EACCES);
   TempDir dir;
   const std::string path = dir.Path() + "/r.JVU";
   Spit(path, EncodeUndoRecord(2.0, std::vector<std::string>(4, "/p"), {}));

@@ -1,6 +1,7 @@
 // "MP3: Add Comment": puts the Setup page's default comment into the tag of a file.
 
 #include <exception>
+#include <optional>
 
 #include "filters/names.h"
 #include "filters/tag/id3rec.h"
@@ -17,23 +18,24 @@ void AddComment(ConvEnv& env, const std::string& path) {
   const std::string name = ExtractNamePart(path);
   ID3Rec& tag = env.TagBuf();
   ClearTag(tag);
-  FileHandle file(env.Fs(), path, OpenMode::kReadWrite);
+  std::optional<FileHandle> file;
+  OpenTagFile(file, env.Fs(), path);
   // Files this small are no music; leave them alone without a word.
-  if (file.Size() < kMinCommentFileSize) {
-    file.Close();
+  if (file->Size() < kMinCommentFileSize) {
+    file->Close();
     return;
   }
-  ReadTag(file, tag);
+  ReadTag(*file, tag);
   if (!TagPresent(tag)) {
     if (!env.AddTagIfMissing()) {
       env.LogDebug("[!] " + name + ": ID3 tag not found, and I'm not creating it!");
-      file.Close();
+      file->Close();
       return;
     }
     env.LogDebug("[!] " + name + ": Appending ID3 tag.");
     NewTag(tag);
-    AppendTag(file, tag);
-    ReadTag(file, tag);
+    AppendTag(*file, tag);
+    ReadTag(*file, tag);
   }
   LogTagLines(env, path, env.UnknownArtist(), env.UnknownTitle());
 
@@ -48,9 +50,9 @@ void AddComment(ConvEnv& env, const std::string& path) {
     env.LogDebug("[!] " + name + " Setting comment \"" + TagCodec().FromLegacy(TrimText(FieldBytes(tag.Comment))) +
                  "\" to \"" + comment + "\"");
     SetFieldBytes(tag.Comment, wanted);
-    WriteTagInPlace(file, tag);
+    WriteTagInPlace(*file, tag);
   }
-  file.Close();
+  file->Close();
 }
 
 }  // namespace
@@ -58,11 +60,13 @@ void AddComment(ConvEnv& env, const std::string& path) {
 void cnv_addcomment(ConvEnv& env, std::uint16_t /*position*/, const std::string& input, std::string& output) {
   output = input;
   if (!env.RenameChecked()) return;
-  // A file that cannot be read or written is logged and skipped; the run goes on.
+  // A file that cannot be read or written is logged, counted and skipped; the run goes
+  // on.
   try {
     AddComment(env, input);
   } catch (const std::exception&) {
     env.LogDebug("[!] Error opening " + input);
+    env.CountFailure();
   }
 }
 

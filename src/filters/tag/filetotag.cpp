@@ -2,6 +2,7 @@
 // into the file's tag.
 
 #include <algorithm>
+#include <optional>
 
 #include "base/utf8.h"
 #include "filters/names.h"
@@ -50,9 +51,11 @@ void cnv_filetotag(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
   env.LogDebug("[i] cnv_filetotag:[i] \"" + artist + (artistCut ? "\" *(truncated) - " : "\" - ") + "\"" + title +
                (titleCut ? "\" *(truncated)" : "\""));
 
+  if (!TagPathUsable(env, input)) return;
   ID3Rec& tag = env.TagBuf();
-  FileHandle file(env.Fs(), input, OpenMode::kReadWrite);
-  ReadTag(file, tag);
+  std::optional<FileHandle> file;
+  OpenTagFile(file, env.Fs(), input);
+  ReadTag(*file, tag);
   if (env.RenameChecked()) {
     const bool present = TagPresent(tag);
     if (present || env.AddTagIfMissing()) {
@@ -62,12 +65,12 @@ void cnv_filetotag(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
       SetFieldBytes(tag.Artist, TagBytesOf(artist, kTagTextChars));
       SetFieldBytes(tag.Title, TagBytesOf(title, kTagTextChars));
       if (present)
-        WriteTagInPlace(file, tag);
+        WriteTagInPlace(*file, tag);
       else
-        AppendTag(file, tag);
+        AppendTag(*file, tag);
     }
   }
-  file.Close();
+  file->Close();
   output = formatted;
 }
 

@@ -1,6 +1,12 @@
 #include "filters/tag/id3rec.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+
+#include "base/errors.h"
+#include "platform/ioerror.h"
 
 namespace jov {
 
@@ -24,8 +30,27 @@ void WriteTagInPlace(FileHandle& file, const ID3Rec& tag) {
 }
 
 void AppendTag(FileHandle& file, const ID3Rec& tag) {
-  file.Seek(file.Size());
-  file.Write(&tag, kTagSize);
+  const std::int64_t size = file.Size();
+  file.Seek(size);
+  try {
+    file.Write(&tag, kTagSize);
+  } catch (const EInOutError&) {
+    // The error of the write is the one to report; a failed cut cannot be helped.
+    try {
+      file.Truncate(size);
+    } catch (const EInOutError&) {
+    }
+    throw;
+  }
+}
+
+void OpenTagFile(std::optional<FileHandle>& file, FileSystem& fs, const std::string& path) {
+  if (path.empty() || path.front() != '/') RaiseIoError(ENOENT);
+  file.emplace(fs, path, OpenMode::kReadWrite);
+  struct stat st {};
+  const int rc = fs.Fstat(file->Fd(), st);
+  if (rc < 0) RaiseIoError(-rc);
+  if ((st.st_mode & S_IWUSR) == 0) RaiseIoError(EACCES);
 }
 
 }  // namespace jov

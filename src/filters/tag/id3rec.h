@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -55,7 +57,15 @@ void SetFieldBytes(std::array<char, N>& field, std::string_view bytes) {
 void ReadTag(FileHandle& file, ID3Rec& tag);
 // Overwrites the last 128 bytes, the size taken again now.
 void WriteTagInPlace(FileHandle& file, const ID3Rec& tag);
-// Writes the tag after the end of the file, which grows by 128 bytes.
+// Writes the tag after the end of the file, which grows by 128 bytes. A write that
+// fails (a full disk) cuts the file back to its old length before the error goes on,
+// so no piece of a tag is left behind.
 void AppendTag(FileHandle& file, const ID3Rec& tag);
+
+// Opens a file for a tag routine, for reading and writing. Only a full path: a bare
+// name would open relative to the working folder, a file that is not in the list
+// ("File not found"). A file whose owner write bit is clear is read-only whoever runs
+// the program ("File access denied").
+void OpenTagFile(std::optional<FileHandle>& file, FileSystem& fs, const std::string& path);
 
 }  // namespace jov

@@ -22,6 +22,13 @@ std::string TagBytesOf(std::string_view utf8, std::size_t maxChars) {
   return bytes;
 }
 
+bool TagPathUsable(ConvEnv& env, const std::string& path) {
+  if (!path.empty() && path.front() == '/') return true;
+  env.LogDebug("[!] Error opening " + path);
+  env.CountFailure();
+  return false;
+}
+
 void LogTagLines(ConvEnv& env, const std::string& path, const std::string& artistFallback,
                  const std::string& titleFallback) {
   const ID3Rec& tag = env.TagBuf();

@@ -21,6 +21,11 @@ std::string TagFieldText(std::string_view field, const std::string& fallback);
 // character; "?" for a character the code page cannot hold).
 std::string TagBytesOf(std::string_view utf8, std::size_t maxChars);
 
+// True for a full path. A bare name (a name-part filter ran before the tag routine)
+// would open a file relative to the working folder, one that is not in the list: it
+// gets the line "[!] Error opening " + path, is counted as failed, and is not opened.
+bool TagPathUsable(ConvEnv& env, const std::string& path);
+
 // Three "[T] " lines through LogDebug: artist and title, album and year, comment and
 // genre of env.TagBuf(), headed by the name part of path.
 void LogTagLines(ConvEnv& env, const std::string& path, const std::string& artistFallback,

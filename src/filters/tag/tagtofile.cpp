@@ -13,14 +13,15 @@ namespace {
 constexpr std::uint8_t kTagToFileType = 8;
 
 // A field as a piece of a file name. A name cannot hold a zero byte, and readers of
-// ID3v1 take the first one as the end of the text; a slash or backslash would split
-// the name where the commit takes its name part, so each becomes "_".
+// ID3v1 take the first one as the end of the text; a slash would split the name where
+// the commit takes its name part, so it becomes "_". A backslash is a character of a
+// name like any other.
 std::string NamePiece(std::string_view field, const std::string& fallback) {
   std::string bytes = TrimText(field);
   bytes = TrimText(std::string_view(bytes).substr(0, bytes.find('\0')));
   std::string text = bytes.empty() ? fallback : TagCodec().FromLegacy(bytes);
   for (char& c : text)
-    if (c == '/' || c == '\\') c = '_';
+    if (c == '/') c = '_';
   return text;
 }
 
@@ -29,6 +30,10 @@ std::string NamePiece(std::string_view field, const std::string& fallback) {
 void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& input, std::string& output) {
   ID3Rec& tag = env.TagBuf();
   ClearTag(tag);
+  if (!TagPathUsable(env, input)) {
+    output = input;
+    return;
+  }
   {
     // Only reading: a read-only file is named after its tag like any other.
     FileHandle file(env.Fs(), input, OpenMode::kRead);

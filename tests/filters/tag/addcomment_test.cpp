@@ -23,12 +23,13 @@ class AddComment : public ::testing::Test {
 };
 
 TEST_F(AddComment, RenameUncheckedTouchesNothing) {
-  ReadOnlyFs fs;
+  FailingFs fs;
+  fs.FailWrites("", EACCES);
   env.fs = &fs;
   env.rename = false;
   const std::string path = dir.Write("a.mp3", Audio(2000));
   EXPECT_EQ(Run(path), path);
-  EXPECT_EQ(fs.opens, 0);
+  EXPECT_EQ(fs.Count(FsOp::kOpenAt), 0);
   EXPECT_TRUE(env.log.empty());
 }
 
@@ -145,7 +146,8 @@ TEST_F(AddComment, ErrorsAreLoggedWithTheWholeInputAndTheRunGoesOn) {
   const std::string tagged = Audio(2000) + TagBytes({});
   const std::string path = dir.Write("ro.mp3", tagged);
 
-  ReadOnlyFs readOnly;
+  FailingFs readOnly;
+  readOnly.FailWrites("", EACCES);
   env.fs = &readOnly;
   EXPECT_EQ(Run(path), path);
   EXPECT_EQ(Run("ro.mp3"), "ro.mp3");  // a bare name left by an earlier filter

@@ -156,7 +156,8 @@ TEST_F(FileToTag, FileErrorsPassOutAfterTheLogLine) {
   }
   EXPECT_EQ(env.log, std::vector<std::string>{"[i] cnv_filetotag:[i] \"A\" - \"B\""});
 
-  ReadOnlyFs fs;
+  FailingFs fs;
+  fs.FailWrites("", EACCES);
   env.fs = &fs;
   const std::string bytes = Audio(500) + TagBytes({});
   const std::string locked = dir.Write("C - D.mp3", bytes);

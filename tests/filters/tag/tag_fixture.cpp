@@ -42,10 +42,4 @@ std::string Audio(std::size_t n) {
   return out;
 }
 
-int ReadOnlyFs::Open(const std::string& path, int flags, mode_t mode) {
-  ++opens;
-  if ((flags & O_ACCMODE) != O_RDONLY) return -EACCES;
-  return FileSystem::Open(path, flags, mode);
-}
-
 }  // namespace jov::test

@@ -8,6 +8,7 @@
 
 #include "filters/tag/id3rec.h"
 #include "platform/filesystem.h"
+#include "support/failing_fs.h"
 #include "support/fake_env.h"
 #include "support/scratch_dir.h"
 
@@ -30,13 +31,6 @@ std::string Audio(std::size_t n);
 struct TagEnv : FakeEnv {
   ID3Rec buf{};
   TagEnv() { tag = &buf; }
-};
-
-// The file system of a user who may read the files but not write them.
-class ReadOnlyFs : public FileSystem {
- public:
-  int Open(const std::string& path, int flags, mode_t mode) override;
-  int opens = 0;
 };
 
 }  // namespace jov::test

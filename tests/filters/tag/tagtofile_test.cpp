@@ -57,7 +57,7 @@ TEST_F(TagToFile, FieldsBecomeSafeNamePieces) {
     std::string name;
   } cases[] = {
       {"AC/DC", "AC_DC - T.mp3"},                           // would split the name
-      {"Back\\Slash", "Back_Slash - T.mp3"},                // the commit splits at it too
+      {"Back\\Slash", "Back\\Slash - T.mp3"},               // a character of a name on Linux
       {std::string("Abba\0garbage", 12), "Abba - T.mp3"},   // a zero byte ends the text
       {std::string("\0\0  Abba \0x", 11), "Abba - T.mp3"},  // leading zeros are trimmed first
       {std::string(" \0 ", 3), "Unknown Artist - T.mp3"},   // nothing left
@@ -79,10 +79,11 @@ TEST_F(TagToFile, NoTagKeepsTheInputAndLogsNothing) {
 }
 
 TEST_F(TagToFile, ReadsAFileThatMayNotBeWritten) {
-  ReadOnlyFs fs;
+  FailingFs fs;
+  fs.FailWrites("", EACCES);
   env.fs = &fs;
   EXPECT_EQ(Run(dir.Write("ro.mp3", Audio(300) + TagBytes({.title = "T", .artist = "A"}))), "A - T.mp3");
-  EXPECT_EQ(fs.opens, 1);
+  EXPECT_EQ(fs.Count(FsOp::kOpenAt), 1);
 }
 
 TEST_F(TagToFile, FileErrorsEndTheRun) {
@@ -93,7 +94,6 @@ TEST_F(TagToFile, FileErrorsEndTheRun) {
       {dir.Write("short.mp3", Audio(100)), "I/O error 131"},
       {dir.Write("short127.mp3", std::string(127, 'T')), "I/O error 131"},
       {dir.Path() + "/missing.mp3", "File not found"},
-      {"bare.mp3", "File not found"},
   };
   for (const auto& c : cases) {
     try {
