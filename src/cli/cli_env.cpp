@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "config/config_file.h"
 #include "platform/ioerror.h"
+#include "platform/startup_dir.h"
 
 namespace jov::cli {
 
@@ -18,20 +19,6 @@ namespace {
 constexpr const char* kDefaultComment = "www.jovaro.org";
 // The edits of the Setup page hold at most this many characters.
 constexpr std::size_t kEditLimit = 30;
-
-std::string WithSlash(std::string dir) {
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
-}
-
-std::string UserDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The XDG rules ignore a relative value.
-  if (xdg != nullptr && xdg[0] == '/') return WithSlash(xdg) + "jovaro/";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return {};
-  return WithSlash(home) + ".local/share/jovaro/";
-}
 
 std::string EditText(const std::string& text) {
   std::u32string chars = DecodeUtf8(text);
@@ -44,12 +31,7 @@ std::string EditText(const std::string& text) {
 std::string ProgramFolder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::string own = ec ? std::string("./") : WithSlash(exe.parent_path().string());
-  if (::access(own.c_str(), W_OK) == 0) return own;
-  const std::string user = UserDataDir();
-  if (user.empty()) return own;
-  std::filesystem::create_directories(user, ec);
-  return ec ? own : user;
+  return ChooseStartupDir(ec ? std::string("./") : exe.parent_path().string());
 }
 
 std::string UndoFolder(const std::string& programFolder) { return programFolder + "JOV-Undo"; }

@@ -252,6 +252,8 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void EmptyQueueAndGrid();
   // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
   void LoadFilterList();
+  // The mount table as RemoveNonFixedFiles sees it while it asks about every entry.
+  std::unique_ptr<MountTable::Lookup> mountLookup_;
   // The plan of the run in progress, checked before the undo record is written.
   RunPlan plan_;
   // The record files written for the run in progress.

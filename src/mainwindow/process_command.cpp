@@ -73,15 +73,18 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
     LogDebug("Error in checkdrv(): Report to author!");
     return 1;
   }
-  const auto it = DriveNotFixed.find(svc_.mounts.MountKeyOf(path));
+  const auto it = DriveNotFixed.find(mountLookup_ ? mountLookup_->KeyOf(path) : svc_.mounts.MountKeyOf(path));
   // A mount that was not there at start-up counts as not fixed.
   return it == DriveNotFixed.end() ? 1 : it->second;
 }
 
 void Tfrm_Main::RemoveNonFixedFiles() {
+  // One reading of the mount table for the whole list; each folder resolved once.
+  mountLookup_ = std::make_unique<MountTable::Lookup>(svc_.mounts);
   FileList.BeginUpdate();
   FileList.RemoveIf([this](const std::string& p) { return checkdrv(p) == 1; });
   FileList.EndUpdate();
+  mountLookup_.reset();
 }
 
 void Tfrm_Main::ProcessFiles() {

@@ -185,6 +185,22 @@ std::string MountTable::MountKeyOf(const std::string& path) const {
   return e ? KeyOf(*e) : std::string();
 }
 
+std::string MountTable::Lookup::KeyOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  struct stat st {};
+  std::string resolved;
+  if (slash == std::string::npos || slash == 0 || ::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) {
+    resolved = ResolvedPath(path);
+  } else {
+    const std::string folder = path.substr(0, slash);
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) it = folders_.emplace(folder, ResolvedPath(folder)).first;
+    resolved = it->second == "/" ? path.substr(slash) : it->second + path.substr(slash);
+  }
+  const MountEntry* e = Holder(entries_, resolved);
+  return e ? MountTable::KeyOf(*e) : std::string();
+}
+
 std::string ResolvedPath(const std::string& path) {
   if (path.empty() || path[0] != '/') return path;
   // The longest part of the path that exists, resolved; what follows it as it stands.

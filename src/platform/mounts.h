@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace jov {
@@ -57,6 +58,19 @@ class MountTable {
   static std::string KeyOf(const MountEntry& entry);
   // Every mount as of now, the ones given by Set included.
   std::vector<MountEntry> Entries() const;
+
+  // The table as of now for one command that asks about many paths: read once, and the
+  // folders it resolves remembered (a file is resolved on its own only when it is a
+  // symbolic link itself).
+  class Lookup {
+   public:
+    explicit Lookup(const MountTable& table) : entries_(table.Entries()) {}
+    std::string KeyOf(const std::string& path);
+
+   private:
+    std::vector<MountEntry> entries_;
+    std::unordered_map<std::string, std::string> folders_;
+  };
 
  private:
   struct Live;

@@ -10,6 +10,7 @@
 #include "mainwindow/splash.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
+#include "platform/startup_dir.h"
 #include "qt/binder.h"
 #include "qt/hint_window.h"
 #include "qt/main_window.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   jov::qt::QtDialogs dialogs;
   jov::MountTable mounts = jov::MountTable::FromSystem();
   const std::string startupDir =
-      jov::qt::ChooseStartupDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+      jov::ChooseStartupDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
   jov::Services services{
       dialogs, dialogs, dialogs, jov::RealFileSystem(), mounts, startupDir, jov::qt::CanShowTranslucentWindows()};
 

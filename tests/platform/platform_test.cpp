@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
 #include "platform/ioerror.h"
 #include "platform/mounts.h"
+#include "platform/startup_dir.h"
 #include "support/failing_fs.h"
 #include "support/test_window.h"
 
@@ -204,6 +206,23 @@ TEST_F(ReplacingWrite, NeverWritesThroughALinkAtTheTemporaryName) {
   EXPECT_EQ(dir.Read("victim"), "keep");
   EXPECT_EQ(dir.Read("cfg"), "new");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cfg", "victim"}));
+}
+
+TEST(ChooseStartupDir, TheProgramsFolderWhenWritableElseTheUsersDataFolder) {
+  test::ScratchDir dir;
+  EXPECT_EQ(ChooseStartupDir(dir.Path()), dir.Path() + "/");
+
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("XDG_DATA_HOME", (dir.Path() + "/data").c_str(), 1);
+  // A folder that cannot be written to (here: one that is not there).
+  EXPECT_EQ(ChooseStartupDir("/nonexistent/bin"), dir.Path() + "/data/jovaro/");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/data/jovaro"));
+  if (old != nullptr) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-// The desktop program's choices about the machine: the program folder and the name
-// filters of the file dialogs.
+// The desktop program's choices about the machine: the name filters of the file
+// dialogs and names through Qt.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <cstdlib>
-#include <filesystem>
 
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
@@ -42,23 +40,6 @@ TEST(QtText, NamesThatAreNotUtf8SurviveTheWayThroughQt) {
   // An escaped byte shows as one character; a character above U+FFFF stays one too.
   EXPECT_EQ(ToQt("a\xff").size(), 2);
   EXPECT_EQ(FromQt(QString::fromUtf8("\xf0\x9f\x8e\xb5")), "\xf0\x9f\x8e\xb5");
-}
-
-TEST(ChooseStartupDir, TheProgramsFolderWhenWritableElseTheUsersDataFolder) {
-  test::ScratchDir dir;
-  EXPECT_EQ(ChooseStartupDir(dir.Path()), dir.Path() + "/");
-
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old != nullptr ? old : "";
-  ::setenv("XDG_DATA_HOME", (dir.Path() + "/data").c_str(), 1);
-  // A folder that cannot be written to (here: one that is not there).
-  EXPECT_EQ(ChooseStartupDir("/nonexistent/bin"), dir.Path() + "/data/jovaro/");
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/data/jovaro"));
-  if (old != nullptr) {
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
-  }
 }
 
 }  // namespace

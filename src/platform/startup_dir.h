@@ -1,0 +1,14 @@
+// Where the programs keep their files: the folder of the program file, or the user's
+// data folder when an installed program's folder cannot be written.
+#pragma once
+
+#include <string>
+
+namespace jov {
+
+// The program's folder, ending with "/", when it is writable; otherwise the user's
+// "$XDG_DATA_HOME/jovaro/" (by default "~/.local/share/jovaro/"), created on demand.
+// Returns programDir unchanged (with its "/") when no fallback can be made.
+std::string ChooseStartupDir(const std::string& programDir);
+
+}  // namespace jov
