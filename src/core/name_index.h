@@ -1,9 +1,10 @@
 // A flat hash index from texts to numbers for the check of a run: the keys stay where
-// they are (views), one slot array, no node per key; tens of thousands of paths are
-// indexed and looked up several times a run.
+// they are (views), the slots hold only a part of each hash and the key's number, so
+// the table of tens of thousands of paths stays small enough for the caches.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -13,71 +14,57 @@ class NameIndex {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  explicit NameIndex(std::size_t expected = 0) { Grow(expected); }
+  explicit NameIndex(std::size_t expected = 0) {
+    keys_.reserve(expected);
+    values_.reserve(expected);
+    Grow(expected);
+  }
 
   // The value of key, inserting value when the key is new; second is true when it was.
   std::pair<std::uint32_t, bool> Emplace(std::string_view key, std::uint32_t value) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow(size_ + 1);
-    const std::uint64_t h = Hash(key);
+    if ((keys_.size() + 1) * 2 > slots_.size()) Grow(keys_.size() + 1);
+    const std::size_t h = std::hash<std::string_view>{}(key);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
-      if (s.value == kNone) {
-        s = Slot{h, value, key};
-        ++size_;
+      if (s.at == kNone) {
+        s = Slot{tag, static_cast<std::uint32_t>(keys_.size())};
+        keys_.push_back(key);
+        values_.push_back(value);
         return {value, true};
       }
-      if (s.hash == h && s.key == key) return {s.value, false};
+      if (s.tag == tag && keys_[s.at] == key) return {values_[s.at], false};
     }
   }
 
   std::uint32_t Find(std::string_view key) const {
-    if (size_ == 0) return kNone;
-    const std::uint64_t h = Hash(key);
+    if (keys_.empty()) return kNone;
+    const std::size_t h = std::hash<std::string_view>{}(key);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
-      if (s.value == kNone) return kNone;
-      if (s.hash == h && s.key == key) return s.value;
+      if (s.at == kNone) return kNone;
+      if (s.tag == tag && keys_[s.at] == key) return values_[s.at];
     }
   }
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t value = kNone;
-    std::string_view key;
+    std::uint32_t tag = 0;     // the hash's upper half
+    std::uint32_t at = kNone;  // the key's number in keys_
   };
-
-  static std::uint64_t Hash(std::string_view key) {
-    // FNV-1a over 8-byte words, then a final mix: fast for path-long keys.
-    std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-      std::uint64_t w = 0;
-      for (std::size_t k = 0; k < 8; ++k) w |= std::uint64_t{static_cast<unsigned char>(key[i + k])} << (8 * k);
-      h = (h ^ w) * 0x100000001b3ULL;
-      h ^= h >> 29;
-    }
-    for (; i < key.size(); ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 0x100000001b3ULL;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-  }
 
   void Grow(std::size_t want) {
     std::size_t cap = 16;
     while (cap < want * 2) cap *= 2;
     if (cap <= slots_.size()) return;
-    std::vector<Slot> old = std::move(slots_);
     slots_.assign(cap, Slot{});
     mask_ = cap - 1;
-    size_ = 0;
-    for (const Slot& s : old) {
-      if (s.value == kNone) continue;
-      for (std::size_t i = s.hash & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i].value == kNone) {
-          slots_[i] = s;
-          ++size_;
+    for (std::uint32_t k = 0; k < keys_.size(); ++k) {
+      const std::size_t h = std::hash<std::string_view>{}(keys_[k]);
+      for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i].at == kNone) {
+          slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), k};
           break;
         }
       }
@@ -85,8 +72,9 @@ class NameIndex {
   }
 
   std::vector<Slot> slots_;
+  std::vector<std::string_view> keys_;
+  std::vector<std::uint32_t> values_;
   std::size_t mask_ = 0;
-  std::size_t size_ = 0;
 };
 
 }  // namespace jov
