@@ -81,6 +81,7 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
 void Tfrm_Main::RemoveNonFixedFiles() {
   // One reading of the mount table for the whole list; each folder resolved once.
   mountLookup_ = std::make_unique<MountTable::Lookup>(svc_.mounts);
+  mountLookup_->Prepare(FileList.Entries());
   FileList.BeginUpdate();
   FileList.RemoveIf([this](const std::string& p) { return checkdrv(p) == 1; });
   FileList.EndUpdate();

@@ -1,5 +1,6 @@
 #include "platform/mounts.h"
 
+#include <dirent.h>
 #include <libmount.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -185,19 +186,61 @@ std::string MountTable::MountKeyOf(const std::string& path) const {
   return e ? KeyOf(*e) : std::string();
 }
 
+MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(const std::string& folder) {
+  auto it = folders_.find(folder);
+  if (it != folders_.end()) return it->second;
+  Folder f;
+  f.resolved = ResolvedPath(folder);
+  for (const MountEntry& m : entries_) {
+    const std::size_t cut = m.target.rfind('/');
+    if (cut == std::string::npos || m.target == "/") continue;
+    if ((cut == 0 ? std::string("/") : m.target.substr(0, cut)) == f.resolved) f.holdsMountPoint = true;
+  }
+  const MountEntry* e = Holder(entries_, f.resolved == "/" ? "/." : f.resolved + "/.");
+  f.key = e ? MountTable::KeyOf(*e) : std::string();
+  return folders_.emplace(folder, std::move(f)).first->second;
+}
+
+void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
+  constexpr std::size_t kListFrom = 64;
+  std::unordered_map<std::string, std::size_t> count;
+  for (const std::string& p : paths) {
+    const std::size_t slash = p.rfind('/');
+    if (slash != std::string::npos && slash != 0) ++count[p.substr(0, slash)];
+  }
+  for (const auto& [folder, n] : count) {
+    if (n < kListFrom) continue;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) continue;
+    Folder& f = FolderOf(folder);
+    while (const dirent* d = ::readdir(dir)) {
+      if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) f.links.emplace(d->d_name);
+    }
+    ::closedir(dir);
+    f.listed = true;
+  }
+}
+
 std::string MountTable::Lookup::KeyOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  struct stat st {};
-  std::string resolved;
-  if (slash == std::string::npos || slash == 0 || ::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) {
-    resolved = ResolvedPath(path);
-  } else {
-    const std::string folder = path.substr(0, slash);
-    auto it = folders_.find(folder);
-    if (it == folders_.end()) it = folders_.emplace(folder, ResolvedPath(folder)).first;
-    resolved = it->second == "/" ? path.substr(slash) : it->second + path.substr(slash);
+  if (slash != std::string::npos && slash != 0) {
+    Folder& f = FolderOf(path.substr(0, slash));
+    // A file that is no link lies on the mount of its folder, unless something is
+    // mounted on the file itself.
+    bool link = true;
+    if (f.listed) {
+      link = f.links.count(path.substr(slash + 1)) != 0;
+    } else {
+      struct stat st {};
+      link = ::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode);
+    }
+    if (!link && !f.holdsMountPoint) return f.key;
+    if (!link) {
+      const MountEntry* e = Holder(entries_, f.resolved == "/" ? path.substr(slash) : f.resolved + path.substr(slash));
+      return e ? MountTable::KeyOf(*e) : std::string();
+    }
   }
-  const MountEntry* e = Holder(entries_, resolved);
+  const MountEntry* e = Holder(entries_, ResolvedPath(path));
   return e ? MountTable::KeyOf(*e) : std::string();
 }
 

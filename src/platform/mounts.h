@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace jov {
@@ -65,11 +66,22 @@ class MountTable {
   class Lookup {
    public:
     explicit Lookup(const MountTable& table) : entries_(table.Entries()) {}
+    // Lists once each folder that holds many of paths, so that its files need no look
+    // of their own to tell a symbolic link.
+    void Prepare(const std::vector<std::string>& paths);
     std::string KeyOf(const std::string& path);
 
    private:
+    struct Folder {
+      std::string resolved;
+      std::string key;               // of the mount that holds the folder's files
+      bool holdsMountPoint = false;  // something is mounted on a name in it
+      bool listed = false;           // links holds every entry that may be a link
+      std::unordered_set<std::string> links;
+    };
+    Folder& FolderOf(const std::string& folder);
     std::vector<MountEntry> entries_;
-    std::unordered_map<std::string, std::string> folders_;
+    std::unordered_map<std::string, Folder> folders_;
   };
 
  private:

@@ -56,6 +56,32 @@ TEST(LiveMounts, LinkCountsForTheMountItLeadsInto) {
   EXPECT_EQ(table.MountPointOf(dir.Path("link.mp3")), ResolvedPath(dir.Path("usb")));
 }
 
+// The whole list of a run at once: a folder of many files is listed once, its links
+// still counted for the mount they lead into; a few files are looked at one by one.
+TEST(LiveMounts, LookupOfAWholeListTellsLinksFromFiles) {
+  test::ScratchDir dir;
+  std::filesystem::create_directories(dir.Path("usb"));
+  std::filesystem::create_directories(dir.Path("sub/mnt"));
+  dir.File("usb/song.mp3");
+  const std::string usb = ResolvedPath(dir.Path("usb"));
+  const std::string mnt = ResolvedPath(dir.Path("sub/mnt"));
+  MountTable table({{"/", kDriveFixed, 1}, {usb, kDriveRemovable, 2}, {mnt, kDriveRemote, 3}});
+  for (const int many : {3, 100}) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < many; ++i) paths.push_back(dir.File("big" + std::to_string(many) + "/f" + std::to_string(i)));
+    const std::string link = dir.Path("big" + std::to_string(many) + "/link.mp3");
+    std::filesystem::create_symlink(dir.Path("usb/song.mp3"), link);
+    paths.push_back(link);
+    paths.push_back(dir.Path("sub/mnt"));  // a name in its folder is a mount point
+    MountTable::Lookup lookup(table);
+    lookup.Prepare(paths);
+    EXPECT_EQ(lookup.KeyOf(paths[0]), table.MountKeyOf(paths[0])) << many;
+    EXPECT_EQ(lookup.KeyOf(link), table.MountKeyOf(link)) << many;
+    EXPECT_TRUE(lookup.KeyOf(link).starts_with(usb + "#")) << many;
+    EXPECT_TRUE(lookup.KeyOf(dir.Path("sub/mnt")).starts_with(mnt + "#")) << many;
+  }
+}
+
 TEST(LiveMounts, MountAttachedLaterIsSeenAtTheNextQuery) {
   if (!PrivateMounts()) GTEST_SKIP() << "cannot make a mount namespace (needs root): real mounts not tested";
   test::ScratchDir dir;
