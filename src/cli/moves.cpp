@@ -12,6 +12,7 @@
 
 #include "base/strconv.h"
 #include "cli/output.h"
+#include "filters/names.h"
 #include "platform/ioerror.h"
 
 namespace jov::cli {
@@ -40,9 +41,6 @@ void ForEachLine(const std::string& text, Each each) {
   }
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 }  // namespace
 
 MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, Progress& progress) {
@@ -67,11 +65,11 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
     if (tab == std::string::npos) return fault(number, "not an OLD<TAB>NEW line");
     std::string oldPath = line.substr(0, tab), newPath = line.substr(tab + 1);
     if (oldPath.empty() || newPath.empty()) return fault(number, "an empty name");
-    if (NameOf(newPath).empty() || NameOf(newPath) == "." || NameOf(newPath) == "..") {
+    if (ExtractNamePart(newPath).empty() || ExtractNamePart(newPath) == "." || ExtractNamePart(newPath) == "..") {
       return fault(number, "the new name is empty: " + newPath);
     }
     // A bare new name stays in the old file's folder.
-    if (newPath.find('/') == std::string::npos) newPath = FolderOf(oldPath) + newPath;
+    if (newPath.find('/') == std::string::npos) newPath = ExtractFolderPart(oldPath) + newPath;
     olds.push_back(std::move(oldPath));
     news.push_back(std::move(newPath));
     numbers.push_back(number);
@@ -85,7 +83,7 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
     // CollectFiles takes a file once; a map that names it twice is refused.
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < olds.size(); ++i) {
-      const std::string real = RealFolderOf(olds[i]) + NameOf(olds[i]);
+      const std::string real = RealFolderOf(olds[i]) + ExtractNamePart(olds[i]);
       if (!seen.insert(real).second) fault(numbers[i], "the file is listed twice: " + olds[i]);
     }
   }
@@ -97,10 +95,10 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
   for (std::size_t i = 0; faults == 0 && i < olds.size(); ++i) {
     const std::string folder = RealFolderOf(news[i]);
     if (folder.empty()) {
-      fault(numbers[i], "no such folder: " + FolderOf(news[i]));
+      fault(numbers[i], "no such folder: " + ExtractFolderPart(news[i]));
       continue;
     }
-    moves.push_back({scan.files[i].path, folder + NameOf(news[i])});
+    moves.push_back({scan.files[i].path, folder + ExtractNamePart(news[i])});
   }
   if (faults > 0) return result;
   result.run.plan = PlanOfMoves(moves);
@@ -161,7 +159,7 @@ EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
   EditResult result;
   int faults = 0;
   for (const InputFile& f : files) {
-    if (NameOf(f.path).find('\n') != std::string::npos) {
+    if (ExtractNamePart(f.path).find('\n') != std::string::npos) {
       Message(f.shown + ": a name with a line break cannot be edited as a line");
       ++faults;
     }
@@ -170,7 +168,8 @@ EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
 
   TempFile temp;
   std::string text;
-  for (std::size_t i = 0; i < files.size(); ++i) text += std::to_string(i + 1) + "\t" + NameOf(files[i].path) + "\n";
+  for (std::size_t i = 0; i < files.size(); ++i)
+    text += std::to_string(i + 1) + "\t" + ExtractNamePart(files[i].path) + "\n";
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(temp.Fd(), text.data() + done, text.size() - done);
     if (n < 0) RaiseIoError(errno);
@@ -209,10 +208,11 @@ EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
   // A line taken out leaves its file as it is.
   std::vector<Move> moves;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string folder = FolderOf(files[i].path);
-    moves.push_back({files[i].path, folder + (given[i] ? names[i] : NameOf(files[i].path))});
+    const std::string folder = ExtractFolderPart(files[i].path);
+    moves.push_back({files[i].path, folder + (given[i] ? names[i] : ExtractNamePart(files[i].path))});
     result.run.shownOld.push_back(files[i].shown);
-    result.run.shownNew.push_back(FolderOf(files[i].shown) + (given[i] ? names[i] : NameOf(files[i].path)));
+    result.run.shownNew.push_back(ExtractFolderPart(files[i].shown) +
+                                  (given[i] ? names[i] : ExtractNamePart(files[i].path)));
   }
   result.run.plan = PlanOfMoves(moves);
   result.ok = true;

@@ -228,15 +228,7 @@ class Committer {
     return fs_.RenameNoReplaceAt(AT_FDCWD, fromFolder + fromName, AT_FDCWD, toFolder + toName);
   }
   int MovePaths(const std::string& from, const std::string& to) {
-    return Move(ExtractFolderOf(from), NameOf(from), ExtractFolderOf(to), NameOf(to));
-  }
-  static std::string ExtractFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  }
-  static std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return Move(ExtractFolderPart(from), ExtractNamePart(from), ExtractFolderPart(to), ExtractNamePart(to));
   }
 
   void Stop(std::uint32_t i, const std::string& reason) {
@@ -411,12 +403,10 @@ RunPlan PlanOfMoves(std::span<const Move> moves) {
   plan.steps.resize(moves.size());
   for (std::size_t i = 0; i < moves.size(); ++i) {
     PlanStep& s = plan.steps[i];
-    const std::size_t from = moves[i].from.rfind('/');
-    const std::size_t to = moves[i].to.rfind('/');
-    s.Folder = from == std::string::npos ? std::string() : moves[i].from.substr(0, from + 1);
-    s.OldName = moves[i].from.substr(s.Folder.size());
-    s.NewFolder = to == std::string::npos ? std::string() : moves[i].to.substr(0, to + 1);
-    s.NewName = moves[i].to.substr(s.NewFolder.size());
+    s.Folder = ExtractFolderPart(moves[i].from);
+    s.OldName = ExtractNamePart(moves[i].from);
+    s.NewFolder = ExtractFolderPart(moves[i].to);
+    s.NewName = ExtractNamePart(moves[i].to);
   }
   return plan;
 }

@@ -6,17 +6,13 @@
 #include <unordered_map>
 
 #include "core/run_record.h"
+#include "filters/names.h"
 #include "platform/filesystem.h"
 #include "undodb/undo_journal.h"
 
 namespace jov {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool Exists(FileSystem& fs, const std::string& path) {
   struct stat st {};
@@ -65,7 +61,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
       continue;
     }
     const auto m = moved.find(e.OldPath);
-    const std::string newPath = m != moved.end() ? m->second : FolderOf(e.OldPath) + e.NewName;
+    const std::string newPath = m != moved.end() ? m->second : ExtractFolderPart(e.OldPath) + e.NewName;
     item.from = item.newPath = newPath;
     if (e.NewName.empty() || newPath == e.OldPath) {
       item.outcome = UndoOutcome::kNotRenamed;
@@ -140,7 +136,7 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
   for (const UndoItem& item : plan.items) {
     if (item.step == kNoStep) continue;
     PlanStep s = plan.plan.steps[item.step];
-    s.Folder = FolderOf(item.newPath);
+    s.Folder = ExtractFolderPart(item.newPath);
     s.OldName = item.newPath.substr(s.Folder.size());
     recordPlan.steps.push_back(std::move(s));
   }

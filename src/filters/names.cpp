@@ -7,15 +7,19 @@ namespace {
 std::size_t LastSeparator(std::string_view text) { return text.rfind('/'); }
 }  // namespace
 
-std::string ExtractNamePart(std::string_view text) {
+std::string_view NamePartView(std::string_view text) {
   const std::size_t sep = LastSeparator(text);
-  return std::string(sep == std::string_view::npos ? text : text.substr(sep + 1));
+  return sep == std::string_view::npos ? text : text.substr(sep + 1);
 }
 
-std::string ExtractFolderPart(std::string_view text) {
+std::string_view FolderPartView(std::string_view text) {
   const std::size_t sep = LastSeparator(text);
-  return sep == std::string_view::npos ? std::string() : std::string(text.substr(0, sep + 1));
+  return sep == std::string_view::npos ? std::string_view() : text.substr(0, sep + 1);
 }
+
+std::string ExtractNamePart(std::string_view text) { return std::string(NamePartView(text)); }
+
+std::string ExtractFolderPart(std::string_view text) { return std::string(FolderPartView(text)); }
 
 std::string TrimText(std::string_view text) {
   std::size_t a = 0;

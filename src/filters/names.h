@@ -12,6 +12,9 @@ namespace jov {
 std::string ExtractNamePart(std::string_view text);
 // The text up to and including its last "/"; empty when it holds none.
 std::string ExtractFolderPart(std::string_view text);
+// The same two parts without a copy.
+std::string_view NamePartView(std::string_view text);
+std::string_view FolderPartView(std::string_view text);
 // Strips the characters 0 to 32 at both ends.
 std::string TrimText(std::string_view text);
 

@@ -13,12 +13,6 @@ namespace jov {
 
 namespace {
 
-// ExtractNamePart without a copy.
-std::string_view ExtractNamePartView(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // Shows the grid again on every way out, also when a filter raises.
 class ShownAgain {
  public:
@@ -66,7 +60,7 @@ void Tfrm_Main::FillPreview() {
         const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
         const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
         // Names are compared byte for byte: a change of letter case alone is a change.
-        const bool changes = ExtractNamePartView(current) != ExtractNamePartView(shown);
+        const bool changes = NamePartView(current) != NamePartView(shown);
         if (changes) ++changed;
         if (onlyChanged && !changes) continue;
         converted.assign(changes ? "* " : "- ");
