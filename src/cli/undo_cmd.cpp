@@ -1,75 +1,16 @@
 // undo and records: the undo folder shared with the desktop program.
-#include <fcntl.h>
-#include <locale.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
 
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "core/undo_plan.h"
 #include "platform/ioerror.h"
+#include "undodb/undo_listing.h"
 #include "undodb/undo_record.h"
 
 namespace jov::cli {
 
 namespace {
-
-// The record files of the folder by name, which is the order of the runs; nothing for
-// a missing folder.
-std::vector<std::string> RecordNames(FileSystem& fs, const std::string& folder) {
-  std::vector<std::string> names;
-  const int fd = fs.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  fs.ReadDir(fd, [&](const DirEntry& e) {
-    if (IsUndoRecordName(e.name)) names.emplace_back(e.name);
-  });
-  fs.Close(fd);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// An OLE date (days since 30 December 1899, the fraction the time of day) as a date and
-// time text: the locale's short date and long time, ISO 8601 in the C locale, as the
-// Undo page shows it. Empty for a stamp outside the years 100 to 9999.
-std::string StampText(double stamp) {
-  if (!std::isfinite(stamp) || stamp < -657434.0 || stamp >= 2958466.0) return {};
-  using namespace std::chrono;
-  const double day = std::trunc(stamp);
-  const auto ms = milliseconds(std::llround(std::fabs(stamp - day) * 86400000.0));
-  const sys_time<milliseconds> when = sys_days{days{static_cast<long long>(day) - 25569}} + ms;
-  const sys_days date = floor<days>(when);
-  const year_month_day ymd{date};
-  const hh_mm_ss<milliseconds> tod{when - date};
-  std::tm tm{};
-  tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-  tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-  tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-  tm.tm_wday = static_cast<int>(weekday{date}.c_encoding());
-  tm.tm_hour = static_cast<int>(tod.hours().count());
-  tm.tm_min = static_cast<int>(tod.minutes().count());
-  tm.tm_sec = static_cast<int>(tod.seconds().count());
-  const char* name = nullptr;
-  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
-    if (const char* v = std::getenv(var); v != nullptr && *v != '\0') {
-      name = v;
-      break;
-    }
-  }
-  char buf[128];
-  const std::string locale = name == nullptr ? "C" : name;
-  if (locale != "C" && locale != "POSIX" && locale.rfind("C.", 0) != 0) {
-    if (const locale_t loc = ::newlocale(LC_TIME_MASK, locale.c_str(), static_cast<locale_t>(0))) {
-      const std::size_t n = ::strftime_l(buf, sizeof buf, "%x %X", &tm, loc);
-      ::freelocale(loc);
-      if (n > 0) return std::string(buf, n);
-    }
-  }
-  return std::string(buf, std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm));
-}
 
 const char* SkipReason(UndoOutcome outcome) {
   switch (outcome) {
@@ -117,7 +58,7 @@ int RunRecords(Common& common) {
   }
   int rc = kExitDone;
   int number = 1;
-  for (const std::string& name : RecordNames(fs, folder)) {
+  for (const std::string& name : UndoRecordNames(fs, folder)) {
     UndoHeader header;
     try {
       header = ReadUndoHeader(fs, folder + "/" + name);
@@ -129,11 +70,11 @@ int RunRecords(Common& common) {
     if (common.form == Form::kJson) {
       JsonLine json;
       json.Add("number", std::int64_t{number}).Add("record", folder + "/" + name);
-      json.Add("time", StampText(header.Stamp)).Add("files", std::int64_t{header.Count});
+      json.Add("time", UndoStampText(header.Stamp)).Add("files", std::int64_t{header.Count});
       Out(json.Line());
     } else {
-      Out(std::to_string(number) + "\t" + StampText(header.Stamp) + "\t" + std::to_string(header.Count) + "\t" + name +
-          "\n");
+      Out(std::to_string(number) + "\t" + UndoStampText(header.Stamp) + "\t" + std::to_string(header.Count) + "\t" +
+          name + "\n");
     }
     ++number;
   }
@@ -149,7 +90,7 @@ int RunUndo(Common& common, const std::string& record) {
   } else if (!record.empty()) {
     path = folder + "/" + record;
   } else {
-    const std::vector<std::string> names = RecordNames(fs, folder);
+    const std::vector<std::string> names = UndoRecordNames(fs, folder);
     if (names.empty()) {
       Message("no undo records in " + folder);
       return kExitRefused;

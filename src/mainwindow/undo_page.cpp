@@ -1,19 +1,12 @@
 // The undo record files: the record written by every processing run, and the Undo
 // page that lists the records of the undo folder.
-#include <locale.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <optional>
 
 #include "base/strconv.h"
 #include "core/run_record.h"
 #include "core/undo_plan.h"
 #include "mainwindow/frm_main.h"
+#include "undodb/undo_listing.h"
 #include "undodb/undo_record.h"
 
 namespace jov {
@@ -21,77 +14,6 @@ namespace jov {
 namespace {
 
 constexpr const char* kUndoFolder = "JOV-Undo";
-
-// The record files of the folder, by name: the names are the run's date and time, so
-// this is the order of the runs. A missing or unreadable folder lists nothing.
-std::vector<std::string> UndoRecordNames(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (IsUndoRecordName(name)) names.push_back(std::move(name));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The broken-down date and time of an OLE date; nothing for a value outside the years
-// 100 to 9999 (a file that is not a record can hold anything in those bytes).
-std::optional<std::tm> BrokenDownOleDate(double stamp) {
-  constexpr double kFirst = -657434.0;  // 1 January 100
-  constexpr double kEnd = 2958466.0;    // 1 January 10000
-  constexpr long long kDayMs = 86400000;
-  if (!std::isfinite(stamp) || stamp < kFirst || stamp >= kEnd) return std::nullopt;
-  const double whole = std::trunc(stamp);
-  long long day = static_cast<long long>(whole);
-  // Before 1899-12-30 the fraction still counts forward from midnight of its day.
-  long long ms = std::llround(std::fabs(stamp - whole) * static_cast<double>(kDayMs));
-  if (ms >= kDayMs) {
-    ms -= kDayMs;
-    day += stamp < 0 ? -1 : 1;
-  }
-  using namespace std::chrono;
-  const sys_days date{days{day - 25569}};  // day 25569 is 1 January 1970
-  const year_month_day ymd{date};
-  std::tm tm{};
-  tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-  tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-  tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-  tm.tm_wday = static_cast<int>(weekday{date}.c_encoding());
-  tm.tm_yday = static_cast<int>((date - sys_days{ymd.year() / January / 1}).count());
-  tm.tm_hour = static_cast<int>(ms / 3600000);
-  tm.tm_min = static_cast<int>(ms / 60000 % 60);
-  tm.tm_sec = static_cast<int>(ms / 1000 % 60);
-  return tm;
-}
-
-// The locale that decides date and time texts, as the C library resolves it.
-std::string TimeLocaleName() {
-  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "C";
-}
-
-// The date in the user's short date format and the time in the long time format; the
-// C locale, which has no formats of a country, gets ISO 8601.
-std::string DateTimeText(double stamp) {
-  const std::optional<std::tm> tm = BrokenDownOleDate(stamp);
-  if (!tm) return {};
-  char buf[128];
-  const std::string name = TimeLocaleName();
-  if (name != "C" && name != "POSIX" && name.rfind("C.", 0) != 0) {
-    if (const locale_t loc = ::newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(0))) {
-      const std::size_t n = ::strftime_l(buf, sizeof buf, "%x %X", &*tm, loc);
-      ::freelocale(loc);
-      if (n > 0) return std::string(buf, n);
-    }
-  }
-  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &*tm);
-  return std::string(buf, n);
-}
 
 }  // namespace
 
@@ -122,7 +44,7 @@ void Tfrm_Main::showUndoEntries() {
   SetStatus("Loading UNDO records...");
   undo.SetVisible(false);
   undoRecordNames_.clear();
-  for (const std::string& name : UndoRecordNames(StartupDir + kUndoFolder)) {
+  for (const std::string& name : UndoRecordNames(svc_.fs, StartupDir + kUndoFolder)) {
     undoRecordNames_.push_back(name);
     LogDebug("Processing " + name);
     svc_.pump.ProcessMessages();
@@ -138,7 +60,7 @@ void Tfrm_Main::ShowUndoRecord(const std::string& name, int row) {
   const UndoHeader header = ReadUndoHeader(svc_.fs, StartupDir + kUndoFolder + "/" + name);
   if (undo.RowCount() <= row) undo.SetRowCount(row + 1);
   undo.SetCell(0, row, IntToStr(row));
-  undo.SetCell(1, row, DateTimeText(header.Stamp));
+  undo.SetCell(1, row, UndoStampText(header.Stamp));
   undo.SetCell(2, row, IntToStr(header.Count));
 }
 
