@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/run_record.h"
@@ -14,18 +15,15 @@ namespace jov {
 
 namespace {
 
-bool Exists(FileSystem& fs, const std::string& path) {
-  struct stat st {};
-  return fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 struct FileId {
   std::uint64_t dev = 0, ino = 0;
 };
 
-bool IsFile(FileSystem& fs, const std::string& path, const FileId& id) {
+// Whether path names a file, and when the journal knows the file's identity, that file.
+bool Holds(FileSystem& fs, const std::string& path, const FileId* id) {
   struct stat st {};
-  return fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == id.dev && st.st_ino == id.ino;
+  if (fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return id == nullptr || (st.st_dev == id->dev && st.st_ino == id->ino);
 }
 
 }  // namespace
@@ -68,47 +66,22 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
       out.items.push_back(std::move(item));
       continue;
     }
-    const auto t = temps.find(e.OldPath);
-    if (const auto id = ids.find(static_cast<std::uint32_t>(k)); id != ids.end()) {
-      // The journal knows the file itself: look for it under each name it may have.
-      // Names alone cannot tell a cycle that was done from one that was not started.
-      std::vector<std::string> places;
-      if (t != temps.end()) places = t->second;
-      places.push_back(newPath);
-      bool found = false;
-      for (const std::string& place : places) {
-        if (IsFile(fs, place, id->second)) {
-          item.from = place;
-          found = true;
-          break;
-        }
-      }
-      if (found) {
-        item.outcome = UndoOutcome::kBack;
-        item.step = static_cast<std::uint32_t>(moves.size());
-        moves.push_back({item.from, item.to});
-      } else {
-        item.outcome = IsFile(fs, e.OldPath, id->second) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
-      }
-      out.items.push_back(std::move(item));
-      continue;
-    }
-    // A record without the journal: by names. A file the run parked under a
-    // written-down name is there and nowhere else.
-    if (t != temps.end()) {
-      for (const std::string& temp : t->second) {
-        if (Exists(fs, temp)) {
-          item.from = temp;
-          break;
-        }
-      }
-    }
-    if (item.from != newPath || Exists(fs, newPath)) {
+    // The file is looked for under each name it may have: a written-down temporary
+    // one first, then its new one. With the journal it is told by its identity, since
+    // names alone cannot tell a cycle that was done from one that was not started.
+    const auto id = ids.find(static_cast<std::uint32_t>(k));
+    const FileId* known = id != ids.end() ? &id->second : nullptr;
+    std::vector<std::string> places;
+    if (const auto t = temps.find(e.OldPath); t != temps.end()) places = t->second;
+    places.push_back(newPath);
+    const auto at = std::find_if(places.begin(), places.end(), [&](const std::string& p) { return Holds(fs, p, known); });
+    if (at != places.end()) {
+      item.from = *at;
       item.outcome = UndoOutcome::kBack;
       item.step = static_cast<std::uint32_t>(moves.size());
       moves.push_back({item.from, item.to});
     } else {
-      item.outcome = Exists(fs, e.OldPath) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
+      item.outcome = Holds(fs, e.OldPath, known) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
     }
     out.items.push_back(std::move(item));
   }
@@ -133,19 +106,14 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
   // The undo's own record says the files were to go from where the run put them back
   // to their old names, so that undoing it brings back the state after the run.
   RunPlan recordPlan;
+  std::vector<std::uint32_t> recordStepOf(plan.plan.steps.size(), kNoStep);
   for (const UndoItem& item : plan.items) {
     if (item.step == kNoStep) continue;
+    recordStepOf[item.step] = static_cast<std::uint32_t>(recordPlan.steps.size());
     PlanStep s = plan.plan.steps[item.step];
     s.Folder = ExtractFolderPart(item.newPath);
-    s.OldName = item.newPath.substr(s.Folder.size());
+    s.OldName = ExtractNamePart(item.newPath);
     recordPlan.steps.push_back(std::move(s));
-  }
-  std::vector<std::uint32_t> recordStepOf(plan.plan.steps.size(), kNoStep);
-  {
-    std::uint32_t r = 0;
-    for (const UndoItem& item : plan.items) {
-      if (item.step != kNoStep) recordStepOf[item.step] = r++;
-    }
   }
   if (!recordPlan.steps.empty()) result.records = WriteRunRecord(fs, undoDir, now, recordPlan, false);
 

@@ -48,8 +48,6 @@ bool GetText(std::string_view in, std::size_t& at, std::string& text) {
 
 }  // namespace
 
-std::string JournalPathOf(const std::string& recordPath) { return UndoCompanionPathOf(recordPath); }
-
 std::string EncodeJournalEntry(const JournalEntry& entry) {
   std::string out(1, static_cast<char>(entry.kind));
   if (entry.kind == JournalKind::kInode) {

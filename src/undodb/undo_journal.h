@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "undodb/undo_record.h"  // JournalPathOf
+
 namespace jov {
 
 class FileSystem;
@@ -33,9 +35,6 @@ struct Journal {
   bool testRun = false;
   std::vector<JournalEntry> entries;
 };
-
-// "X.JVU" -> "X.JVJ".
-std::string JournalPathOf(const std::string& recordPath);
 
 std::string EncodeJournal(const Journal& journal);
 std::string EncodeJournalEntry(const JournalEntry& entry);

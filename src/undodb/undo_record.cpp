@@ -86,7 +86,7 @@ std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTi
     for (;; ++serial) {
       if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
       const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
-      const std::string side = companion != nullptr ? UndoCompanionPathOf(path) : std::string();
+      const std::string side = companion != nullptr ? JournalPathOf(path) : std::string();
       if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
       const int rc = fs.Rename(temp, path);
       if (rc == 0) {
@@ -154,7 +154,7 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
   return out;
 }
 
-std::string UndoCompanionPathOf(const std::string& recordPath) {
+std::string JournalPathOf(const std::string& recordPath) {
   const std::size_t dot = recordPath.rfind('.');
   const std::size_t slash = recordPath.rfind('/');
   const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);

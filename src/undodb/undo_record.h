@@ -53,12 +53,12 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
 // hidden temporary name, then renamed to the first free record name, so an existing
 // record is never replaced. Raises EInOutError; nothing half-written is left behind.
 // companions[k], when given, is written (synced) beside the k-th record file, under
-// UndoCompanionPathOf its name, before that record appears.
+// JournalPathOf its name, before that record appears.
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
                                          std::span<const std::string> oldPaths, std::span<const std::string> newNames,
                                          std::span<const std::string> companions = {});
 // "X.JVU" -> "X.JVJ".
-std::string UndoCompanionPathOf(const std::string& recordPath);
+std::string JournalPathOf(const std::string& recordPath);
 
 struct UndoHeader {
   std::array<char, 4> Magic{};
