@@ -74,7 +74,8 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
     std::vector<std::string> places;
     if (const auto t = temps.find(e.OldPath); t != temps.end()) places = t->second;
     places.push_back(newPath);
-    const auto at = std::find_if(places.begin(), places.end(), [&](const std::string& p) { return Holds(fs, p, known); });
+    const auto at =
+        std::find_if(places.begin(), places.end(), [&](const std::string& p) { return Holds(fs, p, known); });
     if (at != places.end()) {
       item.from = *at;
       item.outcome = UndoOutcome::kBack;
