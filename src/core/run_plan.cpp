@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/strconv.h"
+#include "core/chain_all.h"
 #include "core/name_index.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
@@ -384,14 +385,13 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
+  plan.results = ApplyFiltersToAll(env, queue, paths);
   plan.steps.resize(paths.size());
-  plan.results.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& p = paths[i];
     PlanStep& s = plan.steps[i];
     s.Folder = ExtractFolderPart(p);
     s.OldName = p.substr(s.Folder.size());
-    plan.results[i] = ApplyFilters(env, queue, s.Folder + s.OldName);
     s.NewName = ExtractNamePart(plan.results[i]);
     s.NewFolder = s.Folder;
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
+#include "core/chain_all.h"
 #include "core/convtypes.h"
 #include "filters/tag/id3rec.h"
 #include "support/fake_env.h"
@@ -74,6 +75,43 @@ TEST(ApplyFilters, ErrorOfARoutineLeavesTheChain) {
   env.Add(1, "a_");
   env.Add(6, "x");
   EXPECT_THROW(env.Run("/x/song.mp3"), EConvertError);
+}
+
+// The whole list at once gives what the chain gives one file after another, also when
+// the list is shared out among threads.
+TEST(ApplyFiltersToAll, EqualsTheChainFileByFile) {
+  ChainEnv env;
+  env.Add(3, "a", "e");
+  env.Add(6, "3");
+  env.Add(4, "xyz", "XYZ");
+  env.Add(1, "p_");
+  env.Add(6, "2");
+  env.Add(12, "E");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20000; ++i) {
+    paths.push_back("/m/" + std::to_string(i * 7919 % 10007) +
+                    (i % 3 ? " an xyz (ab)"
+                           : "\xA9"
+                             "a") +
+                    ".mp3");
+  }
+  const std::vector<std::string> all = ApplyFiltersToAll(env, env.q, paths);
+  ASSERT_EQ(all.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) ASSERT_EQ(all[i], env.Run(paths[i])) << i;
+}
+
+// A routine that logs and then raises at file k: the lines of the files up to k, then
+// the error, and nothing of the files after it.
+TEST(ApplyFiltersToAll, LinesUpToTheFirstErrorThenTheError) {
+  for (const std::size_t k : {std::size_t{0}, std::size_t{4999}, std::size_t{19999}}) {
+    ChainEnv env;
+    env.Add(6, "9");                                // an unknown mode: one line a file of two characters or more
+    env.Add(6, "x");                                // not a number: raises for the same files
+    std::vector<std::string> paths(20000, "/m/a");  // one character: neither
+    for (std::size_t i = k; i < paths.size(); ++i) paths[i] = "/m/ab";
+    EXPECT_THROW(ApplyFiltersToAll(env, env.q, paths), EConvertError) << k;
+    EXPECT_EQ(env.log, std::vector<std::string>{"[#] cnv_case: Whoa! Got lost in space!"}) << k;
+  }
 }
 
 }  // namespace
