@@ -1,16 +1,14 @@
 #include "core/chain_all.h"
 
-#include <algorithm>
 #include <exception>
-#include <thread>
+
+#include "core/share_out.h"
 
 namespace jov {
 
 namespace {
 
 constexpr std::size_t kShareFrom = 4096;  // files; fewer are not worth a thread
-constexpr std::size_t kPerThread = 2048;
-constexpr unsigned kMaxThreads = 8;
 
 // Only the text filters: the tag filters read and write files and share a tag buffer.
 bool OnlyText(const TConvQueue& queue) {
@@ -46,9 +44,8 @@ class KeptLog : public ConvEnv {
   FileSystem& Fs() override { std::terminate(); }
   void CountFailure() override { std::terminate(); }
 
-  std::size_t file = 0;
   std::vector<std::string> lines;
-  std::exception_ptr error;  // raised by the routine at file, which ends the share
+  std::exception_ptr error;  // what a routine raised; it ends the share
  private:
   ConvEnv& env_;
 };
@@ -58,35 +55,26 @@ class KeptLog : public ConvEnv {
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   const std::size_t n = paths.size();
   std::vector<std::string> results(n);
-  const unsigned cores = std::max(1U, std::min(std::thread::hardware_concurrency(), kMaxThreads));
-  const auto threads = static_cast<unsigned>(std::min<std::size_t>(cores, n / kPerThread));
-  if (n < kShareFrom || threads < 2 || !OnlyText(queue)) {
+  const unsigned shares = n < kShareFrom || !OnlyText(queue) ? 1 : SharesFor(n, true);
+  if (shares == 1) {
     for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i]);
     return results;
   }
-  std::vector<KeptLog> shares(threads, KeptLog(env));
-  const std::size_t per = (n + threads - 1) / threads;
-  {
-    std::vector<std::jthread> workers;
-    workers.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        KeptLog& share = shares[t];
-        const std::size_t end = std::min(n, (t + 1) * per);
-        for (share.file = t * per; share.file < end; ++share.file) {
-          try {
-            results[share.file] = ApplyFilters(share, queue, paths[share.file]);
-          } catch (...) {
-            share.error = std::current_exception();
-            return;
-          }
-        }
-      });
+  std::vector<KeptLog> logs(shares, KeptLog(env));
+  ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+    KeptLog& log = logs[t];
+    for (std::size_t i = begin; i < end; ++i) {
+      try {
+        results[i] = ApplyFilters(log, queue, paths[i]);
+      } catch (...) {
+        log.error = std::current_exception();
+        return;
+      }
     }
-  }
-  for (KeptLog& share : shares) {
-    for (const std::string& line : share.lines) env.LogDebug(line);
-    if (share.error) std::rethrow_exception(share.error);
+  });
+  for (KeptLog& log : logs) {
+    for (const std::string& line : log.lines) env.LogDebug(line);
+    if (log.error) std::rethrow_exception(log.error);
   }
   return results;
 }

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/strconv.h"
 #include "core/chain_all.h"
 #include "core/name_index.h"
+#include "core/share_out.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
 
@@ -115,26 +119,61 @@ class FolderCache {
 };
 
 // What the check needs of the disk: whether a name exists and which file it is. A
-// folder that holds many files of the run is listed once, which costs far less than a
-// lookup of every old and new name in it; the other folders are asked name by name.
+// folder that holds several files of the run is listed once, which costs less than a
+// lookup of each old and new name in it (on the real file system, many folders are
+// listed by several threads at once); the other folders are asked name by name.
 class DiskView {
  public:
-  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps) : fs_(fs), dirs_(fs) {
+  // Where one thread asks: the folder it asked last, the folder it has open.
+  struct Cursor {
+    explicit Cursor(FileSystem& fs) : dirs(fs) {}
+    const void* last = nullptr;
+    FolderCache dirs;
+  };
+
+  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps) : fs_(fs) {
     std::unordered_map<std::string_view, std::size_t> perFolder;
     for (const PlanStep& s : steps) {
       if (s.kind != StepKind::kRename) continue;
       ++perFolder[s.Folder];
       if (s.NewFolder != s.Folder) ++perFolder[s.NewFolder];
     }
-    for (const auto& [folder, count] : perFolder) {
-      if (count >= kListFrom && !folder.empty()) List(std::string(folder), count);
+    std::vector<std::pair<std::string_view, std::size_t>> folders;
+    for (const auto& entry : perFolder) {
+      if (entry.second >= kListFrom && !entry.first.empty()) folders.push_back(entry);
+    }
+    std::vector<std::unique_ptr<Listing>> got(folders.size());
+    const auto listFrom = [&](std::atomic<std::size_t>& next) {
+      for (std::size_t k; (k = next++) < folders.size();)
+        got[k] = List(std::string(folders[k].first), folders[k].second);
+    };
+    std::atomic<std::size_t> next = 0;
+    const unsigned threads = std::min(kMaxThreads, std::max(1U, std::thread::hardware_concurrency()));
+    if (folders.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
+      std::vector<std::jthread> workers;
+      for (unsigned t = 0; t < threads; ++t) workers.emplace_back([&] { listFrom(next); });
+    } else {
+      listFrom(next);
+    }
+    listings_.reserve(folders.size());
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+      if (got[k]) listings_.emplace(std::string(folders[k].first), std::move(got[k]));
     }
   }
 
-  // 0 with the file's identity, or -errno.
-  int Lookup(const std::string& folder, const std::string& name, std::uint64_t& dev, std::uint64_t& ino) {
-    if (const auto it = listings_.find(folder); it != listings_.end()) {
-      const Listing& l = it->second;
+  // 0 with the file's identity, or -errno. Several threads may ask at once, each with
+  // its own cursor.
+  int Lookup(Cursor& at, const std::string& folder, const std::string& name, std::uint64_t& dev,
+             std::uint64_t& ino) const {
+    // Steps of one folder come one after another: the last folder is asked first.
+    const auto* last = static_cast<const Listings::value_type*>(at.last);
+    if (last == nullptr || last->first != folder) {
+      const auto it = listings_.find(folder);
+      last = it == listings_.end() ? nullptr : &*it;
+      at.last = last;
+    }
+    if (last != nullptr) {
+      const Listing& l = *last->second;
       if (const std::uint32_t n = l.names.Find(name); n != NameIndex::kNone) {
         dev = l.dev;
         ino = l.inos[n];
@@ -143,7 +182,7 @@ class DiskView {
       return -ENOENT;
     }
     struct stat st {};
-    const int dir = dirs_.Of(folder);
+    const int dir = at.dirs.Of(folder);
     const int rc = dir == AT_FDCWD ? fs_.StatAt(AT_FDCWD, folder + name, st, AT_SYMLINK_NOFOLLOW)
                                    : fs_.StatAt(dir, name, st, AT_SYMLINK_NOFOLLOW);
     if (rc != 0) return rc;
@@ -153,7 +192,10 @@ class DiskView {
   }
 
  private:
-  static constexpr std::size_t kListFrom = 64;
+  // A listing (about ten calls) costs less than a look at a few names (old and new).
+  static constexpr std::size_t kListFrom = 4;
+  static constexpr std::size_t kShareFrom = 64;  // folders
+  static constexpr unsigned kMaxThreads = 8;
   struct Listing {
     std::uint64_t dev = 0;
     std::string arena;  // the names, one after the other; names points into it
@@ -161,14 +203,17 @@ class DiskView {
     std::vector<std::uint64_t> inos;
   };
 
-  void List(const std::string& folder, std::size_t count) {
+  // Called from several threads at once: touches nothing but the seam and its own.
+  // The listing stays where it is made: its index points into its arena.
+  std::unique_ptr<Listing> List(const std::string& folder, std::size_t count) {
     const int fd = fs_.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
+    if (fd < 0) return nullptr;
+    auto out = std::make_unique<Listing>();
     struct stat st {};
     // A huge folder with few files of the run is cheaper to ask name by name; so is a
     // folder that finds names under another spelling of their letter case.
     if (fs_.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs_.IgnoresCase(fd)) {
-      Listing& l = listings_[folder];
+      Listing& l = *out;
       l.dev = st.st_dev;
       std::vector<std::pair<std::size_t, std::uint64_t>> at;  // offset in the arena, inode
       at.reserve(count * 2);
@@ -177,23 +222,24 @@ class DiskView {
         l.arena.append(e.name);
         l.arena.push_back('\0');
       });
-      if (rc != 0) {
-        listings_.erase(folder);
-      } else {
+      if (rc == 0) {
         l.names = NameIndex(at.size());
         l.inos.reserve(at.size());
         for (const auto& [offset, ino] : at) {
           l.names.Emplace(std::string_view(l.arena.data() + offset), static_cast<std::uint32_t>(l.inos.size()));
           l.inos.push_back(ino);
         }
+        fs_.Close(fd);
+        return out;
       }
     }
     fs_.Close(fd);
+    return nullptr;
   }
 
+  using Listings = std::unordered_map<std::string, std::unique_ptr<Listing>>;
   FileSystem& fs_;
-  FolderCache dirs_;
-  std::unordered_map<std::string, Listing> listings_;
+  Listings listings_;
 };
 
 class Committer {
@@ -387,14 +433,16 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
   RunPlan plan;
   plan.results = ApplyFiltersToAll(env, queue, paths);
   plan.steps.resize(paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& p = paths[i];
-    PlanStep& s = plan.steps[i];
-    s.Folder = ExtractFolderPart(p);
-    s.OldName = p.substr(s.Folder.size());
-    s.NewName = ExtractNamePart(plan.results[i]);
-    s.NewFolder = s.Folder;
-  }
+  ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string& p = paths[i];
+      PlanStep& s = plan.steps[i];
+      s.Folder = ExtractFolderPart(p);
+      s.OldName = p.substr(s.Folder.size());
+      s.NewName = ExtractNamePart(plan.results[i]);
+      s.NewFolder = s.Folder;
+    }
+  });
   return plan;
 }
 
@@ -416,16 +464,19 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
   const auto n = static_cast<std::uint32_t>(steps.size());
   std::vector<std::string> olds(n), news(n);
   NameIndex byOld(n), byNew(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    PlanStep& s = steps[i];
-    s.next = s.group = kNoStep;
-    s.temp.clear();
-    s.dev = s.ino = 0;
-    const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
-    s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-    olds[i] = NormalPathOf(s.Folder, s.OldName);
-    news[i] = NormalPathOf(s.NewFolder, s.NewName);
-  }
+  const bool threads = CallsFromAnyThread(fs);
+  ShareOut(n, SharesFor(n, true), [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      s.next = s.group = kNoStep;
+      s.temp.clear();
+      s.dev = s.ino = 0;
+      const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
+      s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
+      olds[i] = NormalPathOf(s.Folder, s.OldName);
+      news[i] = NormalPathOf(s.NewFolder, s.NewName);
+    }
+  });
   // The same file twice: the changed entries of it cannot all be done.
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto [first, fresh] = byOld.Emplace(olds[i], i);
@@ -445,26 +496,39 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
     }
   }
   // The files themselves, and whether each target is free or freed by the run.
-  DiskView disk(fs, steps);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    PlanStep& s = steps[i];
-    if (s.kind != StepKind::kRename) continue;
-    if (disk.Lookup(s.Folder, s.OldName, s.dev, s.ino) != 0) {
-      s.kind = StepKind::kMissing;
-      continue;
-    }
-    if (const std::uint32_t j = byOld.Find(news[i]); j != NameIndex::kNone && j != i) {
-      const StepKind other = steps[j].kind;
-      if (other != StepKind::kUnchanged && !IsConflict(other)) {
-        s.next = j;
-        continue;
+  // First the files that are not there; then, for each step, whether its target is
+  // freed by another step of the run or free on disk. Each pass writes only the step
+  // it looks at, so the steps can share out among threads.
+  const DiskView disk(fs, steps);
+  const unsigned shares = SharesFor(n, threads);
+  ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
+    DiskView::Cursor at(fs);
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      if (s.kind == StepKind::kRename && disk.Lookup(at, s.Folder, s.OldName, s.dev, s.ino) != 0) {
+        s.kind = StepKind::kMissing;
       }
     }
-    std::uint64_t dev = 0, ino = 0;
-    if (disk.Lookup(s.NewFolder, s.NewName, dev, ino) != 0) continue;
-    const bool sameFile = dev == s.dev && ino == s.ino;
-    s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
-  }
+  });
+  std::vector<StepKind> found(n);
+  for (std::uint32_t i = 0; i < n; ++i) found[i] = steps[i].kind;
+  ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
+    DiskView::Cursor at(fs);
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      if (s.kind != StepKind::kRename) continue;
+      if (const std::uint32_t j = byOld.Find(news[i]); j != NameIndex::kNone && j != i) {
+        if (found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
+          s.next = j;
+          continue;
+        }
+      }
+      std::uint64_t dev = 0, ino = 0;
+      if (disk.Lookup(at, s.NewFolder, s.NewName, dev, ino) != 0) continue;
+      const bool sameFile = dev == s.dev && ino == s.ino;
+      s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+    }
+  });
   // A step waiting for a file that will not move cannot be done either.
   std::vector<std::uint32_t> prev(n, kNoStep);
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -486,6 +550,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
   // Chains and cycles: each step has at most one next and at most one prev.
   std::vector<std::uint8_t> state(n, 0);  // 0 new, 1 on the current walk, 2 done
   std::uint64_t tempNo = 0;
+  DiskView::Cursor at(fs);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (steps[i].next == kNoStep || state[i] != 0) continue;
     std::vector<std::uint32_t> walk;
@@ -510,7 +575,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
       std::uint64_t dev = 0, ino = 0;
       do {
         f.temp = f.Folder + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
-      } while (disk.Lookup(f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
+      } while (disk.Lookup(at, f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
     }
   }
   plan.conflicts = 0;

@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
             "WaitingForAConflict", {"a", "b", "x"}, {{"a", "b"}, {"b", "x"}}, {K::kDiskConflict, K::kDiskConflict}},
         PlanCase{"EmptyName", {"a"}, {{"a", ""}}, {K::kEmptyName}},
         PlanCase{"Missing", {}, {{"a", "b"}}, {K::kMissing}},
+        // A target whose listed file is not there is free, whichever comes first.
+        PlanCase{"TargetOfAMissingFileBefore", {"a"}, {{"b", "c"}, {"a", "b"}}, {K::kMissing, K::kRename}},
+        PlanCase{"TargetOfAMissingFileAfter", {"a"}, {{"a", "b"}, {"b", "c"}}, {K::kRename, K::kMissing}},
         PlanCase{"ListedTwice", {"a"}, {{"a", "b"}, {"a", "c"}}, {K::kListedTwice, K::kListedTwice}},
         PlanCase{
             "SameTargetThroughDotDot", {"a", "b"}, {{"a", "s/../x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},

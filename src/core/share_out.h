@@ -1,0 +1,38 @@
+// Runs a loop over a long list in consecutive shares on several threads, for the work of
+// a run that is the same for each file and touches nothing shared.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace jov {
+
+// How many shares a list of n items gets: one unless it is long and threads may be used.
+inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
+  constexpr std::size_t kPerShare = 2048;
+  constexpr unsigned kMaxShares = 8;
+  if (!threadsAllowed) return 1;
+  const unsigned cores = std::max(1U, std::min(std::thread::hardware_concurrency(), kMaxShares));
+  return static_cast<unsigned>(std::clamp<std::size_t>(n / kPerShare, 1, cores));
+}
+
+// work(share, begin, end) for consecutive ranges that cover [0, n), share 0 first; with
+// more than one share each runs on its own thread, and all have ended on return. work
+// must not throw.
+template <class Work>
+void ShareOut(std::size_t n, unsigned shares, Work&& work) {
+  if (shares <= 1) {
+    work(0U, std::size_t{0}, n);
+    return;
+  }
+  const std::size_t per = (n + shares - 1) / shares;
+  std::vector<std::jthread> workers;
+  workers.reserve(shares);
+  for (unsigned t = 0; t < shares; ++t) {
+    workers.emplace_back([&work, t, per, n] { work(t, std::min(n, t * per), std::min(n, (t + 1) * per)); });
+  }
+}
+
+}  // namespace jov
