@@ -57,14 +57,27 @@ std::string NormalPath(std::string_view path) {
   return out;
 }
 
-// folder + name, normalized; made in one piece when it is normal already (the usual case).
-std::string NormalPathOf(const std::string& folder, const std::string& name) {
-  std::string path;
-  path.reserve(folder.size() + name.size());
-  path += folder;
-  path += name;
-  return IsNormal(path) ? path : NormalPath(path);
-}
+// The normal paths of many files in one buffer: a path a file, no allocation a path.
+class NormalPaths {
+ public:
+  explicit NormalPaths(std::size_t bytes) { text_.reserve(bytes); }
+  // Appends folder + name, normalized (never longer than it).
+  void Add(const std::string& folder, const std::string& name) {
+    const std::size_t at = text_.size();
+    text_ += folder;
+    text_ += name;
+    if (!IsNormal(std::string_view(text_).substr(at))) {
+      const std::string normal = NormalPath(std::string_view(text_).substr(at));
+      text_.resize(at);
+      text_ += normal;
+    }
+  }
+  std::string_view View(std::size_t at, std::size_t end) const { return std::string_view(text_).substr(at, end - at); }
+  std::size_t Size() const { return text_.size(); }
+
+ private:
+  std::string text_;
+};
 
 std::string HexOf(std::uint64_t v) {
   char buf[17];
@@ -462,10 +475,23 @@ RunPlan PlanOfMoves(std::span<const Move> moves) {
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
   auto& steps = plan.steps;
   const auto n = static_cast<std::uint32_t>(steps.size());
-  std::vector<std::string> olds(n), news(n);
+  // Each step's old and new path, normal, in one buffer a share.
+  std::vector<std::string_view> olds(n), news(n);
   NameIndex byOld(n), byNew(n);
   const bool threads = CallsFromAnyThread(fs);
-  ShareOut(n, SharesFor(n, true), [&](unsigned, std::size_t begin, std::size_t end) {
+  std::vector<NormalPaths> paths;
+  const unsigned pathShares = SharesFor(n, true);
+  paths.reserve(pathShares);
+  std::vector<std::size_t> ends(2 * static_cast<std::size_t>(n));  // where each path ends in its buffer
+  for (unsigned t = 0; t < pathShares; ++t) paths.emplace_back(0);
+  ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
+    std::size_t bytes = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      const PlanStep& s = steps[i];
+      bytes += s.Folder.size() + s.OldName.size() + s.NewFolder.size() + s.NewName.size();
+    }
+    NormalPaths& buffer = paths[t];
+    buffer = NormalPaths(bytes);
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       s.next = s.group = kNoStep;
@@ -473,8 +499,15 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      olds[i] = NormalPathOf(s.Folder, s.OldName);
-      news[i] = NormalPathOf(s.NewFolder, s.NewName);
+      buffer.Add(s.Folder, s.OldName);
+      ends[2 * i] = buffer.Size();
+      buffer.Add(s.NewFolder, s.NewName);
+      ends[2 * i + 1] = buffer.Size();
+    }
+    // Views only now: the buffer does not move once it is whole.
+    for (std::size_t i = begin; i < end; ++i) {
+      olds[i] = buffer.View(i == begin ? 0 : ends[2 * i - 1], ends[2 * i]);
+      news[i] = buffer.View(ends[2 * i], ends[2 * i + 1]);
     }
   });
   // The same file twice: the changed entries of it cannot all be done.
