@@ -3,15 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdio>
-#include <memory>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/strconv.h"
 #include "core/chain_all.h"
+#include "core/folder_listings.h"
 #include "core/name_index.h"
 #include "core/share_out.h"
 #include "filters/names.h"
@@ -132,46 +130,42 @@ class FolderCache {
 };
 
 // What the check needs of the disk: whether a name exists and which file it is. A
-// folder that holds several files of the run is listed once, which costs less than a
-// lookup of each old and new name in it (on the real file system, many folders are
-// listed by several threads at once); the other folders are asked name by name.
+// folder that holds several files of the run is listed once (or was read ahead), which
+// costs less than a lookup of each old and new name in it; the other folders are asked
+// name by name.
 class DiskView {
  public:
   // Where one thread asks: the folder it asked last, the folder it has open.
   struct Cursor {
     explicit Cursor(FileSystem& fs) : dirs(fs) {}
-    const void* last = nullptr;
+    const FolderListings::value_type* last = nullptr;
     FolderCache dirs;
   };
 
-  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps) : fs_(fs) {
-    std::unordered_map<std::string_view, std::size_t> perFolder;
+  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps, FolderListings ahead)
+      : fs_(fs), listings_(std::move(ahead)) {
+    std::vector<std::pair<std::string_view, std::size_t>> folders;
+    std::unordered_map<std::string_view, std::size_t> at;
+    const auto count = [&](std::string_view folder) {
+      // Steps of one folder mostly come one after another.
+      if (!folders.empty() && folders.back().first == folder) {
+        ++folders.back().second;
+        return;
+      }
+      const auto [it, fresh] = at.emplace(folder, folders.size());
+      if (fresh) {
+        folders.emplace_back(folder, 1);
+      } else {
+        ++folders[it->second].second;
+      }
+    };
     for (const PlanStep& s : steps) {
       if (s.kind != StepKind::kRename) continue;
-      ++perFolder[s.Folder];
-      if (s.NewFolder != s.Folder) ++perFolder[s.NewFolder];
+      count(s.Folder);
+      if (s.NewFolder != s.Folder) count(s.NewFolder);
     }
-    std::vector<std::pair<std::string_view, std::size_t>> folders;
-    for (const auto& entry : perFolder) {
-      if (entry.second >= kListFrom && !entry.first.empty()) folders.push_back(entry);
-    }
-    std::vector<std::unique_ptr<Listing>> got(folders.size());
-    const auto listFrom = [&](std::atomic<std::size_t>& next) {
-      for (std::size_t k; (k = next++) < folders.size();)
-        got[k] = List(std::string(folders[k].first), folders[k].second);
-    };
-    std::atomic<std::size_t> next = 0;
-    const unsigned threads = std::min(kMaxThreads, std::max(1U, std::thread::hardware_concurrency()));
-    if (folders.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
-      std::vector<std::jthread> workers;
-      for (unsigned t = 0; t < threads; ++t) workers.emplace_back([&] { listFrom(next); });
-    } else {
-      listFrom(next);
-    }
-    listings_.reserve(folders.size());
-    for (std::size_t k = 0; k < folders.size(); ++k) {
-      if (got[k]) listings_.emplace(std::string(folders[k].first), std::move(got[k]));
-    }
+    std::erase_if(folders, [](const auto& f) { return !WorthListing(f.second); });
+    ListFolders(fs, folders, listings_);
   }
 
   // 0 with the file's identity, or -errno. Several threads may ask at once, each with
@@ -179,14 +173,12 @@ class DiskView {
   int Lookup(Cursor& at, const std::string& folder, const std::string& name, std::uint64_t& dev,
              std::uint64_t& ino) const {
     // Steps of one folder come one after another: the last folder is asked first.
-    const auto* last = static_cast<const Listings::value_type*>(at.last);
-    if (last == nullptr || last->first != folder) {
+    if (at.last == nullptr || at.last->first != folder) {
       const auto it = listings_.find(folder);
-      last = it == listings_.end() ? nullptr : &*it;
-      at.last = last;
+      at.last = it == listings_.end() ? nullptr : &*it;
     }
-    if (last != nullptr) {
-      const Listing& l = *last->second;
+    if (at.last != nullptr) {
+      const FolderListing& l = *at.last->second;
       if (const std::uint32_t n = l.names.Find(name); n != NameIndex::kNone) {
         dev = l.dev;
         ino = l.inos[n];
@@ -205,54 +197,8 @@ class DiskView {
   }
 
  private:
-  // A listing (about ten calls) costs less than a look at a few names (old and new).
-  static constexpr std::size_t kListFrom = 4;
-  static constexpr std::size_t kShareFrom = 64;  // folders
-  static constexpr unsigned kMaxThreads = 8;
-  struct Listing {
-    std::uint64_t dev = 0;
-    std::string arena;  // the names, one after the other; names points into it
-    NameIndex names;
-    std::vector<std::uint64_t> inos;
-  };
-
-  // Called from several threads at once: touches nothing but the seam and its own.
-  // The listing stays where it is made: its index points into its arena.
-  std::unique_ptr<Listing> List(const std::string& folder, std::size_t count) {
-    const int fd = fs_.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return nullptr;
-    auto out = std::make_unique<Listing>();
-    struct stat st {};
-    // A huge folder with few files of the run is cheaper to ask name by name; so is a
-    // folder that finds names under another spelling of their letter case.
-    if (fs_.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs_.IgnoresCase(fd)) {
-      Listing& l = *out;
-      l.dev = st.st_dev;
-      std::vector<std::pair<std::size_t, std::uint64_t>> at;  // offset in the arena, inode
-      at.reserve(count * 2);
-      const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
-        at.emplace_back(l.arena.size(), e.ino);
-        l.arena.append(e.name);
-        l.arena.push_back('\0');
-      });
-      if (rc == 0) {
-        l.names = NameIndex(at.size());
-        l.inos.reserve(at.size());
-        for (const auto& [offset, ino] : at) {
-          l.names.Emplace(std::string_view(l.arena.data() + offset), static_cast<std::uint32_t>(l.inos.size()));
-          l.inos.push_back(ino);
-        }
-        fs_.Close(fd);
-        return out;
-      }
-    }
-    fs_.Close(fd);
-    return nullptr;
-  }
-
-  using Listings = std::unordered_map<std::string, std::unique_ptr<Listing>>;
   FileSystem& fs_;
-  Listings listings_;
+  FolderListings listings_;
 };
 
 class Committer {
@@ -472,7 +418,7 @@ RunPlan PlanOfMoves(std::span<const Move> moves) {
   return plan;
 }
 
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead) {
   auto& steps = plan.steps;
   const auto n = static_cast<std::uint32_t>(steps.size());
   // Each step's old and new path, normal, in one buffer a share.
@@ -532,7 +478,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
   // First the files that are not there; then, for each step, whether its target is
   // freed by another step of the run or free on disk. Each pass writes only the step
   // it looks at, so the steps can share out among threads.
-  const DiskView disk(fs, steps);
+  const DiskView disk(fs, steps, ahead != nullptr ? ahead->Take() : FolderListings());
   const unsigned shares = SharesFor(n, threads);
   ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);

@@ -16,6 +16,7 @@
 namespace jov {
 
 class FileSystem;
+class FolderPrefetch;
 
 // One file of a processing run.
 struct FILEREC {
@@ -83,8 +84,9 @@ struct Move {
 RunPlan PlanOfMoves(std::span<const Move> moves);
 
 // Classifies every step against the file system. tempSeed makes the temporary names
-// of cycles unique to the run.
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed);
+// of cycles unique to the run. ahead, when given, holds the folders of the run read
+// while the filters worked (made before BuildPlan from the same paths).
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead = nullptr);
 
 // Where the names a run decides while it commits (the numbered fallback) are written
 // down, durably, before they are used. The plan's own temporary names are written

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/strconv.h"
+#include "core/folder_listings.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
 
@@ -45,8 +46,9 @@ void Tfrm_Main::FillPreview() {
       // The whole chain runs before the grid is touched: a filter that raises leaves
       // the former preview in place rather than half of a new one. The plan is checked
       // as a run would check it, so that the rows in conflict can be shown.
+      FolderPrefetch ahead(svc_.fs, FileList.Entries());
       RunPlan plan = BuildPlan(*this, ConvQueue, FileList.Entries());
-      CheckPlan(plan, svc_.fs, TempSeed());
+      CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
       // With "Only Modified" the changed files are gathered at the top and the grid
       // ends after them, so no row is left over from an earlier preview. The rows are
       // made in the grid's own form and handed over in one step.

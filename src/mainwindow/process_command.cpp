@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "base/strconv.h"
+#include "core/folder_listings.h"
 #include "core/run_record.h"
 #include "filters/names.h"
 #include "filters/tag/tag_commit.h"
@@ -109,6 +110,8 @@ void Tfrm_Main::ProcessFiles() {
   }
   NewNameList.clear();
   FileRecs.clear();
+  // The folders are read while the filters work.
+  FolderPrefetch ahead(svc_.fs, FileList.Entries());
   plan_ = BuildPlan(*this, ConvQueue, FileList.Entries());
   FileRecs.reserve(plan_.steps.size());
   NewNameList.reserve(plan_.steps.size());
@@ -116,7 +119,7 @@ void Tfrm_Main::ProcessFiles() {
     FileRecs.push_back(s);
     NewNameList.push_back(s.NewName);
   }
-  CheckPlan(plan_, svc_.fs, TempSeed());
+  CheckPlan(plan_, svc_.fs, TempSeed(), &ahead);
   CommitRun();
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();

@@ -1,0 +1,114 @@
+#include "core/folder_listings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "filters/names.h"
+#include "platform/filesystem.h"
+
+namespace jov {
+
+namespace {
+
+constexpr std::size_t kListFrom = 4;    // files of the run in the folder
+constexpr std::size_t kShareFrom = 64;  // folders; fewer are listed by one thread
+constexpr unsigned kMaxThreads = 8;
+
+// Called from several threads at once: touches nothing but the seam and its own.
+std::unique_ptr<FolderListing> ListFolder(FileSystem& fs, const std::string& folder, std::size_t count) {
+  const int fd = fs.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<FolderListing> out;
+  struct stat st {};
+  if (fs.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs.IgnoresCase(fd)) {
+    auto l = std::make_unique<FolderListing>();
+    l->dev = st.st_dev;
+    std::vector<std::pair<std::size_t, std::uint64_t>> at;  // offset in the arena, inode
+    at.reserve(count * 2);
+    const int rc = fs.ReadDir(fd, [&](const DirEntry& e) {
+      at.emplace_back(l->arena.size(), e.ino);
+      l->arena.append(e.name);
+      l->arena.push_back('\0');
+    });
+    if (rc == 0) {
+      l->names = NameIndex(at.size());
+      l->inos.reserve(at.size());
+      for (const auto& [offset, ino] : at) {
+        l->names.Emplace(std::string_view(l->arena.data() + offset), static_cast<std::uint32_t>(l->inos.size()));
+        l->inos.push_back(ino);
+      }
+      out = std::move(l);
+    }
+  }
+  fs.Close(fd);
+  return out;
+}
+
+}  // namespace
+
+bool WorthListing(std::size_t count) { return count >= kListFrom; }
+
+void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
+                 FolderListings& into) {
+  std::vector<std::pair<std::string_view, std::size_t>> todo;
+  for (const auto& f : folders) {
+    if (!f.first.empty() && into.find(std::string(f.first)) == into.end()) todo.push_back(f);
+  }
+  std::vector<std::unique_ptr<FolderListing>> got(todo.size());
+  std::atomic<std::size_t> next = 0;
+  const auto listFrom = [&] {
+    for (std::size_t k; (k = next++) < todo.size();)
+      got[k] = ListFolder(fs, std::string(todo[k].first), todo[k].second);
+  };
+  const unsigned threads = std::min(kMaxThreads, std::max(1U, std::thread::hardware_concurrency()));
+  if (todo.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
+    std::vector<std::jthread> workers;
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(listFrom);
+  } else {
+    listFrom();
+  }
+  into.reserve(into.size() + todo.size());
+  for (std::size_t k = 0; k < todo.size(); ++k) {
+    if (got[k]) into.emplace(std::string(todo[k].first), std::move(got[k]));
+  }
+}
+
+FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths) {
+  if (!CallsFromAnyThread(fs)) return;
+  // The folder parts are counted here, the folders read by the thread.
+  std::vector<std::pair<std::string_view, std::size_t>> folders;
+  std::unordered_map<std::string_view, std::size_t> at;
+  for (const std::string& p : paths) {
+    const std::string_view folder = FolderPartView(p);
+    // Files of one folder mostly come one after another.
+    if (!folders.empty() && folders.back().first == folder) {
+      ++folders.back().second;
+      continue;
+    }
+    const auto [it, fresh] = at.emplace(folder, folders.size());
+    if (fresh) {
+      folders.emplace_back(folder, 1);
+    } else {
+      ++folders[it->second].second;
+    }
+  }
+  // The thread keeps its own copies: the list may change while it reads.
+  std::vector<std::pair<std::string, std::size_t>> owned;
+  for (const auto& [folder, count] : folders) {
+    if (WorthListing(count)) owned.emplace_back(folder, count);
+  }
+  worker_ = std::jthread([this, &fs, owned = std::move(owned)] {
+    std::vector<std::pair<std::string_view, std::size_t>> views(owned.begin(), owned.end());
+    ListFolders(fs, views, got_);
+  });
+}
+
+FolderListings FolderPrefetch::Take() {
+  if (worker_.joinable()) worker_.join();
+  return std::move(got_);
+}
+
+}  // namespace jov

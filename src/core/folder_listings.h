@@ -1,0 +1,58 @@
+// The folders of a run read once each: their names with the files' identities, found by
+// name. Many folders are read by several threads at once on the real file system, and
+// the folders of a list can be read ahead while the filters work on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/name_index.h"
+
+namespace jov {
+
+class FileSystem;
+
+struct FolderListing {
+  std::uint64_t dev = 0;
+  std::string arena;  // the names, one after the other; names points into it
+  NameIndex names;
+  std::vector<std::uint64_t> inos;
+};
+
+// Each listing stays where it was made: its index points into its arena.
+using FolderListings = std::unordered_map<std::string, std::unique_ptr<FolderListing>>;
+
+// Whether a folder holding count files of a run is worth listing: a listing (about ten
+// calls) costs less than a look at a few names.
+bool WorthListing(std::size_t count);
+
+// Lists each (folder, files of the run in it) into `into`, unless it is there already.
+// A huge folder with few files of the run, a folder that finds names under another
+// spelling of their letter case, and a folder that cannot be read are left out: their
+// names are to be asked one by one.
+void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
+                 FolderListings& into);
+
+// The folders of the paths that hold several of them, listed by a thread of its own
+// from the moment this is made; Take waits for them. On a file system whose calls must
+// come from one thread nothing is read ahead and Take gives nothing.
+class FolderPrefetch {
+ public:
+  FolderPrefetch(FileSystem& fs, std::span<const std::string> paths);
+  FolderPrefetch(const FolderPrefetch&) = delete;
+  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
+  FolderListings Take();
+
+ private:
+  FolderListings got_;
+  std::jthread worker_;  // last: ends before got_ goes
+};
+
+}  // namespace jov
