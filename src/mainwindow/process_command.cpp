@@ -74,7 +74,8 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
     LogDebug("Error in checkdrv(): Report to author!");
     return 1;
   }
-  const auto it = DriveNotFixed.find(mountLookup_ ? mountLookup_->KeyOf(path) : svc_.mounts.MountKeyOf(path));
+  const auto it =
+      mountLookup_ ? DriveNotFixed.find(mountLookup_->KeyOf(path)) : DriveNotFixed.find(svc_.mounts.MountKeyOf(path));
   // A mount that was not there at start-up counts as not fixed.
   return it == DriveNotFixed.end() ? 1 : it->second;
 }

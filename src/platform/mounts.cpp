@@ -186,11 +186,13 @@ std::string MountTable::MountKeyOf(const std::string& path) const {
   return e ? KeyOf(*e) : std::string();
 }
 
-MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(const std::string& folder) {
-  auto it = folders_.find(folder);
-  if (it != folders_.end()) return it->second;
+MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(std::string_view folder) {
+  if (last_ != nullptr && lastFolder_ == folder) return *last_;
+  lastFolder_.assign(folder);
+  auto it = folders_.find(lastFolder_);
+  if (it != folders_.end()) return *(last_ = &it->second);
   Folder f;
-  f.resolved = ResolvedPath(folder);
+  f.resolved = ResolvedPath(lastFolder_);
   for (const MountEntry& m : entries_) {
     const std::size_t cut = m.target.rfind('/');
     if (cut == std::string::npos || m.target == "/") continue;
@@ -198,18 +200,24 @@ MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(const std::string& fold
   }
   const MountEntry* e = Holder(entries_, f.resolved == "/" ? "/." : f.resolved + "/.");
   f.key = e ? MountTable::KeyOf(*e) : std::string();
-  return folders_.emplace(folder, std::move(f)).first->second;
+  return *(last_ = &folders_.emplace(lastFolder_, std::move(f)).first->second);
 }
 
 void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
   constexpr std::size_t kListFrom = 64;
-  std::unordered_map<std::string, std::size_t> count;
+  std::unordered_map<std::string_view, std::size_t> count;
+  std::string_view previous;
+  std::size_t* n = nullptr;
   for (const std::string& p : paths) {
     const std::size_t slash = p.rfind('/');
-    if (slash != std::string::npos && slash != 0) ++count[p.substr(0, slash)];
+    if (slash == std::string::npos || slash == 0) continue;
+    const std::string_view folder(p.data(), slash);
+    if (n == nullptr || folder != previous) n = &count[previous = folder];
+    ++*n;
   }
-  for (const auto& [folder, n] : count) {
-    if (n < kListFrom) continue;
+  for (const auto& [view, files] : count) {
+    if (files < kListFrom) continue;
+    const std::string folder(view);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) continue;
     Folder& f = FolderOf(folder);
@@ -221,15 +229,15 @@ void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
   }
 }
 
-std::string MountTable::Lookup::KeyOf(const std::string& path) {
+const std::string& MountTable::Lookup::KeyOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash != 0) {
-    Folder& f = FolderOf(path.substr(0, slash));
+    Folder& f = FolderOf(std::string_view(path.data(), slash));
     // A file that is no link lies on the mount of its folder, unless something is
     // mounted on the file itself.
     bool link = true;
     if (f.listed) {
-      link = f.links.count(path.substr(slash + 1)) != 0;
+      link = !f.links.empty() && f.links.count(path.substr(slash + 1)) != 0;
     } else {
       struct stat st {};
       link = ::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode);
@@ -237,11 +245,13 @@ std::string MountTable::Lookup::KeyOf(const std::string& path) {
     if (!link && !f.holdsMountPoint) return f.key;
     if (!link) {
       const MountEntry* e = Holder(entries_, f.resolved == "/" ? path.substr(slash) : f.resolved + path.substr(slash));
-      return e ? MountTable::KeyOf(*e) : std::string();
+      key_ = e ? MountTable::KeyOf(*e) : std::string();
+      return key_;
     }
   }
   const MountEntry* e = Holder(entries_, ResolvedPath(path));
-  return e ? MountTable::KeyOf(*e) : std::string();
+  key_ = e ? MountTable::KeyOf(*e) : std::string();
+  return key_;
 }
 
 std::string ResolvedPath(const std::string& path) {

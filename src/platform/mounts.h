@@ -69,7 +69,8 @@ class MountTable {
     // Lists once each folder that holds many of paths, so that its files need no look
     // of their own to tell a symbolic link.
     void Prepare(const std::vector<std::string>& paths);
-    std::string KeyOf(const std::string& path);
+    // Valid until the next call.
+    const std::string& KeyOf(const std::string& path);
 
    private:
     struct Folder {
@@ -79,9 +80,13 @@ class MountTable {
       bool listed = false;           // links holds every entry that may be a link
       std::unordered_set<std::string> links;
     };
-    Folder& FolderOf(const std::string& folder);
+    Folder& FolderOf(std::string_view folder);
     std::vector<MountEntry> entries_;
     std::unordered_map<std::string, Folder> folders_;
+    // The files of one folder mostly come one after another.
+    std::string lastFolder_;
+    Folder* last_ = nullptr;
+    std::string key_;
   };
 
  private:
