@@ -11,6 +11,7 @@
 #include "cli/moves.h"
 #include "cli/progress.h"
 #include "cli/run_report.h"
+#include "core/folder_listings.h"
 #include "queue/filter_file.h"
 
 namespace jov::cli {
@@ -97,9 +98,10 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
   for (const InputFile& f : files) paths.push_back(f.path);
   progress.Start("filtering", paths.size());
   ShownRun run;
+  FolderPrefetch ahead(fs, paths);  // the folders are read while the filters work
   run.plan = BuildPlan(env, queue, paths);
   progress.Start("checking", paths.size());
-  CheckPlan(run.plan, fs, RunSeed());
+  CheckPlan(run.plan, fs, RunSeed(), &ahead);
   progress.Done();
   run.files = &files;
   return run;
