@@ -18,6 +18,7 @@
 #include "filters/names.h"
 #include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
+#include "platform/allocator.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ struct Window {
 }  // namespace
 
 int main(int argc, char** argv) {
+  jov::TuneAllocator();
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "names" && argc == 5) {
     Window w(argv[2], argv[3]);

@@ -11,6 +11,7 @@
 
 #include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
+#include "platform/allocator.h"
 #include "platform/mounts.h"
 #include "qt/main_window.h"
 #include "qt/qt_dialogs.h"
@@ -30,6 +31,7 @@ void Time(const char* name, Step step) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  jov::TuneAllocator();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "cli/commands.h"
+#include "platform/allocator.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ std::optional<bool> FlagValue(const std::pair<CLI::Option*, CLI::Option*>& flag)
 }  // namespace
 
 int main(int argc, char** argv) {
+  jov::TuneAllocator();
   CLI::App app{"Renames many files at once with the filters of Jovaro, undoes a run, finds duplicate files.",
                "jovaro-cli"};
   app.set_version_flag("--version", kVersion, "print the version and exit");

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "drive/driver.h"
+#include "platform/allocator.h"
 #include "platform/mounts.h"
 
 namespace {
@@ -15,6 +16,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  jov::TuneAllocator();
   std::string startupDir;
   std::string scriptPath;
   jov::MountTable mounts = jov::MountTable::FromSystem();

@@ -8,6 +8,7 @@
 
 #include "mainwindow/program.h"
 #include "mainwindow/splash.h"
+#include "platform/allocator.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
 #include "platform/startup_dir.h"
@@ -35,6 +36,7 @@ void RunSplash(jov::qt::QtDialogs& pump, const jov::MountTable& mounts, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+  jov::TuneAllocator();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("jovaro"));
   QGuiApplication::setDesktopFileName(QStringLiteral("jovaro"));
