@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "core/convtypes.h"
@@ -29,14 +30,23 @@ class CliEnv : public ConvEnv {
   CliEnv(FileSystem& fs, const std::string& programFolder, const SettingOptions& options);
 
   void SetQueue(const TConvQueue* queue) { queue_ = queue; }
-  void SetRenaming(bool renaming) { renaming_ = renaming; }
+  // A run of the filters anew starts with no failures.
+  void SetRenaming(bool renaming) {
+    renaming_ = renaming;
+    failedFiles_ = 0;
+    failures_.clear();
+  }
   bool ClearReadOnly() const { return clearReadOnly_; }
   // A note about jov.cfg for standard error; empty when it was read or is missing.
   const std::string& ConfigNote() const { return configNote_; }
   const LegacyCodec& Legacy() const { return legacy_; }
 
   const ConvRec& QueueEntry(std::uint16_t position) const override;
-  void LogDebug(const std::string&) override {}
+  // The routines' lines of a file they failed on are kept for standard error; their
+  // other lines are the desktop program's debug window's.
+  void LogDebug(const std::string& line) override {
+    if (line.starts_with("[!] Error opening ")) failures_.push_back(line.substr(4));
+  }
   bool CaseSensitiveReplace() const override { return caseSensitive_; }
   bool RenameChecked() const override { return renaming_; }
   bool AddTagIfMissing() const override { return addTag_; }
@@ -49,9 +59,11 @@ class CliEnv : public ConvEnv {
   // Files a routine failed on (a tag it could not write) although it went on.
   void CountFailure() override { ++failedFiles_; }
   int FailedFiles() const { return failedFiles_; }
+  const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
   int failedFiles_ = 0;
+  std::vector<std::string> failures_;
   FileSystem& fs_;
   LegacyCodec legacy_;
   const TConvQueue* queue_ = nullptr;

@@ -194,7 +194,9 @@ int RunRename(Common& common, const RenameArgs& args) {
     env.SetRenaming(true);
     run = FilterRun(env, queue, scan, fs, progress);
   }
-  return Finish(common, run, args.all, scan.errors);
+  // A tag the filters could not write: the file is named, and the run is not "done".
+  for (const std::string& failure : env.Failures()) Message(failure);
+  return Finish(common, run, args.all, scan.errors + env.FailedFiles());
 }
 
 int RunEdit(Common& common, const RenameArgs& args) {

@@ -15,6 +15,11 @@ cmp "m/Some Artist - A Title.mp3" blank && cmp "m/Other - Song.mp3" blank && ech
 run rename --name-to-tag --add-tag --prefix x_ --apply m
 tag "m/x_Some Artist - A Title.mp3"
 tag "m/x_Other - Song.mp3"
+note "a tag filter given a bare name writes nothing, names the file and fails the run"
+head -c 2000 /dev/zero >"m/07 - Track.mp3"
+cp "m/07 - Track.mp3" blank7
+run rename --remove-track --add-comment --apply --mask '07*' m
+cmp "m/Track.mp3" blank7 && echo "bare name: untouched" >>"$T/actual"
 expect <<'END'
 $ jovaro-cli rename --name-to-tag --add-tag --prefix x_ m
 m/Other - Song.mp3 -> m/x_Other - Song.mp3
@@ -38,4 +43,12 @@ jovaro-cli: 2 of 2 files renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
 --- exit 0
 TAGA Title.......................Some Artist...................
 TAGSong..........................Other.........................
+# a tag filter given a bare name writes nothing, names the file and fails the run
+$ jovaro-cli rename --remove-track --add-comment --apply --mask 07\* m
+m/07 - Track.mp3 -> m/Track.mp3
+--- stderr
+jovaro-cli: Error opening Track.mp3
+jovaro-cli: 1 of 1 file renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
+--- exit 1
+bare name: untouched
 END
