@@ -100,6 +100,7 @@ class Collector {
     struct Entry {
       std::string name;
       bool folder;
+      bool link = false;
     };
     std::vector<Entry> entries;
     {
@@ -117,7 +118,7 @@ class Collector {
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
         }
         if (type == DT_DIR) {
-          if (recurse_) entries.push_back({std::string(e.name), true});
+          if (recurse_) entries.push_back({std::string(e.name), true, false});
           return;
         }
         // Devices, pipes and sockets are not files to rename; a link counts as what it
@@ -126,14 +127,23 @@ class Collector {
         if (!FileMatchesMask(e.name, mask_, noLog_)) return;
         std::string name(e.name);
         if (type == DT_LNK && (fs_.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode))) return;
-        entries.push_back({std::move(name), false});
+        entries.push_back({std::move(name), false, type == DT_LNK});
       });
       if (rc != 0) Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
     }
     // Listing order depends on the file system: by name, so every run is the same.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     for (const Entry& e : entries) {
-      if (!e.folder) Add(shown + e.name, real + e.name);
+      if (e.folder) continue;
+      // A link counts where its file lies, as a link given by name does.
+      if (e.link) {
+        const std::string target = RealPath(real + e.name);
+        if (!Fixed(target)) {
+          Refuse(shown + e.name, "not on a fixed disk (" + mounts_.MountPointOf(target) + ")");
+          continue;
+        }
+      }
+      Add(shown + e.name, real + e.name);
     }
     for (const Entry& e : entries) {
       // A subfolder may be the mount point of a network share, an optical disc or a

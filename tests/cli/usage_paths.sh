@@ -80,6 +80,10 @@ echo n >net/n.txt
 mkfifo fifo.txt
 run --mount "$T/w/usb=2" --mount "$T/w/net=4" rename --prefix x_ a.txt usb/u.txt net net/n.txt fifo.txt nothere.txt
 run --mount "$T/w/usb/in=5" rename --prefix x_ -r usb
+mkdir links
+ln -s ../usb/u.txt links/to-usb.txt
+ln -s ../a.txt links/to-a.txt
+run --mount "$T/w/usb=2" rename --prefix x_ links
 run rename --prefix x_ --mask 'u;/v' usb
 expect <<'END'
 $ jovaro-cli --mount $T/w/usb=2 --mount $T/w/net=4 rename --prefix x_ a.txt usb/u.txt net net/n.txt fifo.txt nothere.txt
@@ -97,6 +101,12 @@ usb/u.txt -> usb/x_u.txt
 --- stderr
 jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
 --- exit 0
+$ jovaro-cli --mount $T/w/usb=2 rename --prefix x_ links
+links/to-a.txt -> links/x_to-a.txt
+--- stderr
+jovaro-cli: links/to-usb.txt: not on a fixed disk ($T/w/usb)
+jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 1
 $ jovaro-cli rename --prefix x_ --mask u\;/v usb
 usb/u.txt -> usb/x_u.txt
 --- stderr
