@@ -84,6 +84,7 @@ mkdir links
 ln -s ../usb/u.txt links/to-usb.txt
 ln -s ../a.txt links/to-a.txt
 run --mount "$T/w/usb=2" rename --prefix x_ links
+rm -r links
 run rename --prefix x_ --mask 'u;/v' usb
 expect <<'END'
 $ jovaro-cli --mount $T/w/usb=2 --mount $T/w/net=4 rename --prefix x_ a.txt usb/u.txt net net/n.txt fifo.txt nothere.txt
