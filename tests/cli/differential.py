@@ -104,4 +104,7 @@ for q in range(30):
         if a != b:
             raise SystemExit("queue %r, %r: desktop %r, jovaro-cli %r" % (queue, os.path.basename(p), a, b))
         compared += 1
+# Queues refused for a conflict are passed over; most must have been compared.
+if compared < 20 * len(paths):
+    raise SystemExit("only %d names compared over 30 queues" % compared)
 print("%d names compared over 30 queues" % compared)
