@@ -315,27 +315,34 @@ class Committer {
     const PlanStep& s = plan_.steps[i];
     const std::string oldPath = s.OldPath();
     const std::string temp = s.temp.empty() ? oldPath + ".JOVtemp" : s.temp;
+    std::string at = oldPath;  // where the file is
     if (MovePaths(oldPath, temp) == 0) {
       if (MovePaths(temp, s.NewPath()) == 0) {
         Done(i, s.NewPath());
         return;
       }
-      MovePaths(temp, oldPath);
+      if (MovePaths(temp, oldPath) != 0) at = temp;
     }
     const std::string ext = ExtensionOf(s.NewName);
     do {
-      const std::string numbered = "_" + ZeroPad(IntToStr(counter_), 5) + ext;
-      if (journal_ != nullptr) journal_->Add(i, oldPath, s.Folder + numbered);
-      if (Move(s.Folder, s.OldName, s.Folder, numbered) == 0) {
-        log_("[!] Renamed \"" + s.OldName + "\" to \"" + numbered + "\"");
-        Done(i, s.Folder + numbered);
-        return;
+      const std::string numbered = s.Folder + "_" + ZeroPad(IntToStr(counter_), 5) + ext;
+      // A name that is taken is passed over without a word in the journal.
+      struct stat st {};
+      if (fs_.StatAt(AT_FDCWD, numbered, st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (journal_ != nullptr) journal_->Add(i, oldPath, numbered);
+        if (MovePaths(at, numbered) == 0) {
+          log_("[!] Renamed \"" + s.OldName + "\" to \"" + ExtractNamePart(numbered) + "\"");
+          Done(i, numbered);
+          return;
+        }
       }
       ++counter_;
     } while (counter_ < 1000);
     log_(CannotRenameText("[#] Cannot rename tmp ", oldPath, s.NewPath()));
     ++out_.errors;
     done_[i] = true;
+    // Parked under the temporary name, which the journal knows.
+    if (at != oldPath) out_.movedTo[i] = at;
   }
 
   const RunPlan& plan_;

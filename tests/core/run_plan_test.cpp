@@ -135,16 +135,18 @@ TEST(RunPlan, CommitStopsAtTheFirstConflictInListOrder) {
 }
 
 // A volume blind to letter case refuses the direct rename; the file goes through
-// ".JOVtemp". When the second rename fails the file must come back under its old name
-// before the numbered names are tried.
+// ".JOVtemp". When the second rename fails the file comes back under its old name
+// before the numbered names are tried, or is numbered from where it is parked.
 TEST(RunPlan, CaseOnlyChangeOnCaseBlindVolume) {
   struct Case {
     std::vector<int> failingCalls;  // renames that fail with EIO (1 = the direct one)
     std::string endsAs;
     std::int32_t errors;
   };
-  for (const Case& c :
-       std::vector<Case>{{{}, "/d/a.mp3", 0}, {{3}, "/d/_00001.mp3", 0}, {{3, 5, 6}, "/d/_00003.mp3", 0}}) {
+  for (const Case& c : std::vector<Case>{{{}, "/d/a.mp3", 0},
+                                         {{3}, "/d/_00001.mp3", 0},
+                                         {{3, 5, 6}, "/d/_00003.mp3", 0},
+                                         {{3, 4}, "/d/_00001.mp3", 0}}) {  // parked: numbered from the temporary name
     MemoryFs fs(true);
     fs.Add("/d/A.mp3", "data");
     fs.failRename = [&](int call, const std::string&, const std::string&) {
