@@ -15,6 +15,14 @@ run rename --prefix x --json -0 a.txt
 run --mount nowhere rename --prefix x a.txt
 run --version
 "$CLI" --help | grep -c -e '--prefix TEXT' -e '--map FILE' -e '--pairs' -e '--apply' >>"$T/actual"
+# Every option of every command is in the help.
+"$CLI" --help >"$T/help"
+for opt in --apply --all --recursive --mask --json --null --quiet --map --prefix --suffix --replace \
+  --multi-replace --remove-track --case --add-comment --tag-to-name --greek --name-to-tag --add-spaces \
+  --remove --filters --case-sensitive --clear-readonly --add-tag --auto-format --unknown-artist \
+  --unknown-title --comment --pairs --version; do
+  grep -q -e "$opt[ ,=]" -e "$opt\$" "$T/help" || echo "--help lacks $opt" >>"$T/actual"
+done
 expect <<'END'
 $ jovaro-cli
 --- stderr
