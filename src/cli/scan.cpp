@@ -156,7 +156,7 @@ class Collector {
 
   void Add(std::string shown, std::string path) {
     // The same file named twice is taken once; one folder alone cannot name a file twice.
-    if (many_ && !seen_.insert(path).second) return;
+    if (many && !seen_.insert(path).second) return;
     result.files.push_back({std::move(shown), std::move(path)});
     progress_.Tick(result.files.size());
   }
@@ -179,9 +179,7 @@ class Collector {
 
  public:
   bool MaskError() const { return maskError_; }
-
- public:
-  bool many_ = true;
+  bool many = true;  // more than one path given: the same file may come twice
 };
 
 }  // namespace
@@ -197,7 +195,7 @@ ScanResult CollectFiles(FileSystem& fs, const MountTable& mounts, const std::vec
                         const ScanOptions& options, Progress& progress) {
   progress.Start("scanning");
   Collector collector(fs, mounts, options, progress);
-  collector.many_ = args.size() > 1;
+  collector.many = args.size() > 1;
   for (const std::string& arg : args) collector.Arg(arg);
   progress.Done();
   if (collector.MaskError())
