@@ -51,6 +51,9 @@ extents=$(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //')
 outer=$(xwininfo -id "$main" | awk -v e="$extents" '/Width:/ {w=$2} /Height:/ {h=$2}
   END {split(e, f, ", "); print w + f[1] + f[2] "x" h + f[3] + f[4]}')
 motif=$(xprop -id "$main" _MOTIF_WM_HINTS | sed 's/.*= //')
+# The smallest the window may be made, frame included.
+minimum=$(xprop -id "$main" WM_NORMAL_HINTS | awk -v e="$extents" '/minimum size:/ {
+  split(e, f, ", "); print $(NF-2) + f[1] + f[2] "x" $NF + f[3] + f[4]}')
 keys alt+f
 wait_window '^Add to file list$' >/dev/null
 sleep 0.5
@@ -95,6 +98,7 @@ check() {
   fi
 }
 check '[ "$outer" = 466x522 ]' "the window's outer size at start is 466x522 (it is $outer)"
+check '[ "$minimum" = 466x522 ]' "the window's outer minimum is 466x522 (it is $minimum)"
 check '[ $(( $(echo "$motif" | cut -d, -f2) & 0x10 )) -eq 0 ] && [ $(( $(echo "$motif" | cut -d, -f3) & 0x40 )) -eq 0 ]' \
   "no maximize function or button in the Motif hints ($motif)"
 check '[ -f "$WORK/music/new_01 - song.mp3" ] && [ ! -e "$WORK/music/01 - song.mp3" ]' "the file was renamed"
