@@ -91,14 +91,16 @@ void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool qui
   }
 }
 
-ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress) {
+// ready: the folders the scan read, for the check (the first run of the filters only).
+ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress,
+                   FolderListings ready = {}) {
   const std::vector<InputFile>& files = scan.files;
   std::vector<std::string> paths;
   paths.reserve(files.size());
   for (const InputFile& f : files) paths.push_back(f.path);
   progress.Start("filtering", paths.size());
   ShownRun run;
-  FolderPrefetch ahead(fs, paths);  // the folders are read while the filters work
+  FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
   run.plan = BuildPlan(env, queue, paths);
   progress.Start("checking", paths.size());
   CheckPlan(run.plan, fs, RunSeed(), &ahead);
@@ -179,7 +181,7 @@ int RunRename(Common& common, const RenameArgs& args) {
     return e.ExitCode();
   }
   env.SetQueue(&queue);
-  const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
+  ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
   if (scan.files.empty()) {
     if (!common.quiet) Message("no files to rename");
     return scan.errors > 0 ? kExitRefused : kExitDone;
@@ -189,7 +191,7 @@ int RunRename(Common& common, const RenameArgs& args) {
   // The chain runs in test mode first: a tag filter writes nothing before the plan is
   // known to hold no conflict.
   env.SetRenaming(false);
-  ShownRun run = FilterRun(env, queue, scan, fs, progress);
+  ShownRun run = FilterRun(env, queue, scan, fs, progress, std::move(scan.listings));
   if (common.apply && run.plan.conflicts == 0 && WritesTags(queue)) {
     env.SetRenaming(true);
     run = FilterRun(env, queue, scan, fs, progress);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "cli/output.h"
@@ -110,7 +111,12 @@ class Collector {
         return;
       }
       const FolderCloser closer(fs_, fd);
+      // The check of the run answers from this reading: the folder is not read again.
+      struct stat folder {};
+      std::optional<FolderListingBuilder> listing;
+      if (fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd)) listing.emplace(folder.st_dev, 64);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
+        if (listing) listing->Add(e.name, e.ino);
         unsigned char type = e.type;
         struct stat st {};
         if (type == DT_UNKNOWN) {
@@ -129,11 +135,21 @@ class Collector {
         if (type == DT_LNK && (fs_.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode))) return;
         entries.push_back({std::move(name), false, type == DT_LNK});
       });
-      if (rc != 0) Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
+      if (rc != 0) {
+        Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
+      } else if (listing) {
+        result.listings.emplace(real, listing->Done());
+      }
     }
-    // Listing order depends on the file system: by name, so every run is the same.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    for (const Entry& e : entries) {
+    // Listing order depends on the file system: by name, so every run is the same. The
+    // order is sorted, not the names themselves.
+    std::vector<const Entry*> byName;
+    byName.reserve(entries.size());
+    for (const Entry& e : entries) byName.push_back(&e);
+    std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->name < b->name; });
+    result.files.reserve(result.files.size() + entries.size());
+    for (const Entry* entry : byName) {
+      const Entry& e = *entry;
       if (e.folder) continue;
       // A link counts where its file lies, as a link given by name does.
       if (e.link) {
@@ -145,7 +161,8 @@ class Collector {
       }
       Add(shown + e.name, real + e.name);
     }
-    for (const Entry& e : entries) {
+    for (const Entry* entry : byName) {
+      const Entry& e = *entry;
       // A subfolder may be the mount point of a network share, an optical disc or a
       // pseudo file system: only fixed disks are scanned.
       if (e.folder && Fixed(real + e.name)) Folder(shown + e.name + "/", real + e.name + "/", false);

@@ -24,24 +24,8 @@ std::unique_ptr<FolderListing> ListFolder(FileSystem& fs, const std::string& fol
   std::unique_ptr<FolderListing> out;
   struct stat st {};
   if (fs.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs.IgnoresCase(fd)) {
-    auto l = std::make_unique<FolderListing>();
-    l->dev = st.st_dev;
-    std::vector<std::pair<std::size_t, std::uint64_t>> at;  // offset in the arena, inode
-    at.reserve(count * 2);
-    const int rc = fs.ReadDir(fd, [&](const DirEntry& e) {
-      at.emplace_back(l->arena.size(), e.ino);
-      l->arena.append(e.name);
-      l->arena.push_back('\0');
-    });
-    if (rc == 0) {
-      l->names = NameIndex(at.size());
-      l->inos.reserve(at.size());
-      for (const auto& [offset, ino] : at) {
-        l->names.Emplace(std::string_view(l->arena.data() + offset), static_cast<std::uint32_t>(l->inos.size()));
-        l->inos.push_back(ino);
-      }
-      out = std::move(l);
-    }
+    FolderListingBuilder listing(st.st_dev, count * 2);
+    if (fs.ReadDir(fd, [&](const DirEntry& e) { listing.Add(e.name, e.ino); }) == 0) out = listing.Done();
   }
   fs.Close(fd);
   return out;
@@ -50,6 +34,30 @@ std::unique_ptr<FolderListing> ListFolder(FileSystem& fs, const std::string& fol
 }  // namespace
 
 bool WorthListing(std::size_t count) { return count >= kListFrom; }
+
+FolderListingBuilder::FolderListingBuilder(std::uint64_t dev, std::size_t expected)
+    : listing_(std::make_unique<FolderListing>()) {
+  listing_->dev = dev;
+  at_.reserve(expected);
+}
+
+void FolderListingBuilder::Add(std::string_view name, std::uint64_t ino) {
+  at_.emplace_back(listing_->arena.size(), ino);
+  listing_->arena.append(name);
+  listing_->arena.push_back('\0');
+}
+
+std::unique_ptr<FolderListing> FolderListingBuilder::Done() {
+  // The views only now: the arena does not move any more.
+  FolderListing& l = *listing_;
+  l.names = NameIndex(at_.size());
+  l.inos.reserve(at_.size());
+  for (const auto& [offset, ino] : at_) {
+    l.names.Emplace(std::string_view(l.arena.data() + offset), static_cast<std::uint32_t>(l.inos.size()));
+    l.inos.push_back(ino);
+  }
+  return std::move(listing_);
+}
 
 void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
                  FolderListings& into) {
@@ -76,7 +84,8 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
   }
 }
 
-FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths) {
+FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, FolderListings ready)
+    : got_(std::move(ready)) {
   if (!CallsFromAnyThread(fs)) return;
   // The folder parts are counted here, the folders read by the thread.
   std::vector<std::pair<std::string_view, std::size_t>> folders;
@@ -98,7 +107,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
   // The thread keeps its own copies: the list may change while it reads.
   std::vector<std::pair<std::string, std::size_t>> owned;
   for (const auto& [folder, count] : folders) {
-    if (WorthListing(count)) owned.emplace_back(folder, count);
+    if (WorthListing(count) && got_.find(std::string(folder)) == got_.end()) owned.emplace_back(folder, count);
   }
   worker_ = std::jthread([this, &fs, owned = std::move(owned)] {
     std::vector<std::pair<std::string_view, std::size_t>> views(owned.begin(), owned.end());

@@ -29,6 +29,18 @@ struct FolderListing {
 // Each listing stays where it was made: its index points into its arena.
 using FolderListings = std::unordered_map<std::string, std::unique_ptr<FolderListing>>;
 
+// A listing made entry by entry, by whoever reads the folder anyway (a folder scan).
+class FolderListingBuilder {
+ public:
+  FolderListingBuilder(std::uint64_t dev, std::size_t expected);
+  void Add(std::string_view name, std::uint64_t ino);
+  std::unique_ptr<FolderListing> Done();
+
+ private:
+  std::unique_ptr<FolderListing> listing_;
+  std::vector<std::pair<std::size_t, std::uint64_t>> at_;  // offset in the arena, inode
+};
+
 // Whether a folder holding count files of a run is worth listing: a listing (about ten
 // calls) costs less than a look at a few names.
 bool WorthListing(std::size_t count);
@@ -45,7 +57,8 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
 // come from one thread nothing is read ahead and Take gives nothing.
 class FolderPrefetch {
  public:
-  FolderPrefetch(FileSystem& fs, std::span<const std::string> paths);
+  // ready: folders listed already (by a scan), which are not read again.
+  FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, FolderListings ready = {});
   FolderPrefetch(const FolderPrefetch&) = delete;
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;
   FolderListings Take();
