@@ -98,12 +98,18 @@ class Collector {
   // The folder's files and subfolders, read whole and closed before a subfolder is
   // entered, so a deep tree holds one open folder at a time.
   void Folder(const std::string& shown, const std::string& real, bool top) {
+    // The names kept, one after the other in one buffer.
     struct Entry {
-      std::string name;
+      std::size_t at, size;
       bool folder;
-      bool link = false;
+      bool link;
     };
+    std::string names;
     std::vector<Entry> entries;
+    const auto keep = [&](std::string_view name, bool folder, bool link) {
+      entries.push_back({names.size(), name.size(), folder, link});
+      names.append(name);
+    };
     {
       const int fd = fs_.OpenAt(AT_FDCWD, real, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
       if (fd < 0) {
@@ -124,16 +130,15 @@ class Collector {
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
         }
         if (type == DT_DIR) {
-          if (recurse_) entries.push_back({std::string(e.name), true, false});
+          if (recurse_) keep(e.name, true, false);
           return;
         }
         // Devices, pipes and sockets are not files to rename; a link counts as what it
         // points to, and a link to a folder is not followed.
         if (type != DT_REG && type != DT_LNK) return;
         if (!FileMatchesMask(e.name, mask_, noLog_)) return;
-        std::string name(e.name);
-        if (type == DT_LNK && (fs_.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode))) return;
-        entries.push_back({std::move(name), false, type == DT_LNK});
+        if (type == DT_LNK && (fs_.StatAt(fd, std::string(e.name), st, 0) != 0 || !S_ISREG(st.st_mode))) return;
+        keep(e.name, false, type == DT_LNK);
       });
       if (rc != 0) {
         Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
@@ -141,32 +146,37 @@ class Collector {
         result.listings.emplace(real, listing->Done());
       }
     }
-    // Listing order depends on the file system: by name, so every run is the same. The
-    // order is sorted, not the names themselves.
-    std::vector<const Entry*> byName;
-    byName.reserve(entries.size());
-    for (const Entry& e : entries) byName.push_back(&e);
-    std::sort(byName.begin(), byName.end(), [](const Entry* a, const Entry* b) { return a->name < b->name; });
+    const auto nameOf = [&](const Entry& e) { return std::string_view(names).substr(e.at, e.size); };
+    // Listing order depends on the file system: by name, so every run is the same.
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); });
     result.files.reserve(result.files.size() + entries.size());
-    for (const Entry* entry : byName) {
-      const Entry& e = *entry;
+    for (const Entry& e : entries) {
       if (e.folder) continue;
+      const std::string_view name = nameOf(e);
       // A link counts where its file lies, as a link given by name does.
       if (e.link) {
-        const std::string target = RealPath(real + e.name);
+        const std::string target = RealPath(real + std::string(name));
         if (!Fixed(target)) {
-          Refuse(shown + e.name, "not on a fixed disk (" + mounts_.MountPointOf(target) + ")");
+          Refuse(shown + std::string(name), "not on a fixed disk (" + mounts_.MountPointOf(target) + ")");
           continue;
         }
       }
-      Add(shown + e.name, real + e.name);
+      Add(Joined(shown, name), Joined(real, name));
     }
-    for (const Entry* entry : byName) {
-      const Entry& e = *entry;
+    for (const Entry& e : entries) {
+      const std::string name(nameOf(e));
       // A subfolder may be the mount point of a network share, an optical disc or a
       // pseudo file system: only fixed disks are scanned.
-      if (e.folder && Fixed(real + e.name)) Folder(shown + e.name + "/", real + e.name + "/", false);
+      if (e.folder && Fixed(real + name)) Folder(shown + name + "/", real + name + "/", false);
     }
+  }
+
+  static std::string Joined(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path += folder;
+    path += name;
+    return path;
   }
 
   bool Fixed(const std::string& realPath) const { return mounts_.DriveTypeOf(realPath) == kDriveFixed; }
