@@ -21,18 +21,17 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
   // Each record's journal goes into place before the record itself.
   std::vector<std::string> journals;
   for (std::size_t first = 0; first < plan.steps.size() || journals.empty(); first += kUndoMaxEntries) {
-    Journal journal;
-    journal.testRun = testRun;
+    std::string& journal = journals.emplace_back(EncodeJournalHead(testRun));
     const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
+    if (!testRun) journal.reserve(journal.size() + (end - first) * 21);  // the identity of each file
     for (std::size_t i = first; i < end && !testRun; ++i) {
       const PlanStep& s = plan.steps[i];
-      if (!s.temp.empty()) journal.entries.push_back({JournalKind::kTemp, s.OldPath(), s.temp});
-      if (s.NewFolder != s.Folder) journal.entries.push_back({JournalKind::kMoved, s.OldPath(), s.NewPath()});
+      if (!s.temp.empty()) AppendJournalPaths(journal, JournalKind::kTemp, s.OldPath(), s.temp);
+      if (s.NewFolder != s.Folder) AppendJournalPaths(journal, JournalKind::kMoved, s.OldPath(), s.NewPath());
       if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
-        journal.entries.push_back({JournalKind::kInode, {}, {}, static_cast<std::uint32_t>(i - first), s.dev, s.ino});
+        AppendJournalInode(journal, static_cast<std::uint32_t>(i - first), s.dev, s.ino);
       }
     }
-    journals.push_back(EncodeJournal(journal));
   }
   const std::vector<std::string> records = WriteUndoRecord(fs, undoDir, now, oldPaths, newNames, journals);
   return records;
