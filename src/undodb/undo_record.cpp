@@ -117,35 +117,23 @@ bool PlaceCompanion(FileSystem& fs, const std::string& path, const std::string& 
   return true;
 }
 
-// Writes the record of the paths to a hidden temporary file and renames it to the
-// first record name that is free, starting at serial; returns the path and the serial
-// used. A companion is in place, synced, before the record appears, so no record is
-// ever seen without it.
-std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
-                           std::span<const std::string> oldPaths, std::span<const std::string> newNames,
-                           const std::string* companion) {
-  const std::string temp = JoinPath(dir, "." + MakeUndoFileName(now) + "." + std::to_string(::getpid()) + ".tmp");
-  try {
-    FileHandle file(fs, temp, OpenMode::kCreate);
-    WriteRecordBytes(file, OleDateOf(now), oldPaths, newNames);
-    file.Sync();
-    file.Close();
-    for (;; ++serial) {
-      if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
-      const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
-      const std::string side = companion != nullptr ? JournalPathOf(path) : std::string();
-      if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
-      const int rc = fs.Rename(temp, path);
-      if (rc == 0) {
-        ++serial;
-        return path;
-      }
-      if (companion != nullptr) fs.Unlink(side);
-      if (rc != -EEXIST) RaiseIoError(-rc);
+// Renames a whole temporary record file to the first record name that is free,
+// starting at serial; returns the path and the serial used. A companion is in place,
+// synced, before the record appears, so no record is ever seen without it.
+std::string PlaceRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
+                        const std::string& temp, const std::string* companion) {
+  for (;; ++serial) {
+    if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
+    const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
+    const std::string side = companion != nullptr ? JournalPathOf(path) : std::string();
+    if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
+    const int rc = fs.Rename(temp, path);
+    if (rc == 0) {
+      ++serial;
+      return path;
     }
-  } catch (...) {
-    fs.Unlink(temp);
-    throw;
+    if (companion != nullptr) fs.Unlink(side);
+    if (rc != -EEXIST) RaiseIoError(-rc);
   }
 }
 
@@ -202,25 +190,51 @@ std::string JournalPathOf(const std::string& recordPath) {
   return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
 }
 
-std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
-                                         std::span<const std::string> companions) {
-  std::vector<std::string> written;
-  if (!fs.DirectoryExists(undoDir)) return written;
-  unsigned serial = 0;
+UndoRecordDraft::UndoRecordDraft(FileSystem& fs, std::string undoDir, const LocalTime& now)
+    : fs_(fs), dir_(std::move(undoDir)), now_(now) {}
+
+UndoRecordDraft::~UndoRecordDraft() {
+  for (std::size_t k = placed_; k < temps_.size(); ++k) fs_.Unlink(temps_[k]);
+}
+
+void UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames) {
   std::size_t first = 0;
   do {
     const std::size_t n = std::min(kUndoMaxEntries, oldPaths.size() - first);
     const auto names = first < newNames.size() ? newNames.subspan(first) : std::span<const std::string>();
-    written.push_back(WriteOneRecord(fs, undoDir, now, serial, oldPaths.subspan(first, n), names,
-                                     written.size() < companions.size() ? &companions[written.size()] : nullptr));
+    // ".NAME.JVU.PID.tmp": the name RemovePartialRecords knows, one for each file.
+    const auto serial = static_cast<unsigned>(temps_.size());
+    temps_.push_back(JoinPath(dir_, "." + MakeUndoFileName(now_, serial) + "." + std::to_string(::getpid()) + ".tmp"));
+    FileHandle file(fs_, temps_.back(), OpenMode::kCreate);
+    WriteRecordBytes(file, OleDateOf(now_), oldPaths.subspan(first, n), names);
+    file.Sync();
+    file.Close();
     first += n;
   } while (first < oldPaths.size());
+}
+
+std::vector<std::string> UndoRecordDraft::Publish(std::span<const std::string> companions) {
+  std::vector<std::string> written;
+  unsigned serial = 0;
+  for (; placed_ < temps_.size(); ++placed_) {
+    const std::size_t k = placed_;
+    written.push_back(
+        PlaceRecord(fs_, dir_, now_, serial, temps_[k], k < companions.size() ? &companions[k] : nullptr));
+  }
   // The renames are durable only once the folder itself is synced.
-  FileHandle folder(fs, undoDir, OpenMode::kFolder);
+  FileHandle folder(fs_, dir_, OpenMode::kFolder);
   folder.Sync();
   folder.Close();
   return written;
+}
+
+std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                                         std::span<const std::string> companions) {
+  if (!fs.DirectoryExists(undoDir)) return {};
+  UndoRecordDraft draft(fs, undoDir, now);
+  draft.Write(oldPaths, newNames);
+  return draft.Publish(companions);
 }
 
 UndoHeader DecodeUndoHeader(std::span<const char, kUndoHeaderSize> bytes) {
