@@ -53,6 +53,8 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
 }
 
 RunRecordWriter::~RunRecordWriter() {
+  // Not finished: a refused run, or an error. The thread stops at its next piece.
+  stop_ = true;
   if (thread_.joinable()) thread_.join();
 }
 
@@ -67,7 +69,7 @@ void RunRecordWriter::Begin(const RunPlan& plan) {
   try {
     thread_ = std::thread([this] {
       try {
-        draft_->Write(oldPaths_, newNames_);
+        draft_->Write(oldPaths_, newNames_, &stop_);
       } catch (...) {
         error_ = std::current_exception();
       }
@@ -91,7 +93,7 @@ std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testR
     if (thread_.joinable()) {
       thread_.join();
     } else {
-      draft_->Write(oldPaths_, newNames_);
+      draft_->Write(oldPaths_, newNames_, nullptr);
     }
     if (error_) std::rethrow_exception(error_);
     // Each record's journal goes into place before the record itself.

@@ -2,6 +2,7 @@
 // names it may use, moves into other folders): written and synced before any rename.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
@@ -48,6 +49,7 @@ class RunRecordWriter {
   std::vector<std::string> oldPaths_, newNames_;
   std::optional<UndoRecordDraft> draft_;
   std::exception_ptr error_;
+  std::atomic<bool> stop_ = false;  // the record is not wanted any more
   std::thread thread_;
 };
 

@@ -75,9 +75,10 @@ std::string_view NewNameAt(std::span<const std::string> newNames, std::size_t i)
 
 // Writes the bytes EncodeUndoRecord gives, in pieces of whole entries from one buffer
 // small enough to stay in the cache: the record is tens of megabytes, mostly zeros,
-// and a buffer of its size would cost page faults and a copy from memory.
-void WriteRecordBytes(FileHandle& file, double stamp, std::span<const std::string> oldPaths,
-                      std::span<const std::string> newNames) {
+// and a buffer of its size would cost page faults and a copy from memory. False when
+// it stopped part-way because stop was set.
+bool WriteRecordBytes(FileHandle& file, double stamp, std::span<const std::string> oldPaths,
+                      std::span<const std::string> newNames, const std::atomic<bool>* stop) {
   constexpr std::size_t kPieceEntries = 400;  // about 256 KiB
   std::vector<char> buffer(kUndoHeaderSize + kPieceEntries * kUndoEntrySize);
   const std::size_t count = EntryCount(oldPaths);
@@ -85,6 +86,7 @@ void WriteRecordBytes(FileHandle& file, double stamp, std::span<const std::strin
   std::size_t used = kUndoHeaderSize;
   for (std::size_t i = 0; i < count; ++i) {
     if (buffer.size() - used < kUndoEntrySize) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
       file.Write(buffer.data(), used);
       used = 0;
     }
@@ -92,6 +94,7 @@ void WriteRecordBytes(FileHandle& file, double stamp, std::span<const std::strin
     used += kUndoEntrySize;
   }
   file.Write(buffer.data(), used);
+  return true;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -197,7 +200,8 @@ UndoRecordDraft::~UndoRecordDraft() {
   for (std::size_t k = placed_; k < temps_.size(); ++k) fs_.Unlink(temps_[k]);
 }
 
-void UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames) {
+bool UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                            const std::atomic<bool>* stop) {
   std::size_t first = 0;
   do {
     const std::size_t n = std::min(kUndoMaxEntries, oldPaths.size() - first);
@@ -206,11 +210,12 @@ void UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<con
     const auto serial = static_cast<unsigned>(temps_.size());
     temps_.push_back(JoinPath(dir_, "." + MakeUndoFileName(now_, serial) + "." + std::to_string(::getpid()) + ".tmp"));
     FileHandle file(fs_, temps_.back(), OpenMode::kCreate);
-    WriteRecordBytes(file, OleDateOf(now_), oldPaths.subspan(first, n), names);
+    if (!WriteRecordBytes(file, OleDateOf(now_), oldPaths.subspan(first, n), names, stop)) return false;
     file.Sync();
     file.Close();
     first += n;
   } while (first < oldPaths.size());
+  return true;
 }
 
 std::vector<std::string> UndoRecordDraft::Publish(std::span<const std::string> companions) {
@@ -233,7 +238,7 @@ std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undo
                                          std::span<const std::string> companions) {
   if (!fs.DirectoryExists(undoDir)) return {};
   UndoRecordDraft draft(fs, undoDir, now);
-  draft.Write(oldPaths, newNames);
+  draft.Write(oldPaths, newNames, nullptr);
   return draft.Publish(companions);
 }
 

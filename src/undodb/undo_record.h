@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +69,10 @@ class UndoRecordDraft {
   UndoRecordDraft(const UndoRecordDraft&) = delete;
   UndoRecordDraft& operator=(const UndoRecordDraft&) = delete;
 
-  // One file for every kUndoMaxEntries paths. Raises EInOutError. Once only.
-  void Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames);
+  // One file for every kUndoMaxEntries paths. Raises EInOutError. Once only. Returns
+  // false, the files unfinished, when it saw stop set (a writer that gave up).
+  bool Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+             const std::atomic<bool>* stop);
   // Puts the files in place as WriteUndoRecord does, companions and all, and syncs the
   // folder; returns the record paths. Raises EInOutError.
   std::vector<std::string> Publish(std::span<const std::string> companions);
