@@ -12,6 +12,7 @@
 #include "cli/progress.h"
 #include "cli/run_report.h"
 #include "core/folder_listings.h"
+#include "core/run_record.h"
 #include "queue/filter_file.h"
 
 namespace jov::cli {
@@ -91,9 +92,10 @@ void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool qui
   }
 }
 
-// ready: the folders the scan read, for the check (the first run of the filters only).
+// With record, the run's record is begun once its names are known, and written while
+// the plan is checked. ready: the folders the scan read, for the check.
 ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress,
-                   FolderListings ready = {}) {
+                   RunRecordWriter* record, FolderListings ready = {}) {
   const std::vector<InputFile>& files = scan.files;
   std::vector<std::string> paths;
   paths.reserve(files.size());
@@ -102,6 +104,7 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
   ShownRun run;
   FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
   run.plan = BuildPlan(env, queue, paths);
+  if (record != nullptr) record->Begin(run.plan);
   progress.Start("checking", paths.size());
   CheckPlan(run.plan, fs, RunSeed(), &ahead);
   progress.Done();
@@ -137,7 +140,8 @@ bool Confirmed(std::size_t changes) {
 }
 
 // The shared end of a run: conflicts refuse it, a dry run prints it, --apply does it.
-int Finish(Common& common, ShownRun& run, bool all, int errors) {
+// A record begun and not finished is removed with its writer.
+int Finish(Common& common, ShownRun& run, bool all, int errors, RunRecordWriter& record) {
   const bool conflicts = ReportConflicts(run);
   if (conflicts || !common.apply) {
     // A refused --apply prints no plan lines: nothing of it is done.
@@ -151,7 +155,7 @@ int Finish(Common& common, ShownRun& run, bool all, int errors) {
     if (!common.quiet) Message("nothing to rename in " + Files(run.plan.steps.size()));
     return errors > 0 ? kExitRefused : kExitDone;
   }
-  const int rc = CommitRun(common, run, run.plan.steps.size());
+  const int rc = CommitRun(common, run, run.plan.steps.size(), record);
   return errors > 0 ? kExitRefused : rc;
 }
 
@@ -169,8 +173,10 @@ int RunRename(Common& common, const RenameArgs& args) {
       Message("nothing renamed");
       return kExitRefused;
     }
+    RunRecordWriter record(fs, UndoFolder(common.programFolder));
+    if (common.apply) record.Begin(map.run.plan);
     CheckPlan(map.run.plan, fs, RunSeed());
-    return Finish(common, map.run, args.all, 0);
+    return Finish(common, map.run, args.all, 0, record);
   }
 
   TConvQueue queue;
@@ -190,15 +196,19 @@ int RunRename(Common& common, const RenameArgs& args) {
 
   // The chain runs in test mode first: a tag filter writes nothing before the plan is
   // known to hold no conflict.
+  // The record is begun for the plan that is committed: with tag filters, the second.
   env.SetRenaming(false);
-  ShownRun run = FilterRun(env, queue, scan, fs, progress, std::move(scan.listings));
-  if (common.apply && run.plan.conflicts == 0 && WritesTags(queue)) {
+  RunRecordWriter record(fs, UndoFolder(common.programFolder));
+  const bool tags = WritesTags(queue);
+  ShownRun run =
+      FilterRun(env, queue, scan, fs, progress, common.apply && !tags ? &record : nullptr, std::move(scan.listings));
+  if (common.apply && run.plan.conflicts == 0 && tags) {
     env.SetRenaming(true);
-    run = FilterRun(env, queue, scan, fs, progress);
+    run = FilterRun(env, queue, scan, fs, progress, &record);
   }
   // A tag the filters could not write: the file is named, and the run is not "done".
   for (const std::string& failure : env.Failures()) Message(failure);
-  return Finish(common, run, args.all, scan.errors + env.FailedFiles());
+  return Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
 }
 
 int RunEdit(Common& common, const RenameArgs& args) {
@@ -214,6 +224,9 @@ int RunEdit(Common& common, const RenameArgs& args) {
     Message("nothing renamed");
     return kExitRefused;
   }
+  // Begun only when no question comes between the check and the commit.
+  RunRecordWriter record(fs, UndoFolder(common.programFolder));
+  if (common.apply) record.Begin(edited.run.plan);
   CheckPlan(edited.run.plan, fs, RunSeed());
   if (!common.apply && edited.run.plan.conflicts == 0 && ChangeCount(edited.run.plan) > 0) {
     PrintPlan(common, edited.run, false, true);
@@ -223,7 +236,7 @@ int RunEdit(Common& common, const RenameArgs& args) {
       return scan.errors > 0 ? kExitRefused : kExitDone;
     }
   }
-  return Finish(common, edited.run, false, scan.errors);
+  return Finish(common, edited.run, false, scan.errors, record);
 }
 
 }  // namespace jov::cli

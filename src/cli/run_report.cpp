@@ -56,15 +56,14 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
   }
 }
 
-int CommitRun(Common& common, const ShownRun& run, std::size_t files) {
+int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordWriter& record) {
   const RunPlan& plan = run.plan;
   FileSystem& fs = *common.fs;
   const std::string undoDir = UndoFolder(common.programFolder);
-  const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
 
   // Written and synced with its journal before the first rename; never replaces an
   // earlier record.
-  const std::vector<std::string> records = WriteRunRecord(fs, undoDir, now, plan, false);
+  const std::vector<std::string> records = record.Finish(plan, false);
   if (records.empty() && !common.quiet) Message("no undo folder " + undoDir + ": this run cannot be undone");
   RecordJournal journal(fs, records);
 

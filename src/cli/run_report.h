@@ -9,6 +9,10 @@
 #include "cli/commands.h"
 #include "core/run_plan.h"
 
+namespace jov {
+class RunRecordWriter;
+}  // namespace jov
+
 namespace jov::cli {
 
 // A plan with the paths as the user sees them.
@@ -35,9 +39,10 @@ bool ReportConflicts(const ShownRun& run);
 // conflicts as well.
 void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes);
 
-// Writes the undo record of the run when the undo folder exists, then commits the plan,
-// printing what was done. Returns the exit code.
-int CommitRun(Common& common, const ShownRun& run, std::size_t files);
+// Finishes the undo record of the run (begun on the undo folder of the program, or
+// not) when the undo folder exists, then commits the plan, printing what was done.
+// Returns the exit code.
+int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordWriter& record);
 
 // A seed for the temporary names of one run.
 std::uint64_t RunSeed();

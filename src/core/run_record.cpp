@@ -3,39 +3,105 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <system_error>
 
 #include "platform/filesystem.h"
 #include "undodb/undo_journal.h"
 
 namespace jov {
 
-std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                        const RunPlan& plan, bool testRun) {
-  std::vector<std::string> oldPaths, newNames;
+namespace {
+
+void NamesOf(const RunPlan& plan, std::vector<std::string>& oldPaths, std::vector<std::string>& newNames) {
   oldPaths.reserve(plan.steps.size());
   newNames.reserve(plan.steps.size());
   for (const PlanStep& s : plan.steps) {
     oldPaths.push_back(s.OldPath());
     newNames.push_back(s.NewName);
   }
-  // Each record's journal goes into place before the record itself.
+}
+
+// The journal of each record file of the checked plan.
+std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun) {
   std::vector<std::string> journals;
   for (std::size_t first = 0; first < plan.steps.size() || journals.empty(); first += kUndoMaxEntries) {
-    Journal journal;
-    journal.testRun = testRun;
+    std::string& journal = journals.emplace_back(EncodeJournalHead(testRun));
     const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
+    if (!testRun) journal.reserve(journal.size() + (end - first) * 21);  // the identity of each file
     for (std::size_t i = first; i < end && !testRun; ++i) {
       const PlanStep& s = plan.steps[i];
-      if (!s.temp.empty()) journal.entries.push_back({JournalKind::kTemp, s.OldPath(), s.temp});
-      if (s.NewFolder != s.Folder) journal.entries.push_back({JournalKind::kMoved, s.OldPath(), s.NewPath()});
+      if (!s.temp.empty()) AppendJournalPaths(journal, JournalKind::kTemp, s.OldPath(), s.temp);
+      if (s.NewFolder != s.Folder) AppendJournalPaths(journal, JournalKind::kMoved, s.OldPath(), s.NewPath());
       if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
-        journal.entries.push_back({JournalKind::kInode, {}, {}, static_cast<std::uint32_t>(i - first), s.dev, s.ino});
+        AppendJournalInode(journal, static_cast<std::uint32_t>(i - first), s.dev, s.ino);
       }
     }
-    journals.push_back(EncodeJournal(journal));
   }
-  const std::vector<std::string> records = WriteUndoRecord(fs, undoDir, now, oldPaths, newNames, journals);
-  return records;
+  return journals;
+}
+
+}  // namespace
+
+std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
+                                        const RunPlan& plan, bool testRun) {
+  std::vector<std::string> oldPaths, newNames;
+  NamesOf(plan, oldPaths, newNames);
+  // Each record's journal goes into place before the record itself.
+  return WriteUndoRecord(fs, undoDir, now, oldPaths, newNames, JournalsOf(plan, testRun));
+}
+
+RunRecordWriter::~RunRecordWriter() {
+  // Not finished: a refused run, or an error. The thread stops at its next piece.
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void RunRecordWriter::Begin(const RunPlan& plan) {
+  if (begun_ || !CallsFromAnyThread(fs_)) return;
+  begun_ = true;
+  now_ = LocalTimeOf(std::chrono::system_clock::now());
+  count_ = plan.steps.size();
+  if (!fs_.DirectoryExists(dir_)) return;
+  draft_.emplace(fs_, dir_, now_);
+  NamesOf(plan, oldPaths_, newNames_);
+  try {
+    thread_ = std::thread([this] {
+      try {
+        draft_->Write(oldPaths_, newNames_, &stop_);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      // Freed here rather than on the thread that waits for this one.
+      std::vector<std::string>().swap(oldPaths_);
+      std::vector<std::string>().swap(newNames_);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: Finish writes the files itself.
+  }
+}
+
+std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testRun) {
+  if (!begun_) {
+    now_ = LocalTimeOf(std::chrono::system_clock::now());
+    return WriteRunRecord(fs_, dir_, now_, plan, testRun);
+  }
+  if (plan.steps.size() != count_) throw std::logic_error("the run's plan changed after its record was begun");
+  if (!draft_) return {};
+  try {
+    if (thread_.joinable()) {
+      thread_.join();
+    } else {
+      draft_->Write(oldPaths_, newNames_, nullptr);
+    }
+    if (error_) std::rethrow_exception(error_);
+    // Each record's journal goes into place before the record itself.
+    return draft_->Publish(JournalsOf(plan, testRun));
+  } catch (...) {
+    draft_.reset();  // nothing half-written stays behind the error
+    throw;
+  }
 }
 
 void RecordJournal::Add(std::uint32_t step, const std::string& oldPath, const std::string& tempPath) {

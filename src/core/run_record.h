@@ -2,7 +2,11 @@
 // names it may use, moves into other folders): written and synced before any rename.
 #pragma once
 
+#include <atomic>
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/run_plan.h"
@@ -14,6 +18,40 @@ namespace jov {
 // when the folder does not exist. Returns the record paths in order. Raises EInOutError.
 std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
                                         const RunPlan& plan, bool testRun);
+
+// WriteRunRecord begun as soon as the run's names are known. The record files hold
+// only the old paths and new names, so where the file system takes calls from any
+// thread Begin writes and syncs them in a thread of their own while the plan is
+// checked; Finish adds the journals, which need the checked plan, and puts the record
+// in place. Elsewhere Finish does all of it. Whatever is not in place when the writer
+// goes is removed, after its thread has ended.
+class RunRecordWriter {
+ public:
+  RunRecordWriter(FileSystem& fs, std::string undoDir) : fs_(fs), dir_(std::move(undoDir)) {}
+  ~RunRecordWriter();
+  RunRecordWriter(const RunRecordWriter&) = delete;
+  RunRecordWriter& operator=(const RunRecordWriter&) = delete;
+
+  // The plan as BuildPlan gives it: the check that follows does not change its names.
+  void Begin(const RunPlan& plan);
+  // The same plan, checked. Returns the record paths; none when the folder does not
+  // exist. Raises EInOutError, also the error of the writing Begin started.
+  std::vector<std::string> Finish(const RunPlan& plan, bool testRun);
+  // The moment of the record, the start of its writing: valid after Begin or Finish.
+  const LocalTime& Now() const { return now_; }
+
+ private:
+  FileSystem& fs_;
+  std::string dir_;
+  LocalTime now_;
+  bool begun_ = false;
+  std::size_t count_ = 0;
+  std::vector<std::string> oldPaths_, newNames_;
+  std::optional<UndoRecordDraft> draft_;
+  std::exception_ptr error_;
+  std::atomic<bool> stop_ = false;  // the record is not wanted any more
+  std::thread thread_;
+};
 
 // Appends the names the commit decides on the way (the numbered fallback) to the journal
 // of the record that holds the step's file.

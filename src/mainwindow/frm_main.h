@@ -22,6 +22,7 @@
 
 namespace jov {
 
+class RunRecordWriter;
 class TAddFolderForm;
 class TForm2;
 class TForm4;
@@ -174,7 +175,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void ProcessFiles();
   std::uint8_t checkdrv(const std::string& path);
   void RemoveNonFixedFiles();
-  void CommitRun();
+  void CommitRun(RunRecordWriter& record);
   std::string ApplyFilters(const std::string& text);
 
   // ---- adding files
@@ -201,7 +202,9 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void fnamelistMouseWheelUp();
 
   // ---- undo records and the Undo page
-  void WriteUndoRecord();
+  // Finishes the record the run began: in place, synced, before the first rename.
+  void WriteUndoRecord(RunRecordWriter& record);
+  std::string UndoFolder() const;
   void showUndoEntries();
   void ShowUndoRecord(const std::string& name, int row);
   void UndoRunButtonClick();

@@ -114,6 +114,10 @@ void Tfrm_Main::ProcessFiles() {
   // The folders are read while the filters work.
   FolderPrefetch ahead(svc_.fs, FileList.Entries());
   plan_ = BuildPlan(*this, ConvQueue, FileList.Entries());
+  // The record's files hold only the names: where the file system allows it they are
+  // written while the plan is checked, and go into place at the start of the commit.
+  RunRecordWriter record(svc_.fs, UndoFolder());
+  record.Begin(plan_);
   FileRecs.reserve(plan_.steps.size());
   NewNameList.reserve(plan_.steps.size());
   for (const PlanStep& s : plan_.steps) {
@@ -121,7 +125,7 @@ void Tfrm_Main::ProcessFiles() {
     NewNameList.push_back(s.NewName);
   }
   CheckPlan(plan_, svc_.fs, TempSeed(), &ahead);
-  CommitRun();
+  CommitRun(record);
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
     for (std::size_t i = 0; i < FileList.Count() && i < FileRecs.size(); ++i) {
@@ -142,8 +146,8 @@ void Tfrm_Main::ProcessFiles() {
   RefreshStatus();
 }
 
-void Tfrm_Main::CommitRun() {
-  WriteUndoRecord();
+void Tfrm_Main::CommitRun(RunRecordWriter& record) {
+  WriteUndoRecord(record);
   TagToFilenameStep(*this, ConvQueue.count, FileList.Entries());
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());

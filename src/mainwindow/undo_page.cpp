@@ -17,22 +17,22 @@ constexpr const char* kUndoFolder = "JOV-Undo";
 
 }  // namespace
 
-void Tfrm_Main::WriteUndoRecord() {
+std::string Tfrm_Main::UndoFolder() const { return StartupDir + kUndoFolder; }
+
+void Tfrm_Main::WriteUndoRecord(RunRecordWriter& record) {
   LogDebug("Creating UNDO record: ");
-  const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
-  const std::string folder = StartupDir + kUndoFolder;
-  const std::string planned = folder + "/" + MakeUndoFileName(now);
+  const std::string folder = UndoFolder();
   std::vector<std::string> written;
   try {
     // Never replaces an earlier record; synced before the first rename of the run.
     // The journal beside it tells the undo the run's mode and its temporary names.
-    written = WriteRunRecord(svc_.fs, folder, now, plan_, !renchk.Checked());
+    written = record.Finish(plan_, !renchk.Checked());
   } catch (...) {
-    LogDebug("[!] UNDO session: " + planned);
+    LogDebug("[!] UNDO session: " + folder + "/" + MakeUndoFileName(record.Now()));
     throw;
   }
   records_ = written;
-  if (written.empty()) written.push_back(planned);
+  if (written.empty()) written.push_back(folder + "/" + MakeUndoFileName(record.Now()));
   for (const std::string& path : written) LogDebug("[!] UNDO session: " + path);
 }
 

@@ -18,7 +18,9 @@ constexpr std::string_view kMagic = "JVJ1";
 constexpr std::size_t kMaxJournal = std::size_t{1} << 30;
 
 void PutU(std::string& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  char le[8];
+  for (int i = 0; i < bytes; ++i) le[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  out.append(le, static_cast<std::size_t>(bytes));
 }
 void PutU32(std::string& out, std::uint32_t v) { PutU(out, v, 4); }
 
@@ -48,24 +50,39 @@ bool GetText(std::string_view in, std::size_t& at, std::string& text) {
 
 }  // namespace
 
+std::string EncodeJournalHead(bool testRun) {
+  std::string out(kMagic);
+  out.push_back(testRun ? 'T' : 'R');
+  return out;
+}
+
+void AppendJournalPaths(std::string& out, JournalKind kind, std::string_view oldPath, std::string_view path) {
+  out.push_back(static_cast<char>(kind));
+  PutU32(out, static_cast<std::uint32_t>(oldPath.size()));
+  out += oldPath;
+  PutU32(out, static_cast<std::uint32_t>(path.size()));
+  out += path;
+}
+
+void AppendJournalInode(std::string& out, std::uint32_t index, std::uint64_t dev, std::uint64_t ino) {
+  out.push_back(static_cast<char>(JournalKind::kInode));
+  PutU32(out, index);
+  PutU(out, dev, 8);
+  PutU(out, ino, 8);
+}
+
 std::string EncodeJournalEntry(const JournalEntry& entry) {
-  std::string out(1, static_cast<char>(entry.kind));
+  std::string out;
   if (entry.kind == JournalKind::kInode) {
-    PutU32(out, entry.index);
-    PutU(out, entry.dev, 8);
-    PutU(out, entry.ino, 8);
-    return out;
+    AppendJournalInode(out, entry.index, entry.dev, entry.ino);
+  } else {
+    AppendJournalPaths(out, entry.kind, entry.oldPath, entry.path);
   }
-  PutU32(out, static_cast<std::uint32_t>(entry.oldPath.size()));
-  out += entry.oldPath;
-  PutU32(out, static_cast<std::uint32_t>(entry.path.size()));
-  out += entry.path;
   return out;
 }
 
 std::string EncodeJournal(const Journal& journal) {
-  std::string out(kMagic);
-  out.push_back(journal.testRun ? 'T' : 'R');
+  std::string out = EncodeJournalHead(journal.testRun);
   for (const JournalEntry& e : journal.entries) out += EncodeJournalEntry(e);
   return out;
 }

@@ -38,6 +38,10 @@ struct Journal {
 
 std::string EncodeJournal(const Journal& journal);
 std::string EncodeJournalEntry(const JournalEntry& entry);
+// The same bytes piece by piece, for a journal of many entries: no entry is built.
+std::string EncodeJournalHead(bool testRun);
+void AppendJournalPaths(std::string& out, JournalKind kind, std::string_view oldPath, std::string_view path);
+void AppendJournalInode(std::string& out, std::uint32_t index, std::uint64_t dev, std::uint64_t ino);
 // A torn last entry (a run killed while it appended) is left out: its name was never used.
 std::optional<Journal> DecodeJournal(std::string_view bytes);
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -33,20 +34,67 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-void PutLe(std::string& out, std::size_t at, std::uint64_t value, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::uint64_t GetLe(std::span<const char> in, std::size_t at, std::size_t width) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
   return value;
 }
 
-void PutText(std::string& out, std::size_t at, std::string_view text) {
+// A length-prefixed text field of kTextField bytes, zero-filled after the text.
+void PutText(char* at, std::string_view text) {
   const std::string_view cut = CutUtf8(text, kMaxText);
-  out[at] = static_cast<char>(cut.size());
-  out.replace(at + 1, cut.size(), cut);
+  at[0] = static_cast<char>(cut.size());
+  std::memcpy(at + 1, cut.data(), cut.size());
+  std::memset(at + 1 + cut.size(), 0, kMaxText - cut.size());
+}
+
+void PutHeader(char* at, double stamp, std::size_t count) {
+  std::memset(at, 0, kUndoHeaderSize);
+  std::memcpy(at, "JVU1", 4);
+  const auto bits = std::bit_cast<std::uint64_t>(stamp);
+  for (std::size_t i = 0; i < 8; ++i) at[8 + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  at[16] = static_cast<char>(count & 0xFF);
+  at[17] = static_cast<char>((count >> 8) & 0xFF);
+}
+
+// Every byte of the entry at e: its kind, the two texts, zeros.
+void PutEntry(char* e, std::string_view oldPath, std::string_view newName) {
+  e[0] = static_cast<char>(kUndoEntryKind);
+  PutText(e + kOldPathOffset, oldPath);
+  PutText(e + kNewNameOffset, newName);
+  constexpr std::size_t kUsed = kNewNameOffset + kTextField;
+  std::memset(e + kUsed, 0, kUndoEntrySize - kUsed);
+  static_assert(kNewNameOffset == kOldPathOffset + kTextField && kUsed <= kUndoEntrySize);
+}
+
+std::size_t EntryCount(std::span<const std::string> oldPaths) { return std::min(oldPaths.size(), kUndoMaxEntries); }
+
+std::string_view NewNameAt(std::span<const std::string> newNames, std::size_t i) {
+  return i < newNames.size() ? std::string_view(newNames[i]) : std::string_view();
+}
+
+// Writes the bytes EncodeUndoRecord gives, in pieces of whole entries from one buffer
+// small enough to stay in the cache: the record is tens of megabytes, mostly zeros,
+// and a buffer of its size would cost page faults and a copy from memory. False when
+// it stopped part-way because stop was set.
+bool WriteRecordBytes(FileHandle& file, double stamp, std::span<const std::string> oldPaths,
+                      std::span<const std::string> newNames, const std::atomic<bool>* stop) {
+  constexpr std::size_t kPieceEntries = 400;  // about 256 KiB
+  std::vector<char> buffer(kUndoHeaderSize + kPieceEntries * kUndoEntrySize);
+  const std::size_t count = EntryCount(oldPaths);
+  PutHeader(buffer.data(), stamp, count);
+  std::size_t used = kUndoHeaderSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (buffer.size() - used < kUndoEntrySize) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
+      file.Write(buffer.data(), used);
+      used = 0;
+    }
+    PutEntry(buffer.data() + used, oldPaths[i], NewNameAt(newNames, i));
+    used += kUndoEntrySize;
+  }
+  file.Write(buffer.data(), used);
+  return true;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -72,33 +120,23 @@ bool PlaceCompanion(FileSystem& fs, const std::string& path, const std::string& 
   return true;
 }
 
-// Writes bytes to a hidden temporary file and renames it to the first record name
-// that is free, starting at serial; returns the path and the serial used. A companion
-// is in place, synced, before the record appears, so no record is ever seen without it.
-std::string WriteOneRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
-                           const std::string& bytes, const std::string* companion) {
-  const std::string temp = JoinPath(dir, "." + MakeUndoFileName(now) + "." + std::to_string(::getpid()) + ".tmp");
-  try {
-    FileHandle file(fs, temp, OpenMode::kCreate);
-    file.Write(bytes.data(), bytes.size());
-    file.Sync();
-    file.Close();
-    for (;; ++serial) {
-      if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
-      const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
-      const std::string side = companion != nullptr ? JournalPathOf(path) : std::string();
-      if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
-      const int rc = fs.Rename(temp, path);
-      if (rc == 0) {
-        ++serial;
-        return path;
-      }
-      if (companion != nullptr) fs.Unlink(side);
-      if (rc != -EEXIST) RaiseIoError(-rc);
+// Renames a whole temporary record file to the first record name that is free,
+// starting at serial; returns the path and the serial used. A companion is in place,
+// synced, before the record appears, so no record is ever seen without it.
+std::string PlaceRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
+                        const std::string& temp, const std::string* companion) {
+  for (;; ++serial) {
+    if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
+    const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
+    const std::string side = companion != nullptr ? JournalPathOf(path) : std::string();
+    if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
+    const int rc = fs.Rename(temp, path);
+    if (rc == 0) {
+      ++serial;
+      return path;
     }
-  } catch (...) {
-    fs.Unlink(temp);
-    throw;
+    if (companion != nullptr) fs.Unlink(side);
+    if (rc != -EEXIST) RaiseIoError(-rc);
   }
 }
 
@@ -139,18 +177,12 @@ std::string MakeUndoFileName(const LocalTime& now, unsigned serial) {
 
 std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths,
                              std::span<const std::string> newNames) {
-  const std::size_t count = oldPaths.size() < kUndoMaxEntries ? oldPaths.size() : kUndoMaxEntries;
+  const std::size_t count = EntryCount(oldPaths);
   std::string out(kUndoHeaderSize + kUndoEntrySize * count, '\0');
-  out.replace(0, 4, "JVU1");
-  PutLe(out, 8, std::bit_cast<std::uint64_t>(stamp), 8);
-  PutLe(out, 16, count, 2);
+  PutHeader(out.data(), stamp, count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kUndoHeaderSize + kUndoEntrySize * i;
-    out[at] = static_cast<char>(kUndoEntryKind);
-    PutText(out, at + kOldPathOffset, oldPaths[i]);
-    PutText(out, at + kNewNameOffset, i < newNames.size() ? std::string_view(newNames[i]) : std::string_view());
+    PutEntry(out.data() + kUndoHeaderSize + kUndoEntrySize * i, oldPaths[i], NewNameAt(newNames, i));
   }
-  static_assert(kNewNameOffset == kOldPathOffset + kTextField);
   return out;
 }
 
@@ -161,27 +193,53 @@ std::string JournalPathOf(const std::string& recordPath) {
   return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
 }
 
-std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
-                                         std::span<const std::string> companions) {
-  std::vector<std::string> written;
-  if (!fs.DirectoryExists(undoDir)) return written;
-  const double stamp = OleDateOf(now);
-  unsigned serial = 0;
+UndoRecordDraft::UndoRecordDraft(FileSystem& fs, std::string undoDir, const LocalTime& now)
+    : fs_(fs), dir_(std::move(undoDir)), now_(now) {}
+
+UndoRecordDraft::~UndoRecordDraft() {
+  for (std::size_t k = placed_; k < temps_.size(); ++k) fs_.Unlink(temps_[k]);
+}
+
+bool UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                            const std::atomic<bool>* stop) {
   std::size_t first = 0;
   do {
     const std::size_t n = std::min(kUndoMaxEntries, oldPaths.size() - first);
     const auto names = first < newNames.size() ? newNames.subspan(first) : std::span<const std::string>();
-    written.push_back(WriteOneRecord(fs, undoDir, now, serial,
-                                     EncodeUndoRecord(stamp, oldPaths.subspan(first, n), names),
-                                     written.size() < companions.size() ? &companions[written.size()] : nullptr));
+    // ".NAME.JVU.PID.tmp": the name RemovePartialRecords knows, one for each file.
+    const auto serial = static_cast<unsigned>(temps_.size());
+    temps_.push_back(JoinPath(dir_, "." + MakeUndoFileName(now_, serial) + "." + std::to_string(::getpid()) + ".tmp"));
+    FileHandle file(fs_, temps_.back(), OpenMode::kCreate);
+    if (!WriteRecordBytes(file, OleDateOf(now_), oldPaths.subspan(first, n), names, stop)) return false;
+    file.Sync();
+    file.Close();
     first += n;
   } while (first < oldPaths.size());
+  return true;
+}
+
+std::vector<std::string> UndoRecordDraft::Publish(std::span<const std::string> companions) {
+  std::vector<std::string> written;
+  unsigned serial = 0;
+  for (; placed_ < temps_.size(); ++placed_) {
+    const std::size_t k = placed_;
+    written.push_back(
+        PlaceRecord(fs_, dir_, now_, serial, temps_[k], k < companions.size() ? &companions[k] : nullptr));
+  }
   // The renames are durable only once the folder itself is synced.
-  FileHandle folder(fs, undoDir, OpenMode::kFolder);
+  FileHandle folder(fs_, dir_, OpenMode::kFolder);
   folder.Sync();
   folder.Close();
   return written;
+}
+
+std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
+                                         std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+                                         std::span<const std::string> companions) {
+  if (!fs.DirectoryExists(undoDir)) return {};
+  UndoRecordDraft draft(fs, undoDir, now);
+  draft.Write(oldPaths, newNames, nullptr);
+  return draft.Publish(companions);
 }
 
 UndoHeader DecodeUndoHeader(std::span<const char, kUndoHeaderSize> bytes) {

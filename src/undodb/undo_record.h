@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,33 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
                                          std::span<const std::string> oldPaths, std::span<const std::string> newNames,
                                          std::span<const std::string> companions = {});
+
+// The files of a record written whole and synced under hidden temporary names, not yet
+// seen as records (WriteUndoRecord in two steps, for a writer that starts before the
+// companions are known). The files not published are removed when the draft goes.
+class UndoRecordDraft {
+ public:
+  UndoRecordDraft(FileSystem& fs, std::string undoDir, const LocalTime& now);
+  ~UndoRecordDraft();
+  UndoRecordDraft(const UndoRecordDraft&) = delete;
+  UndoRecordDraft& operator=(const UndoRecordDraft&) = delete;
+
+  // One file for every kUndoMaxEntries paths. Raises EInOutError. Once only. Returns
+  // false, the files unfinished, when it saw stop set (a writer that gave up).
+  bool Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
+             const std::atomic<bool>* stop);
+  // Puts the files in place as WriteUndoRecord does, companions and all, and syncs the
+  // folder; returns the record paths. Raises EInOutError.
+  std::vector<std::string> Publish(std::span<const std::string> companions);
+
+ private:
+  FileSystem& fs_;
+  std::string dir_;
+  LocalTime now_;
+  std::vector<std::string> temps_;
+  std::size_t placed_ = 0;  // temps_ before this one are records now
+};
+
 // "X.JVU" -> "X.JVJ".
 std::string JournalPathOf(const std::string& recordPath);
 

@@ -2,17 +2,23 @@
 // records.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "base/errors.h"
+#include "platform/ioerror.h"
 #include "support/failing_fs.h"
 #include "support/test_window.h"
+#include "undodb/undo_record.h"
 
 namespace jov::test {
 namespace {
@@ -92,6 +98,100 @@ TEST(UndoRecordOfRun, FailedSyncStopsTheRunBeforeAnyRename) {
   EXPECT_TRUE(w.dir.Exists("m/a.mp3"));
   EXPECT_FALSE(w.dir.Exists("m/x_a.mp3"));
   EXPECT_TRUE(stdfs::is_empty(w.dir.Path() + "/sd/JOV-Undo"));
+}
+
+// Files may grow to limit bytes only while it lives; a write beyond fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lower{limit, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+std::vector<std::string> UndoFolderNames(const TestWindow& w) {
+  std::vector<std::string> names;
+  for (const auto& e : stdfs::directory_iterator(w.dir.Path() + "/sd/JOV-Undo")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The file system of the program, whose record is written on a thread of its own while
+// the plan is checked, and a scripted one, whose record is written after the check.
+TEST(UndoRecordOfRun, AFailedRecordWriteStopsTheRunTheSameWayOnEitherPath) {
+  std::string expected;
+  try {
+    RaiseIoError(EFBIG);
+  } catch (const EInOutError& e) {
+    expected = e.what();
+  }
+  for (const bool threaded : {true, false}) {
+    SCOPED_TRACE(threaded ? "record written while the plan is checked" : "record written after the check");
+    FailingFs scripted;
+    scripted.FailCall(FsOp::kPWrite, 2, EFBIG, [](const FailingFs::Call& c) { return c.path.ends_with(".tmp"); });
+    TestWindow w(threaded ? RealFileSystem() : scripted);
+    stdfs::create_directories(w.dir.Path() + "/sd/JOV-Undo");
+    std::vector<std::string> files;
+    for (int i = 0; i < 1000; ++i) files.push_back(w.dir.File("m/f" + std::to_string(i) + ".mp3"));
+    w.Add(files);
+    w.AddFilter(0, "x_");
+    w.form->renchk.SetChecked(true);
+    w.form->dbug.Clear();
+    std::string message = "no error";
+    {
+      // 1000 entries make a record of 641,024 bytes, written in pieces.
+      std::optional<FileSizeLimit> limit;
+      if (threaded) limit.emplace(300000);
+      try {
+        w.form->gobutton.Click();
+      } catch (const EInOutError& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_EQ(message, expected);
+    const std::vector<std::string>& log = w.form->dbug.Lines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Creating UNDO record: ");
+    EXPECT_TRUE(log.back().starts_with("[!] UNDO session: " + w.dir.Path() + "/sd/JOV-Undo/")) << log.back();
+    EXPECT_TRUE(log.back().ends_with(".JVU")) << log.back();
+    EXPECT_EQ(UndoFolderNames(w), std::vector<std::string>{});
+    EXPECT_TRUE(w.dir.Exists("m/f0.mp3"));
+    EXPECT_FALSE(w.dir.Exists("m/x_f0.mp3"));
+  }
+}
+
+// A run that the check finds conflicts in, renaming or testing: the record of what was
+// asked is in place with its journal, and nothing else is left in the folder.
+TEST(UndoRecordOfRun, ARunWithAConflictLeavesTheRecordAndNoTemporaryFile) {
+  for (const bool renaming : {true, false}) {
+    SCOPED_TRACE(renaming ? "renaming" : "testing");
+    TestWindow w;
+    stdfs::create_directories(w.dir.Path() + "/sd/JOV-Undo");
+    w.Add({w.dir.File("m/a1.mp3"), w.dir.File("m/a2.mp3"), w.dir.File("m/b.mp3")});
+    w.AddFilter(3, "12", "xx");  // a1 and a2 both become ax
+    w.form->renchk.SetChecked(renaming);
+    w.form->gobutton.Click();
+    const std::vector<std::string> names = UndoFolderNames(w);
+    ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
+    EXPECT_TRUE(names[0].ends_with(".JVJ") && names[1].ends_with(".JVU")) << testing::PrintToString(names);
+    EXPECT_EQ(names[0].substr(0, names[0].size() - 4), names[1].substr(0, names[1].size() - 4));
+    EXPECT_EQ(ReadUndoHeader(RealFileSystem(), w.dir.Path() + "/sd/JOV-Undo/" + names[1]).Count, 3);
+    EXPECT_TRUE(w.dir.Exists("m/a1.mp3") && w.dir.Exists("m/a2.mp3"));
+  }
 }
 
 TEST(UndoPage, GridGrowsForEveryRecordAndKeepsRowsOfDeletedOnes) {

@@ -102,6 +102,38 @@ TEST(UndoRecord, WritesTheRecordAndKeepsEarlierOnesOfTheSameSecond) {
   EXPECT_EQ(ReadUndoHeader(RealFileSystem(), second[0]).Count, 1);
 }
 
+TEST(UndoRecord, TheFileWrittenInPiecesHoldsTheEncodedBytes) {
+  // Enough entries for several pieces of the writer's buffer, the last one partial;
+  // long texts after short ones show a piece that kept bytes of the one before.
+  std::vector<std::string> old, names;
+  for (std::size_t i = 0; i < 1203; ++i) {
+    switch (i % 4) {
+      case 0:
+        old.push_back("/m/" + std::string(300, static_cast<char>('a' + i % 26)));
+        names.push_back(std::string(254, 'n') + "\xC3\xA9");  // cut before the é
+        break;
+      case 1:
+        old.push_back("/m/\xFF\xFE" + std::to_string(i));  // not UTF-8
+        names.push_back("\x80" + std::to_string(i));
+        break;
+      case 2:
+        old.push_back("/m/" + std::to_string(i));
+        names.push_back({});
+        break;
+      default:
+        old.push_back("/" + std::string(200, 'q') + "/\xE2\x82\xAC" + std::string(i % 90, 'z'));
+        names.push_back("x");
+    }
+  }
+  names.resize(1200);  // the last new names are missing: stored empty
+  TempDir dir;
+  const auto written = WriteUndoRecord(RealFileSystem(), dir.Path(), kNoon, old, names);
+  ASSERT_EQ(written.size(), 1u);
+  const std::string bytes = Slurp(written[0]);
+  ASSERT_EQ(bytes.size(), 24u + 1203 * 641);
+  EXPECT_TRUE(bytes == EncodeUndoRecord(OleDateOf(kNoon), old, names)) << "the file differs from the encoding";
+}
+
 TEST(UndoRecord, NoFolderNoRecord) {
   TempDir dir;
   EXPECT_TRUE(WriteUndoRecord(RealFileSystem(), dir.Path() + "/JOV-Undo", kNoon, std::vector<std::string>{"/x"},
