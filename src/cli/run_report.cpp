@@ -7,11 +7,10 @@
 
 #include "cli/progress.h"
 #include "core/run_record.h"
+#include "filters/names.h"
 #include "undodb/undo_record.h"
 
 namespace jov::cli {
-
-namespace {}  // namespace
 
 std::uint64_t RunSeed() {
   std::random_device device;
@@ -81,7 +80,13 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
     ++renamed;
-    PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), false, "renamed");
+    // A file may have ended under another name than its new one (a numbered name, a
+    // temporary one): it is shown where it is, in its folder as given.
+    const std::string& at = outcome.movedTo[i];
+    const std::string& old = run.Old(i);
+    const std::string where =
+        at == plan.steps[i].NewPath() ? run.New(i) : old.substr(0, old.rfind('/') + 1) + ExtractNamePart(at);
+    PrintChange(common.form, kRenameKeys, old, where, false, "renamed");
   }
   // The line of the step the commit stopped at says less than the message below.
   const std::string stopLine = outcome.stoppedAt == kNoStep
