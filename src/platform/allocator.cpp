@@ -6,10 +6,13 @@ namespace jov {
 
 void TuneAllocator() {
   // Small blocks freed into the fast lists are never merged back into the free end of
-  // a helper thread's arena, which the allocator trims only on a large free; and a
-  // fixed trim threshold keeps it from rising after large blocks come and go.
+  // a helper thread's arena, which the allocator trims only on a large free; fixed
+  // thresholds keep the trim threshold from rising after large blocks come and go. The
+  // read buffers of the checksum (a few hundred KiB, one a file) stay below the mapping
+  // threshold: mapped afresh for every file they would cost a page fault a page.
   ::mallopt(M_MXFAST, 0);
-  ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+  ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 }
 
 }  // namespace jov
