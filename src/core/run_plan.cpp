@@ -253,6 +253,8 @@ class Committer {
   // Step i with every step it waits for: a path of the chain is renamed from its free
   // end back to i; a cycle parks i under its temporary name first.
   bool CommitFrom(std::uint32_t i) {
+    // Most steps wait for none.
+    if (plan_.steps[i].next == kNoStep) return CommitOne(i);
     std::vector<std::uint32_t> seq{i};
     std::uint32_t j = plan_.steps[i].next;
     while (j != kNoStep && !done_[j] && j != i) {
