@@ -187,7 +187,9 @@ int RunRename(Common& common, const RenameArgs& args) {
     return e.ExitCode();
   }
   env.SetQueue(&queue);
-  ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
+  ScanOptions scanOptions = args.scan;
+  scanOptions.keepListings = true;
+  ScanResult scan = CollectFiles(fs, common.mounts, args.paths, scanOptions, progress);
   if (scan.files.empty()) {
     if (!common.quiet) Message("no files to rename");
     return scan.errors > 0 ? kExitRefused : kExitDone;

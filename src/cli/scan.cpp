@@ -53,6 +53,7 @@ class Collector {
         mask_(options.mask.empty() ? "*.*" : options.mask),
         recurse_(options.recurse),
         filesOnly_(options.filesOnly),
+        keepListings_(options.keepListings),
         progress_(progress) {}
 
   void Arg(const std::string& arg) {
@@ -120,7 +121,7 @@ class Collector {
       // The check of the run answers from this reading: the folder is not read again.
       struct stat folder {};
       std::optional<FolderListingBuilder> listing;
-      if (fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd)) listing.emplace(folder.st_dev, 64);
+      if (keepListings_ && fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd)) listing.emplace(folder.st_dev, 64);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
         if (listing) listing->Add(e.name, e.ino);
         unsigned char type = e.type;
@@ -149,7 +150,10 @@ class Collector {
     const auto nameOf = [&](const Entry& e) { return std::string_view(names).substr(e.at, e.size); };
     // Listing order depends on the file system: by name, so every run is the same.
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); });
-    result.files.reserve(result.files.size() + entries.size());
+    // Room for the folder's files, growing as a vector grows: a reserve of the exact
+    // size at every folder would move the whole list each time.
+    const std::size_t need = result.files.size() + entries.size();
+    if (need > result.files.capacity()) result.files.reserve(std::max(need, 2 * result.files.capacity()));
     for (const Entry& e : entries) {
       if (e.folder) continue;
       const std::string_view name = nameOf(e);
@@ -198,6 +202,7 @@ class Collector {
   std::string mask_;
   bool recurse_;
   bool filesOnly_;
+  bool keepListings_;
   Progress& progress_;
   std::unordered_set<std::string> seen_;
   // A mask the dialog takes as an error matches every name; the user hears of it once.

@@ -22,7 +22,8 @@ struct InputFile {
 struct ScanOptions {
   std::string mask;  // as typed; empty means "*.*"
   bool recurse = false;
-  bool filesOnly = false;  // a folder is refused rather than scanned
+  bool filesOnly = false;     // a folder is refused rather than scanned
+  bool keepListings = false;  // the folders' listings are kept for the check of a run
 };
 
 struct ScanResult {
