@@ -11,6 +11,8 @@ void TuneAllocator() {
   // read buffers of the checksum (a few hundred KiB, one a file) stay below the mapping
   // threshold: mapped afresh for every file they would cost a page fault a page.
   ::mallopt(M_MXFAST, 0);
+  // No room kept at the free end of each arena once it is trimmed.
+  ::mallopt(M_TOP_PAD, 0);
   ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
   ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 }
