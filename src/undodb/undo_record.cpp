@@ -44,7 +44,7 @@ std::uint64_t GetLe(std::span<const char> in, std::size_t at, std::size_t width)
 void PutText(char* at, std::string_view text) {
   const std::string_view cut = CutUtf8(text, kMaxText);
   at[0] = static_cast<char>(cut.size());
-  std::memcpy(at + 1, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(at + 1, cut.data(), cut.size());  // an empty view may have no data
   std::memset(at + 1 + cut.size(), 0, kMaxText - cut.size());
 }
 
