@@ -135,19 +135,6 @@ TEST(FileCRC32, ReadOnlyFileOpenedForReadingOnly) {
   EXPECT_EQ(fs.Count(test::FsOp::kOpenAt), 1);
 }
 
-// Reads that cover one bad byte fail, as a bad sector does.
-class BadByteFs : public FileSystem {
- public:
-  explicit BadByteFs(off_t bad) : bad_(bad) {}
-  ssize_t PRead(int fd, void* buffer, std::size_t n, off_t at) override {
-    if (at <= bad_ && bad_ < at + static_cast<off_t>(n)) return -EIO;
-    return FileSystem::PRead(fd, buffer, n, at);
-  }
-
- private:
-  off_t bad_;
-};
-
 // However large the reads, a failure leaves what 32 KB block reads leave: the code of
 // the failed read, and the checksum and count of the whole blocks before it.
 TEST(FileCRC32, ReadFailureKeepsTheBlocksBeforeIt) {
@@ -155,7 +142,11 @@ TEST(FileCRC32, ReadFailureKeepsTheBlocksBeforeIt) {
   const std::string bytes = RandomBytes(300000, 9);
   const std::string path = dir.Write("f", bytes);
   for (off_t bad : {off_t{0}, off_t{40000}, off_t{32768}, off_t{131072 + 5}, off_t{299999}}) {
-    BadByteFs fs(bad);
+    // Reads that cover the bad byte fail, as a bad sector does.
+    test::FailingFs fs;
+    fs.FailWhen(
+        test::FsOp::kPRead,
+        [bad](const test::FailingFs::Call& c) { return c.at <= bad && bad < c.at + static_cast<off_t>(c.size); }, EIO);
     const std::size_t before = static_cast<std::size_t>(bad) / 32768 * 32768;
     std::uint32_t crc = 1;
     std::int64_t count = -1;

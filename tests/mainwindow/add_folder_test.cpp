@@ -162,8 +162,7 @@ TEST(ScanFolder, FolderThatCannotBeListedIsSkippedQuietly) {
 // same order, the same sizes and the same log, also across a tree wider and deeper
 // than the read-ahead's bound, with a subfolder that is not on a fixed disk.
 TEST(ScanFolder, ReadingAheadChangesNothing) {
-  class OneThreadFs : public FileSystem {};
-  OneThreadFs oneThread;
+  test::FailingFs oneThread;  // a fake: its calls must come from one thread
   TestWindow ahead;
   TestWindow plain(oneThread);
   for (TestWindow* w : {&ahead, &plain}) {

@@ -44,6 +44,8 @@ class FailingFs : public FileSystem {
     FsOp op;
     std::string path;
     std::string other = {};  // the target of a rename or a link
+    off_t at = 0;            // a read or write: where and how many bytes
+    std::size_t size = 0;
   };
   struct Rule {
     FsOp op;
@@ -125,11 +127,11 @@ class FailingFs : public FileSystem {
     return FileSystem::Fstat(fd, st);
   }
   ssize_t PRead(int fd, void* buffer, std::size_t n, off_t at) override {
-    if (const int e = Check(FsOp::kPRead, paths_[fd])) return -e;
+    if (const int e = Check(FsOp::kPRead, paths_[fd], {}, false, at, n)) return -e;
     return FileSystem::PRead(fd, buffer, n, at);
   }
   ssize_t PWrite(int fd, const void* buffer, std::size_t n, off_t at) override {
-    if (const int e = Check(FsOp::kPWrite, paths_[fd])) return -e;
+    if (const int e = Check(FsOp::kPWrite, paths_[fd], {}, false, at, n)) return -e;
     return FileSystem::PWrite(fd, buffer, writeLimit != 0 && n > writeLimit ? writeLimit : n, at);
   }
   int Ftruncate(int fd, off_t length) override {
@@ -171,8 +173,9 @@ class FailingFs : public FileSystem {
  private:
   // The errno for this call, 0 to let it through; a rename matches a rule by either of
   // its paths.
-  int Check(FsOp op, const std::string& path, const std::string& other = {}, bool writing = false) {
-    calls.push_back({op, path, other});
+  int Check(FsOp op, const std::string& path, const std::string& other = {}, bool writing = false, off_t at = 0,
+            std::size_t size = 0) {
+    calls.push_back({op, path, other, at, size});
     if (before) before(calls.back());
     int err = 0;
     for (Rule& r : rules_) {
