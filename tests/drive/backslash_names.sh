@@ -1,6 +1,6 @@
 # A backslash is a character of a file name on Linux, not a folder separator: the
-# prefix goes in front of the whole name, the file is renamed in its own folder and the
-# undo record names the file that was there.
+# prefix goes in front of the whole name, the file is renamed in its own folder, the undo
+# record names the file that was there, and a name typed into the rename box keeps it.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 mkdir -p "$T/m" "$T/sd/JOV-Undo"
@@ -18,6 +18,10 @@ set renchk 1
 set cfgUpdateFList 1
 click gobutton
 print FileList
+select fnamelist 0 0
+answer InputBox "$T/m/back\\\\slash - song.mp3"
+key fnamelist Space
+print FileList
 EOF2
 ls "$T/m" >>"$T/actual"
 # The old path and the new name of the record's one entry.
@@ -29,7 +33,8 @@ done >>"$T/actual"
 expect <<'EOF2'
 0|AC\DC - song.mp3|* x_AC\DC - song.mp3|
 $T/m/x_AC\DC - song.mp3
-x_AC\DC - song.mp3
+$T/m/back\slash - song.mp3
+back\slash - song.mp3
 $T/m/AC\DC - song.mp3
 x_AC\DC - song.mp3
 EOF2
