@@ -158,3 +158,28 @@ panel 3:
 Error! No files and/or filters to process!
 [i] aligned (0vs1) - Worry not :)
 EOF
+
+# With the debug output off the status bar still names the file the run stopped at.
+mkdir -p "$T/q"
+echo a >"$T/q/a.mp3"
+echo taken >"$T/q/x_a.mp3"
+drive >"$T/actual" <<EOF
+set cfgDebug 0
+click debugclear
+answer OpenDialog1 $T/q/a.mp3
+click AddFilesButton
+set ConvType 0
+set ConvText1 x_
+click AddQueueButton
+set renchk 1
+click gobutton
+print status
+print dbug
+EOF
+cat "$T/q/x_a.mp3" >>"$T/actual"
+expect <<'EOF'
+panel 1: 1 file, 0K
+panel 2: 1 filter
+panel 3: [#] Stopped at "a.mp3" (file 1 of 1): the new name exists already
+taken
+EOF
