@@ -11,7 +11,7 @@
 #include "cli/moves.h"
 #include "cli/progress.h"
 #include "cli/run_report.h"
-#include "core/folder_listings.h"
+#include "core/disk_listings.h"
 #include "core/run_record.h"
 #include "queue/filter_file.h"
 
@@ -95,7 +95,7 @@ void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool qui
 // With record, the run's record is begun once its names are known, and written while
 // the plan is checked. ready: the folders the scan read, for the check.
 ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress,
-                   RunRecordWriter* record, FolderListings ready = {}) {
+                   RunRecordWriter* record, DiskListings ready = {}) {
   const std::vector<InputFile>& files = scan.files;
   std::vector<std::string> paths;
   paths.reserve(files.size());

@@ -120,7 +120,7 @@ class Collector {
       const FolderCloser closer(fs_, fd);
       // The check of the run answers from this reading: the folder is not read again.
       struct stat folder {};
-      std::optional<FolderListingBuilder> listing;
+      std::optional<DiskListingBuilder> listing;
       if (keepListings_ && fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd)) listing.emplace(folder.st_dev, 64);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
         if (listing) listing->Add(e.name, e.ino);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/folder_listings.h"
+#include "core/disk_listings.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
 
@@ -29,7 +29,7 @@ struct ScanOptions {
 struct ScanResult {
   std::vector<InputFile> files;  // in the order given; a folder's entries sorted by name
   int errors = 0;                // paths that were refused or could not be read
-  FolderListings listings;       // the folders scanned, by their real path with its "/"
+  DiskListings listings;         // the folders scanned, by their real path with its "/"
 };
 
 // Refusals and errors go to standard error, each naming its path.

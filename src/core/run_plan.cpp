@@ -9,7 +9,7 @@
 
 #include "base/strconv.h"
 #include "core/chain_all.h"
-#include "core/folder_listings.h"
+#include "core/disk_listings.h"
 #include "core/name_index.h"
 #include "core/share_out.h"
 #include "filters/names.h"
@@ -138,11 +138,11 @@ class DiskView {
   // Where one thread asks: the folder it asked last, the folder it has open.
   struct Cursor {
     explicit Cursor(FileSystem& fs) : dirs(fs) {}
-    const FolderListings::value_type* last = nullptr;
+    const DiskListings::value_type* last = nullptr;
     FolderCache dirs;
   };
 
-  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps, FolderListings ahead)
+  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps, DiskListings ahead)
       : fs_(fs), listings_(std::move(ahead)) {
     std::vector<std::pair<std::string_view, std::size_t>> folders;
     std::unordered_map<std::string_view, std::size_t> at;
@@ -178,7 +178,7 @@ class DiskView {
       at.last = it == listings_.end() ? nullptr : &*it;
     }
     if (at.last != nullptr) {
-      const FolderListing& l = *at.last->second;
+      const DiskListing& l = *at.last->second;
       if (const std::uint32_t n = l.names.Find(name); n != NameIndex::kNone) {
         dev = l.dev;
         ino = l.inos[n];
@@ -198,7 +198,7 @@ class DiskView {
 
  private:
   FileSystem& fs_;
-  FolderListings listings_;
+  DiskListings listings_;
 };
 
 class Committer {
@@ -487,7 +487,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // First the files that are not there; then, for each step, whether its target is
   // freed by another step of the run or free on disk. Each pass writes only the step
   // it looks at, so the steps can share out among threads.
-  const DiskView disk(fs, steps, ahead != nullptr ? ahead->Take() : FolderListings());
+  const DiskView disk(fs, steps, ahead != nullptr ? ahead->Take() : DiskListings());
   const unsigned shares = SharesFor(n, threads);
   ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/strconv.h"
-#include "core/folder_listings.h"
+#include "core/disk_listings.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
 

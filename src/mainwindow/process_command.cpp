@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "base/strconv.h"
-#include "core/folder_listings.h"
+#include "core/disk_listings.h"
 #include "core/run_record.h"
 #include "filters/names.h"
 #include "filters/tag/tag_commit.h"

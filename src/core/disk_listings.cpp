@@ -1,4 +1,4 @@
-#include "core/folder_listings.h"
+#include "core/disk_listings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,13 +18,13 @@ constexpr std::size_t kShareFrom = 64;  // folders; fewer are listed by one thre
 constexpr unsigned kMaxThreads = 8;
 
 // Called from several threads at once: touches nothing but the seam and its own.
-std::unique_ptr<FolderListing> ListFolder(FileSystem& fs, const std::string& folder, std::size_t count) {
+std::unique_ptr<DiskListing> ListFolder(FileSystem& fs, const std::string& folder, std::size_t count) {
   const int fd = fs.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return nullptr;
-  std::unique_ptr<FolderListing> out;
+  std::unique_ptr<DiskListing> out;
   struct stat st {};
   if (fs.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs.IgnoresCase(fd)) {
-    FolderListingBuilder listing(st.st_dev, count * 2);
+    DiskListingBuilder listing(st.st_dev, count * 2);
     if (fs.ReadDir(fd, [&](const DirEntry& e) { listing.Add(e.name, e.ino); }) == 0) out = listing.Done();
   }
   fs.Close(fd);
@@ -35,21 +35,21 @@ std::unique_ptr<FolderListing> ListFolder(FileSystem& fs, const std::string& fol
 
 bool WorthListing(std::size_t count) { return count >= kListFrom; }
 
-FolderListingBuilder::FolderListingBuilder(std::uint64_t dev, std::size_t expected)
-    : listing_(std::make_unique<FolderListing>()) {
+DiskListingBuilder::DiskListingBuilder(std::uint64_t dev, std::size_t expected)
+    : listing_(std::make_unique<DiskListing>()) {
   listing_->dev = dev;
   at_.reserve(expected);
 }
 
-void FolderListingBuilder::Add(std::string_view name, std::uint64_t ino) {
+void DiskListingBuilder::Add(std::string_view name, std::uint64_t ino) {
   at_.emplace_back(listing_->arena.size(), ino);
   listing_->arena.append(name);
   listing_->arena.push_back('\0');
 }
 
-std::unique_ptr<FolderListing> FolderListingBuilder::Done() {
+std::unique_ptr<DiskListing> DiskListingBuilder::Done() {
   // The views only now: the arena does not move any more.
-  FolderListing& l = *listing_;
+  DiskListing& l = *listing_;
   l.names = NameIndex(at_.size());
   l.inos.reserve(at_.size());
   for (const auto& [offset, ino] : at_) {
@@ -60,12 +60,12 @@ std::unique_ptr<FolderListing> FolderListingBuilder::Done() {
 }
 
 void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
-                 FolderListings& into) {
+                 DiskListings& into) {
   std::vector<std::pair<std::string_view, std::size_t>> todo;
   for (const auto& f : folders) {
     if (!f.first.empty() && into.find(std::string(f.first)) == into.end()) todo.push_back(f);
   }
-  std::vector<std::unique_ptr<FolderListing>> got(todo.size());
+  std::vector<std::unique_ptr<DiskListing>> got(todo.size());
   std::atomic<std::size_t> next = 0;
   const auto listFrom = [&] {
     for (std::size_t k; (k = next++) < todo.size();)
@@ -84,7 +84,7 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
   }
 }
 
-FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, FolderListings ready)
+FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready)
     : got_(std::move(ready)) {
   if (!CallsFromAnyThread(fs)) return;
   // The folder parts are counted here, the folders read by the thread.
@@ -115,7 +115,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
   });
 }
 
-FolderListings FolderPrefetch::Take() {
+DiskListings FolderPrefetch::Take() {
   if (worker_.joinable()) worker_.join();
   return std::move(got_);
 }

@@ -19,7 +19,7 @@ namespace jov {
 
 class FileSystem;
 
-struct FolderListing {
+struct DiskListing {
   std::uint64_t dev = 0;
   std::string arena;  // the names, one after the other; names points into it
   NameIndex names;
@@ -27,17 +27,17 @@ struct FolderListing {
 };
 
 // Each listing stays where it was made: its index points into its arena.
-using FolderListings = std::unordered_map<std::string, std::unique_ptr<FolderListing>>;
+using DiskListings = std::unordered_map<std::string, std::unique_ptr<DiskListing>>;
 
 // A listing made entry by entry, by whoever reads the folder anyway (a folder scan).
-class FolderListingBuilder {
+class DiskListingBuilder {
  public:
-  FolderListingBuilder(std::uint64_t dev, std::size_t expected);
+  DiskListingBuilder(std::uint64_t dev, std::size_t expected);
   void Add(std::string_view name, std::uint64_t ino);
-  std::unique_ptr<FolderListing> Done();
+  std::unique_ptr<DiskListing> Done();
 
  private:
-  std::unique_ptr<FolderListing> listing_;
+  std::unique_ptr<DiskListing> listing_;
   std::vector<std::pair<std::size_t, std::uint64_t>> at_;  // offset in the arena, inode
 };
 
@@ -50,7 +50,7 @@ bool WorthListing(std::size_t count);
 // spelling of their letter case, and a folder that cannot be read are left out: their
 // names are to be asked one by one.
 void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
-                 FolderListings& into);
+                 DiskListings& into);
 
 // The folders of the paths that hold several of them, listed by a thread of its own
 // from the moment this is made; Take waits for them. On a file system whose calls must
@@ -58,13 +58,13 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
 class FolderPrefetch {
  public:
   // ready: folders listed already (by a scan), which are not read again.
-  FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, FolderListings ready = {});
+  FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready = {});
   FolderPrefetch(const FolderPrefetch&) = delete;
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;
-  FolderListings Take();
+  DiskListings Take();
 
  private:
-  FolderListings got_;
+  DiskListings got_;
   std::jthread worker_;  // last: ends before got_ goes
 };
 
