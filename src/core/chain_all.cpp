@@ -8,8 +8,6 @@ namespace jov {
 
 namespace {
 
-constexpr std::size_t kShareFrom = 4096;  // files; fewer are not worth a thread
-
 // Only the text filters: the tag filters read and write files and share a tag buffer.
 bool OnlyText(const TConvQueue& queue) {
   for (std::uint16_t p = 0; p < queue.count; ++p) {
@@ -55,7 +53,7 @@ class KeptLog : public ConvEnv {
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   const std::size_t n = paths.size();
   std::vector<std::string> results(n);
-  const unsigned shares = n < kShareFrom || !OnlyText(queue) ? 1 : SharesFor(n, true);
+  const unsigned shares = SharesFor(n, OnlyText(queue));
   if (shares == 1) {
     for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i]);
     return results;

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <atomic>
 
+#include "core/share_out.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kListFrom = 4;    // files of the run in the folder
 constexpr std::size_t kShareFrom = 64;  // folders; fewer are listed by one thread
-constexpr unsigned kMaxThreads = 8;
 
 // Called from several threads at once: touches nothing but the seam and its own.
 std::unique_ptr<DiskListing> ListFolder(FileSystem& fs, const std::string& folder, std::size_t count) {
@@ -71,7 +70,7 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
     for (std::size_t k; (k = next++) < todo.size();)
       got[k] = ListFolder(fs, std::string(todo[k].first), todo[k].second);
   };
-  const unsigned threads = std::min(kMaxThreads, std::max(1U, std::thread::hardware_concurrency()));
+  const unsigned threads = HelperThreads();
   if (todo.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
     std::vector<std::jthread> workers;
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back(listFrom);

@@ -9,13 +9,17 @@
 
 namespace jov {
 
+// How many threads the work of a run may use at most.
+inline unsigned HelperThreads() {
+  constexpr unsigned kMaxThreads = 8;
+  return std::max(1U, std::min(std::thread::hardware_concurrency(), kMaxThreads));
+}
+
 // How many shares a list of n items gets: one unless it is long and threads may be used.
 inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
   constexpr std::size_t kPerShare = 2048;
-  constexpr unsigned kMaxShares = 8;
   if (!threadsAllowed) return 1;
-  const unsigned cores = std::max(1U, std::min(std::thread::hardware_concurrency(), kMaxShares));
-  return static_cast<unsigned>(std::clamp<std::size_t>(n / kPerShare, 1, cores));
+  return static_cast<unsigned>(std::clamp<std::size_t>(n / kPerShare, 1, HelperThreads()));
 }
 
 // work(share, begin, end) for consecutive ranges that cover [0, n), share 0 first; with
