@@ -55,12 +55,13 @@ std::string NormalPath(std::string_view path) {
   return out;
 }
 
-// The normal paths of many files in one buffer: a path a file, no allocation a path.
+// The normal paths of many files in one buffer, with no allocation a path. Room for
+// all of them is made first, so the buffer never moves and its views stay good.
 class NormalPaths {
  public:
-  explicit NormalPaths(std::size_t bytes) { text_.reserve(bytes); }
-  // Appends folder + name, normalized (never longer than it).
-  void Add(const std::string& folder, const std::string& name) {
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+  // folder + name, normalized (never longer than it), within the room reserved.
+  std::string_view Add(const std::string& folder, const std::string& name) {
     const std::size_t at = text_.size();
     text_ += folder;
     text_ += name;
@@ -69,9 +70,8 @@ class NormalPaths {
       text_.resize(at);
       text_ += normal;
     }
+    return std::string_view(text_).substr(at);
   }
-  std::string_view View(std::size_t at, std::size_t end) const { return std::string_view(text_).substr(at, end - at); }
-  std::size_t Size() const { return text_.size(); }
 
  private:
   std::string text_;
@@ -434,11 +434,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   std::vector<std::string_view> olds(n), news(n);
   NameIndex byOld(n), byNew(n);
   const bool threads = CallsFromAnyThread(fs);
-  std::vector<NormalPaths> paths;
   const unsigned pathShares = SharesFor(n, true);
-  paths.reserve(pathShares);
-  std::vector<std::size_t> ends(2 * static_cast<std::size_t>(n));  // where each path ends in its buffer
-  for (unsigned t = 0; t < pathShares; ++t) paths.emplace_back(0);
+  std::vector<NormalPaths> paths(pathShares);
   ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
     std::size_t bytes = 0;
     for (std::size_t i = begin; i < end; ++i) {
@@ -446,7 +443,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       bytes += s.Folder.size() + s.OldName.size() + s.NewFolder.size() + s.NewName.size();
     }
     NormalPaths& buffer = paths[t];
-    buffer = NormalPaths(bytes);
+    buffer.Reserve(bytes);
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       s.next = s.group = kNoStep;
@@ -454,15 +451,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      buffer.Add(s.Folder, s.OldName);
-      ends[2 * i] = buffer.Size();
-      buffer.Add(s.NewFolder, s.NewName);
-      ends[2 * i + 1] = buffer.Size();
-    }
-    // Views only now: the buffer does not move once it is whole.
-    for (std::size_t i = begin; i < end; ++i) {
-      olds[i] = buffer.View(i == begin ? 0 : ends[2 * i - 1], ends[2 * i]);
-      news[i] = buffer.View(ends[2 * i], ends[2 * i + 1]);
+      olds[i] = buffer.Add(s.Folder, s.OldName);
+      news[i] = buffer.Add(s.NewFolder, s.NewName);
     }
   });
   // The same file twice: the changed entries of it cannot all be done.
