@@ -32,7 +32,27 @@ std::unique_ptr<DiskListing> ListFolder(FileSystem& fs, const std::string& folde
 
 }  // namespace
 
-bool WorthListing(std::size_t count) { return count >= kListFrom; }
+void FolderCounter::Add(std::string_view folder) {
+  // The files of one folder mostly come one after another.
+  if (!folders_.empty() && folders_.back().first == folder) {
+    ++folders_.back().second;
+    return;
+  }
+  const auto [it, fresh] = at_.emplace(folder, folders_.size());
+  if (fresh) {
+    folders_.emplace_back(folder, 1);
+  } else {
+    ++folders_[it->second].second;
+  }
+}
+
+std::vector<std::pair<std::string_view, std::size_t>> FolderCounter::WorthListing() const {
+  std::vector<std::pair<std::string_view, std::size_t>> worth;
+  for (const auto& f : folders_) {
+    if (f.second >= kListFrom) worth.push_back(f);
+  }
+  return worth;
+}
 
 DiskListingBuilder::DiskListingBuilder(std::uint64_t dev, std::size_t expected)
     : listing_(std::make_unique<DiskListing>()) {
@@ -87,26 +107,12 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
     : got_(std::move(ready)) {
   if (!CallsFromAnyThread(fs)) return;
   // The folder parts are counted here, the folders read by the thread.
-  std::vector<std::pair<std::string_view, std::size_t>> folders;
-  std::unordered_map<std::string_view, std::size_t> at;
-  for (const std::string& p : paths) {
-    const std::string_view folder = FolderPartView(p);
-    // Files of one folder mostly come one after another.
-    if (!folders.empty() && folders.back().first == folder) {
-      ++folders.back().second;
-      continue;
-    }
-    const auto [it, fresh] = at.emplace(folder, folders.size());
-    if (fresh) {
-      folders.emplace_back(folder, 1);
-    } else {
-      ++folders[it->second].second;
-    }
-  }
+  FolderCounter counter;
+  for (const std::string& p : paths) counter.Add(FolderPartView(p));
   // The thread keeps its own copies: the list may change while it reads.
   std::vector<std::pair<std::string, std::size_t>> owned;
-  for (const auto& [folder, count] : folders) {
-    if (WorthListing(count) && got_.find(std::string(folder)) == got_.end()) owned.emplace_back(folder, count);
+  for (const auto& [folder, count] : counter.WorthListing()) {
+    if (got_.find(std::string(folder)) == got_.end()) owned.emplace_back(folder, count);
   }
   worker_ = std::jthread([this, &fs, owned = std::move(owned)] {
     std::vector<std::pair<std::string_view, std::size_t>> views(owned.begin(), owned.end());

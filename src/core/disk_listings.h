@@ -41,9 +41,18 @@ class DiskListingBuilder {
   std::vector<std::pair<std::size_t, std::uint64_t>> at_;  // offset in the arena, inode
 };
 
-// Whether a folder holding count files of a run is worth listing: a listing (about ten
-// calls) costs less than a look at a few names.
-bool WorthListing(std::size_t count);
+// The files of a run counted by folder, folders in the order first seen, for the ones
+// worth listing: a listing (about ten calls) costs less than a look at a few names.
+class FolderCounter {
+ public:
+  void Add(std::string_view folder);
+  // The folders of several files with their counts; views of what was added.
+  std::vector<std::pair<std::string_view, std::size_t>> WorthListing() const;
+
+ private:
+  std::vector<std::pair<std::string_view, std::size_t>> folders_;
+  std::unordered_map<std::string_view, std::size_t> at_;  // index in folders_
+};
 
 // Lists each (folder, files of the run in it) into `into`, unless it is there already.
 // A huge folder with few files of the run, a folder that finds names under another

@@ -144,28 +144,13 @@ class DiskView {
 
   DiskView(FileSystem& fs, const std::vector<PlanStep>& steps, DiskListings ahead)
       : fs_(fs), listings_(std::move(ahead)) {
-    std::vector<std::pair<std::string_view, std::size_t>> folders;
-    std::unordered_map<std::string_view, std::size_t> at;
-    const auto count = [&](std::string_view folder) {
-      // Steps of one folder mostly come one after another.
-      if (!folders.empty() && folders.back().first == folder) {
-        ++folders.back().second;
-        return;
-      }
-      const auto [it, fresh] = at.emplace(folder, folders.size());
-      if (fresh) {
-        folders.emplace_back(folder, 1);
-      } else {
-        ++folders[it->second].second;
-      }
-    };
+    FolderCounter counter;
     for (const PlanStep& s : steps) {
       if (s.kind != StepKind::kRename) continue;
-      count(s.Folder);
-      if (s.NewFolder != s.Folder) count(s.NewFolder);
+      counter.Add(s.Folder);
+      if (s.NewFolder != s.Folder) counter.Add(s.NewFolder);
     }
-    std::erase_if(folders, [](const auto& f) { return !WorthListing(f.second); });
-    ListFolders(fs, folders, listings_);
+    ListFolders(fs, counter.WorthListing(), listings_);
   }
 
   // 0 with the file's identity, or -errno. Several threads may ask at once, each with
