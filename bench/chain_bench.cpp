@@ -23,7 +23,7 @@ class BenchEnv : public jov::ConvEnv {
   std::string DefaultComment() const override { return {}; }
   jov::ID3Rec& TagBuf() override { std::abort(); }
   jov::FileSystem& Fs() override { return jov::RealFileSystem(); }
-  void CountFailure() override {}
+  void CountFailure(const std::string&) override {}
 
  private:
   const jov::TConvQueue& queue_;

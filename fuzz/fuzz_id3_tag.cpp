@@ -67,7 +67,7 @@ class Env : public jov::ConvEnv {
   std::string DefaultComment() const override { return "a comment"; }
   jov::ID3Rec& TagBuf() override { return tag; }
   jov::FileSystem& Fs() override { return fs; }
-  void CountFailure() override {}
+  void CountFailure(const std::string&) override {}
 };
 
 template <typename F>

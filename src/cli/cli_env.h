@@ -33,7 +33,6 @@ class CliEnv : public ConvEnv {
   // A run of the filters anew starts with no failures.
   void SetRenaming(bool renaming) {
     renaming_ = renaming;
-    failedFiles_ = 0;
     failures_.clear();
   }
   bool ClearReadOnly() const { return clearReadOnly_; }
@@ -42,11 +41,8 @@ class CliEnv : public ConvEnv {
   const LegacyCodec& Legacy() const { return legacy_; }
 
   const ConvRec& QueueEntry(std::uint16_t position) const override;
-  // The routines' lines of a file they failed on are kept for standard error; their
-  // other lines are the desktop program's debug window's.
-  void LogDebug(const std::string& line) override {
-    if (line.starts_with("[!] Error opening ")) failures_.push_back(line.substr(4));
-  }
+  // The routines' lines are the desktop program's debug window's.
+  void LogDebug(const std::string&) override {}
   bool CaseSensitiveReplace() const override { return caseSensitive_; }
   bool RenameChecked() const override { return renaming_; }
   bool AddTagIfMissing() const override { return addTag_; }
@@ -56,13 +52,13 @@ class CliEnv : public ConvEnv {
   std::string DefaultComment() const override { return comment_; }
   ID3Rec& TagBuf() override { return tag_; }
   FileSystem& Fs() override { return fs_; }
-  // Files a routine failed on (a tag it could not write) although it went on.
-  void CountFailure() override { ++failedFiles_; }
-  int FailedFiles() const { return failedFiles_; }
+  // Files a routine failed on (a tag it could not write) although it went on; they are
+  // named on standard error.
+  void CountFailure(const std::string& path) override { failures_.push_back(path); }
+  int FailedFiles() const { return static_cast<int>(failures_.size()); }
   const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
-  int failedFiles_ = 0;
   std::vector<std::string> failures_;
   FileSystem& fs_;
   LegacyCodec legacy_;

@@ -209,7 +209,7 @@ int RunRename(Common& common, const RenameArgs& args) {
     run = FilterRun(env, queue, scan, fs, progress, &record);
   }
   // A tag the filters could not write: the file is named, and the run is not "done".
-  for (const std::string& failure : env.Failures()) Message(failure);
+  for (const std::string& path : env.Failures()) Message("Error opening " + path);
   return Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
 }
 

@@ -40,7 +40,7 @@ class KeptLog : public ConvEnv {
   // The text filters never ask for these.
   ID3Rec& TagBuf() override { std::terminate(); }
   FileSystem& Fs() override { std::terminate(); }
-  void CountFailure() override { std::terminate(); }
+  void CountFailure(const std::string&) override { std::terminate(); }
 
   std::vector<std::string> lines;
   std::exception_ptr error;  // what a routine raised; it ends the share

@@ -33,9 +33,10 @@ class ConvEnv {
   virtual std::string DefaultComment() const = 0;  // defcomment
   virtual ID3Rec& TagBuf() = 0;
   virtual FileSystem& Fs() = 0;
-  // A file a routine failed to work on although it went on: the run counts it among
-  // its errors rather than ending with "Everything OK.".
-  virtual void CountFailure() = 0;
+  // A file a routine failed to work on although it went on (the path as the routine
+  // was given it): the run counts it among its errors rather than ending with
+  // "Everything OK.".
+  virtual void CountFailure(const std::string& path) = 0;
 };
 
 // A routine assigns output, or leaves it alone to keep the running text.

@@ -246,7 +246,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   std::string DefaultComment() const override { return defcomment.Text(); }
   ID3Rec& TagBuf() override;
   FileSystem& Fs() override { return svc_.fs; }
-  void CountFailure() override { ++FailedFiles; }
+  void CountFailure(const std::string&) override { ++FailedFiles; }
   std::int32_t FailedFiles = 0;  // counted by the routines since the run began
 
  private:

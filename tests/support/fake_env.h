@@ -35,7 +35,7 @@ class FakeEnv : public ConvEnv {
   std::string DefaultComment() const override { return defComment; }
   ID3Rec& TagBuf() override { return *tag; }
   FileSystem& Fs() override { return *fs; }
-  void CountFailure() override { ++failures; }
+  void CountFailure(const std::string&) override { ++failures; }
   int failures = 0;
 };
 

@@ -66,7 +66,7 @@ void cnv_addcomment(ConvEnv& env, std::uint16_t /*position*/, const std::string&
     AddComment(env, input);
   } catch (const std::exception&) {
     env.LogDebug("[!] Error opening " + input);
-    env.CountFailure();
+    env.CountFailure(input);
   }
 }
 

@@ -25,7 +25,7 @@ std::string TagBytesOf(std::string_view utf8, std::size_t maxChars) {
 bool TagPathUsable(ConvEnv& env, const std::string& path) {
   if (!path.empty() && path.front() == '/') return true;
   env.LogDebug("[!] Error opening " + path);
-  env.CountFailure();
+  env.CountFailure(path);
   return false;
 }
 
