@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/strconv.h"
 #include "cli/commands.h"
+#include "cli/keep_to_exit.h"
 #include "cli/moves.h"
 #include "cli/progress.h"
 #include "cli/run_report.h"
@@ -93,22 +94,24 @@ void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool qui
 }
 
 // With record, the run's record is begun once its names are known, and written while
-// the plan is checked. ready: the folders the scan read, for the check.
-ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, FileSystem& fs, Progress& progress,
-                   RunRecordWriter* record, DiskListings ready = {}) {
-  const std::vector<InputFile>& files = scan.files;
-  std::vector<std::string> paths;
-  paths.reserve(files.size());
-  for (const InputFile& f : files) paths.push_back(f.path);
+// the plan is checked. paths: the files' paths, in the order of scan.files. ready: the
+// folders the scan read, for the check.
+ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, std::span<const std::string> paths,
+                   FileSystem& fs, Progress& progress, RunRecordWriter* record, DiskListings ready = {}) {
   progress.Start("filtering", paths.size());
   ShownRun run;
   FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
   run.plan = BuildPlan(env, queue, paths);
   if (record != nullptr) record->Begin(run.plan);
   progress.Start("checking", paths.size());
-  CheckPlan(run.plan, fs, RunSeed(), &ahead);
+  try {
+    CheckPlan(run.plan, fs, RunSeed(), &ahead);
+  } catch (...) {
+    if (record != nullptr) record->Cancel();  // it reads the plan, which goes now
+    throw;
+  }
   progress.Done();
-  run.files = &files;
+  run.files = &scan.files;
   return run;
 }
 
@@ -196,21 +199,30 @@ int RunRename(Common& common, const RenameArgs& args) {
   }
   if (common.apply && env.ClearReadOnly()) ClearReadOnly(fs, scan.files, common.quiet);
 
+  // The paths go to the plan; the files keep the paths as given.
+  std::vector<std::string> paths;
+  paths.reserve(scan.files.size());
+  for (InputFile& f : scan.files) paths.push_back(std::move(f.path));
+
   // The chain runs in test mode first: a tag filter writes nothing before the plan is
   // known to hold no conflict.
   // The record is begun for the plan that is committed: with tag filters, the second.
   env.SetRenaming(false);
   RunRecordWriter record(fs, UndoFolder(common.programFolder));
   const bool tags = WritesTags(queue);
-  ShownRun run =
-      FilterRun(env, queue, scan, fs, progress, common.apply && !tags ? &record : nullptr, std::move(scan.listings));
+  ShownRun run = FilterRun(env, queue, scan, paths, fs, progress, common.apply && !tags ? &record : nullptr,
+                           std::move(scan.listings));
   if (common.apply && run.plan.conflicts == 0 && tags) {
     env.SetRenaming(true);
-    run = FilterRun(env, queue, scan, fs, progress, &record);
+    run = FilterRun(env, queue, scan, paths, fs, progress, &record);
   }
   // A tag the filters could not write: the file is named, and the run is not "done".
   for (const std::string& path : env.Failures()) Message("Error opening " + path);
-  return Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
+  const int rc = Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
+  KeepToExit(std::move(run));
+  KeepToExit(std::move(scan));
+  KeepToExit(std::move(paths));
+  return rc;
 }
 
 int RunEdit(Common& common, const RenameArgs& args) {

@@ -37,6 +37,7 @@ bool ReportConflicts(const ShownRun& run) {
 
 void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes) {
   const auto& steps = run.plan.steps;
+  std::string shownNew;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const PlanStep& s = steps[i];
     if (IsConflict(s.kind)) {
@@ -51,7 +52,8 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
     }
     const bool unchanged = s.kind == StepKind::kUnchanged;
     if (!changes || (unchanged && !all)) continue;
-    PrintChange(common.form, kRenameKeys, run.Old(i), run.New(i), unchanged, unchanged ? "same" : "rename");
+    run.NewInto(i, shownNew);
+    PrintChange(common.form, kRenameKeys, run.Old(i), shownNew, unchanged, unchanged ? "same" : "rename");
   }
 }
 
@@ -77,15 +79,21 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   progress.Done();
 
   std::size_t renamed = 0;
+  std::string where;
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
     ++renamed;
     // A file may have ended under another name than its new one (a numbered name, a
     // temporary one): it is shown where it is, in its folder as given.
-    const std::string& at = outcome.movedTo[i];
+    const std::string_view at = outcome.movedTo[i];
+    const PlanStep& s = plan.steps[i];
     const std::string& old = run.Old(i);
-    const std::string where =
-        at == plan.steps[i].NewPath() ? run.New(i) : old.substr(0, old.rfind('/') + 1) + ExtractNamePart(at);
+    if (at.size() == s.NewFolder.size() + s.NewName.size() && at.starts_with(s.NewFolder) && at.ends_with(s.NewName)) {
+      run.NewInto(i, where);
+    } else {
+      where.assign(old, 0, old.rfind('/') + 1);
+      where += ExtractNamePart(at);
+    }
     PrintChange(common.form, kRenameKeys, old, where, false, "renamed");
   }
   // The line of the step the commit stopped at says less than the message below.

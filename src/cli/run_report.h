@@ -25,9 +25,19 @@ struct ShownRun {
 
   const std::string& Old(std::size_t i) const { return files != nullptr ? (*files)[i].shown : shownOld[i]; }
   std::string New(std::size_t i) const {
-    if (files == nullptr) return shownNew[i];
+    std::string out;
+    NewInto(i, out);
+    return out;
+  }
+  // New(i) into out, whose room is used again from one call to the next.
+  void NewInto(std::size_t i, std::string& out) const {
+    if (files == nullptr) {
+      out = shownNew[i];
+      return;
+    }
     const std::string& old = (*files)[i].shown;
-    return old.substr(0, old.rfind('/') + 1) + plan.steps[i].NewName;
+    out.assign(old, 0, old.rfind('/') + 1);
+    out += plan.steps[i].NewName;
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -101,6 +102,7 @@ class Collector {
   void Folder(const std::string& shown, const std::string& real, bool top) {
     // The names kept, one after the other in one buffer.
     struct Entry {
+      std::uint64_t head;  // the first 8 bytes, big-endian: most comparisons end here
       std::size_t at, size;
       bool folder;
       bool link;
@@ -108,7 +110,7 @@ class Collector {
     std::string names;
     std::vector<Entry> entries;
     const auto keep = [&](std::string_view name, bool folder, bool link) {
-      entries.push_back({names.size(), name.size(), folder, link});
+      entries.push_back({HeadOf(name), names.size(), name.size(), folder, link});
       names.append(name);
     };
     {
@@ -144,12 +146,14 @@ class Collector {
       if (rc != 0) {
         Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
       } else if (listing) {
-        result.listings.emplace(real, listing->Done());
+        result.listings.emplace(real, listing->DoneUnindexed());  // indexed while the filters work
       }
     }
     const auto nameOf = [&](const Entry& e) { return std::string_view(names).substr(e.at, e.size); };
     // Listing order depends on the file system: by name, so every run is the same.
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); });
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+      return a.head != b.head ? a.head < b.head : nameOf(a) < nameOf(b);
+    });
     // Room for the folder's files, growing as a vector grows: a reserve of the exact
     // size at every folder would move the whole list each time.
     const std::size_t need = result.files.size() + entries.size();
@@ -173,6 +177,16 @@ class Collector {
       // pseudo file system: only fixed disks are scanned.
       if (e.folder && Fixed(real + name)) Folder(shown + name + "/", real + name + "/", false);
     }
+  }
+
+  // Compares as the name's first 8 bytes do, unsigned, a shorter name padded with zeros
+  // (a name holds no zero byte).
+  static std::uint64_t HeadOf(std::string_view name) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    }
+    return head;
   }
 
   static std::string Joined(const std::string& folder, std::string_view name) {

@@ -67,15 +67,26 @@ void DiskListingBuilder::Add(std::string_view name, std::uint64_t ino) {
 }
 
 std::unique_ptr<DiskListing> DiskListingBuilder::Done() {
+  std::unique_ptr<DiskListing> listing = DoneUnindexed();
+  IndexListing(*listing);
+  return listing;
+}
+
+std::unique_ptr<DiskListing> DiskListingBuilder::DoneUnindexed() {
+  listing_->unindexed = std::move(at_);
+  return std::move(listing_);
+}
+
+void IndexListing(DiskListing& l) {
+  if (l.unindexed.empty()) return;
   // The views only now: the arena does not move any more.
-  DiskListing& l = *listing_;
-  l.names = NameIndex(at_.size());
-  l.inos.reserve(at_.size());
-  for (const auto& [offset, ino] : at_) {
+  l.names = NameIndex(l.unindexed.size());
+  l.inos.reserve(l.unindexed.size());
+  for (const auto& [offset, ino] : l.unindexed) {
     l.names.Emplace(std::string_view(l.arena.data() + offset), static_cast<std::uint32_t>(l.inos.size()));
     l.inos.push_back(ino);
   }
-  return std::move(listing_);
+  std::vector<std::pair<std::size_t, std::uint64_t>>().swap(l.unindexed);
 }
 
 void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
@@ -93,7 +104,12 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
   const unsigned threads = HelperThreads();
   if (todo.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
     std::vector<std::jthread> workers;
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(listFrom);
+    for (unsigned t = 0; t < threads; ++t) {
+      workers.emplace_back([&] {
+        PrepareThreadHeap();
+        listFrom();
+      });
+    }
   } else {
     listFrom();
   }
@@ -105,7 +121,10 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
 
 FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready)
     : got_(std::move(ready)) {
-  if (!CallsFromAnyThread(fs)) return;
+  if (!CallsFromAnyThread(fs)) {
+    for (auto& [folder, listing] : got_) IndexListing(*listing);
+    return;
+  }
   // The folder parts are counted here, the folders read by the thread.
   FolderCounter counter;
   for (const std::string& p : paths) counter.Add(FolderPartView(p));
@@ -115,6 +134,9 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
     if (got_.find(std::string(folder)) == got_.end()) owned.emplace_back(folder, count);
   }
   worker_ = std::jthread([this, &fs, owned = std::move(owned)] {
+    PrepareThreadHeap();
+    // The ready folders' indexes are made here too, while the filters work.
+    for (auto& [folder, listing] : got_) IndexListing(*listing);
     std::vector<std::pair<std::string_view, std::size_t>> views(owned.begin(), owned.end());
     ListFolders(fs, views, got_);
   });

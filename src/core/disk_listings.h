@@ -24,7 +24,12 @@ struct DiskListing {
   std::string arena;  // the names, one after the other; names points into it
   NameIndex names;
   std::vector<std::uint64_t> inos;
+  // Names in the arena not yet in the index (offset, inode): IndexListing adds them.
+  std::vector<std::pair<std::size_t, std::uint64_t>> unindexed;
 };
+
+// Puts the listing's unindexed names into its index; nothing to do for most listings.
+void IndexListing(DiskListing& listing);
 
 // Each listing stays where it was made: its index points into its arena.
 using DiskListings = std::unordered_map<std::string, std::unique_ptr<DiskListing>>;
@@ -35,6 +40,8 @@ class DiskListingBuilder {
   DiskListingBuilder(std::uint64_t dev, std::size_t expected);
   void Add(std::string_view name, std::uint64_t ino);
   std::unique_ptr<DiskListing> Done();
+  // Done without the index, for a reader that has other work: IndexListing makes it.
+  std::unique_ptr<DiskListing> DoneUnindexed();
 
  private:
   std::unique_ptr<DiskListing> listing_;

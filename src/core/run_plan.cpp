@@ -144,6 +144,7 @@ class DiskView {
 
   DiskView(FileSystem& fs, const std::vector<PlanStep>& steps, DiskListings ahead)
       : fs_(fs), listings_(std::move(ahead)) {
+    for (auto& [folder, listing] : listings_) IndexListing(*listing);
     FolderCounter counter;
     for (const PlanStep& s : steps) {
       if (s.kind != StepKind::kRename) continue;

@@ -52,10 +52,13 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
   return WriteUndoRecord(fs, undoDir, now, oldPaths, newNames, JournalsOf(plan, testRun));
 }
 
-RunRecordWriter::~RunRecordWriter() {
+RunRecordWriter::~RunRecordWriter() { Cancel(); }
+
+void RunRecordWriter::Cancel() {
   // Not finished: a refused run, or an error. The thread stops at its next piece.
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  draft_.reset();
 }
 
 void RunRecordWriter::Begin(const RunPlan& plan) {
@@ -65,21 +68,31 @@ void RunRecordWriter::Begin(const RunPlan& plan) {
   count_ = plan.steps.size();
   if (!fs_.DirectoryExists(dir_)) return;
   draft_.emplace(fs_, dir_, now_);
-  NamesOf(plan, oldPaths_, newNames_);
+  steps_ = plan.steps;
   try {
     thread_ = std::thread([this] {
       try {
-        draft_->Write(oldPaths_, newNames_, &stop_);
+        WriteDraft(&stop_);
       } catch (...) {
         error_ = std::current_exception();
       }
-      // Freed here rather than on the thread that waits for this one.
-      std::vector<std::string>().swap(oldPaths_);
-      std::vector<std::string>().swap(newNames_);
     });
   } catch (const std::system_error&) {
     // No thread to be had: Finish writes the files itself.
   }
+}
+
+void RunRecordWriter::WriteDraft(const std::atomic<bool>* stop) {
+  // The names are read from the steps themselves: the check changes other fields.
+  const std::span<const PlanStep> steps = steps_;
+  draft_->Write(
+      steps.size(),
+      [steps](std::size_t i, std::string& oldPath, std::string_view& newName) {
+        const PlanStep& s = steps[i];
+        oldPath.assign(s.Folder).append(s.OldName);
+        newName = s.NewName;
+      },
+      stop);
 }
 
 std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testRun) {
@@ -87,13 +100,14 @@ std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testR
     now_ = LocalTimeOf(std::chrono::system_clock::now());
     return WriteRunRecord(fs_, dir_, now_, plan, testRun);
   }
-  if (plan.steps.size() != count_) throw std::logic_error("the run's plan changed after its record was begun");
+  if (plan.steps.size() != count_ || (draft_ && plan.steps.data() != steps_.data()))
+    throw std::logic_error("the run's plan changed after its record was begun");
   if (!draft_) return {};
   try {
     if (thread_.joinable()) {
       thread_.join();
     } else {
-      draft_->Write(oldPaths_, newNames_, nullptr);
+      WriteDraft(nullptr);
     }
     if (error_) std::rethrow_exception(error_);
     // Each record's journal goes into place before the record itself.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,10 +34,14 @@ class RunRecordWriter {
   RunRecordWriter& operator=(const RunRecordWriter&) = delete;
 
   // The plan as BuildPlan gives it: the check that follows does not change its names.
+  // Its steps are read while it is checked: they stay where they are, unchanged in
+  // their names, until Finish (or the writer goes).
   void Begin(const RunPlan& plan);
   // The same plan, checked. Returns the record paths; none when the folder does not
   // exist. Raises EInOutError, also the error of the writing Begin started.
   std::vector<std::string> Finish(const RunPlan& plan, bool testRun);
+  // Gives the record up: its thread has ended on return, and nothing of it stays.
+  void Cancel();
   // The moment of the record, the start of its writing: valid after Begin or Finish.
   const LocalTime& Now() const { return now_; }
 
@@ -46,11 +51,13 @@ class RunRecordWriter {
   LocalTime now_;
   bool begun_ = false;
   std::size_t count_ = 0;
-  std::vector<std::string> oldPaths_, newNames_;
+  std::span<const PlanStep> steps_;
   std::optional<UndoRecordDraft> draft_;
   std::exception_ptr error_;
   std::atomic<bool> stop_ = false;  // the record is not wanted any more
   std::thread thread_;
+
+  void WriteDraft(const std::atomic<bool>* stop);
 };
 
 // Appends the names the commit decides on the way (the numbered fallback) to the journal

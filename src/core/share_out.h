@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/allocator.h"
+
 namespace jov {
 
 // How many threads the work of a run may use at most.
@@ -35,7 +37,10 @@ void ShareOut(std::size_t n, unsigned shares, Work&& work) {
   std::vector<std::jthread> workers;
   workers.reserve(shares);
   for (unsigned t = 0; t < shares; ++t) {
-    workers.emplace_back([&work, t, per, n] { work(t, std::min(n, t * per), std::min(n, (t + 1) * per)); });
+    workers.emplace_back([&work, t, per, n] {
+      PrepareThreadHeap();
+      work(t, std::min(n, t * per), std::min(n, (t + 1) * per));
+    });
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+
 namespace jov {
 
 void TuneAllocator() {
@@ -15,6 +17,20 @@ void TuneAllocator() {
   ::mallopt(M_TOP_PAD, 0);
   ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
   ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+}
+
+}  // namespace jov
+
+namespace jov {
+
+void PrepareThreadHeap() {
+  // Below the mapping threshold, so it comes from the thread's arena, whose pages stay
+  // usable once it is given back; the store keeps the pair from being optimised away.
+  constexpr std::size_t kRoom = 3 * 1024 * 1024;
+  auto* block = static_cast<volatile char*>(std::malloc(kRoom));
+  if (block == nullptr) return;
+  block[0] = 0;
+  std::free(const_cast<char*>(block));
 }
 
 }  // namespace jov

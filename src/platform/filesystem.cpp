@@ -53,6 +53,9 @@ ssize_t FileSystem::PWrite(int fd, const void* buffer, std::size_t n, off_t at) 
 
 int FileSystem::Ftruncate(int fd, off_t length) { return Result(::ftruncate(fd, length)); }
 int FileSystem::Fsync(int fd) { return Result(::fsync(fd)); }
+int FileSystem::StartWriteback(int fd, off_t at, off_t length) {
+  return Result(::sync_file_range(fd, at, length, SYNC_FILE_RANGE_WRITE));
+}
 int FileSystem::Close(int fd) { return Result(::close(fd)); }
 
 int FileSystem::ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each) {
@@ -267,6 +270,10 @@ void FileHandle::Truncate(std::int64_t length) {
 void FileHandle::Sync() {
   const int rc = fs_.Fsync(fd_);
   if (rc < 0) RaiseIoError(-rc);
+}
+
+void FileHandle::StartWriteback(std::int64_t from) {
+  if (pos_ > from) fs_.StartWriteback(fd_, from, pos_ - from);
 }
 
 void FileHandle::Close() {

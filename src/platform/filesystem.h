@@ -43,6 +43,10 @@ class FileSystem {
   virtual ssize_t PWrite(int fd, const void* buffer, std::size_t n, off_t at);
   virtual int Ftruncate(int fd, off_t length);
   virtual int Fsync(int fd);
+  // sync_file_range(2) SYNC_FILE_RANGE_WRITE: starts writing a written range to the disk
+  // without waiting, so that the Fsync of a long file has less left to do. A hint: the
+  // errors of the writing are the Fsync's.
+  virtual int StartWriteback(int fd, off_t at, off_t length);
   virtual int Close(int fd);
   // True for a folder that finds a name under another spelling of its letter case
   // (FAT, exFAT, NTFS, SMB, an ext4 or f2fs folder with case folding).
@@ -118,6 +122,8 @@ class FileHandle {
   // Cuts the file to length bytes.
   void Truncate(std::int64_t length);
   void Sync();
+  // Starts writing the bytes written before the position out to the disk, Sync to come.
+  void StartWriteback(std::int64_t from);
   // Closes now, raising the error of the close.
   void Close();
   int Fd() const { return fd_; }

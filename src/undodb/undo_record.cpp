@@ -73,24 +73,34 @@ std::string_view NewNameAt(std::span<const std::string> newNames, std::size_t i)
   return i < newNames.size() ? std::string_view(newNames[i]) : std::string_view();
 }
 
-// Writes the bytes EncodeUndoRecord gives, in pieces of whole entries from one buffer
-// small enough to stay in the cache: the record is tens of megabytes, mostly zeros,
-// and a buffer of its size would cost page faults and a copy from memory. False when
-// it stopped part-way because stop was set.
-bool WriteRecordBytes(FileHandle& file, double stamp, std::span<const std::string> oldPaths,
-                      std::span<const std::string> newNames, const std::atomic<bool>* stop) {
+// Writes the bytes EncodeUndoRecord gives for entries [first, first + count), in pieces
+// of whole entries from one buffer small enough to stay in the cache: the record is
+// tens of megabytes, mostly zeros, and a buffer of its size would cost page faults and
+// a copy from memory. False when it stopped part-way because stop was set.
+bool WriteRecordBytes(FileHandle& file, double stamp, std::size_t first, std::size_t count,
+                      const UndoRecordDraft::EntryTexts& texts, const std::atomic<bool>* stop) {
   constexpr std::size_t kPieceEntries = 400;  // about 256 KiB
+  // The disk starts on each few MiB as soon as they are written: the sync at the end
+  // then waits for the last of them only.
+  constexpr std::int64_t kWritebackStep = 4 * 1024 * 1024;
   std::vector<char> buffer(kUndoHeaderSize + kPieceEntries * kUndoEntrySize);
-  const std::size_t count = EntryCount(oldPaths);
   PutHeader(buffer.data(), stamp, count);
   std::size_t used = kUndoHeaderSize;
+  std::int64_t unsent = file.Position();
+  std::string oldPath;
   for (std::size_t i = 0; i < count; ++i) {
     if (buffer.size() - used < kUndoEntrySize) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
       file.Write(buffer.data(), used);
       used = 0;
+      if (file.Position() - unsent >= kWritebackStep) {
+        file.StartWriteback(unsent);
+        unsent = file.Position();
+      }
     }
-    PutEntry(buffer.data() + used, oldPaths[i], NewNameAt(newNames, i));
+    std::string_view newName;
+    texts(first + i, oldPath, newName);
+    PutEntry(buffer.data() + used, oldPath, newName);
     used += kUndoEntrySize;
   }
   file.Write(buffer.data(), used);
@@ -202,19 +212,28 @@ UndoRecordDraft::~UndoRecordDraft() {
 
 bool UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
                             const std::atomic<bool>* stop) {
+  return Write(
+      oldPaths.size(),
+      [&](std::size_t i, std::string& oldPath, std::string_view& newName) {
+        oldPath = oldPaths[i];
+        newName = NewNameAt(newNames, i);
+      },
+      stop);
+}
+
+bool UndoRecordDraft::Write(std::size_t count, const EntryTexts& texts, const std::atomic<bool>* stop) {
   std::size_t first = 0;
   do {
-    const std::size_t n = std::min(kUndoMaxEntries, oldPaths.size() - first);
-    const auto names = first < newNames.size() ? newNames.subspan(first) : std::span<const std::string>();
+    const std::size_t n = std::min(kUndoMaxEntries, count - first);
     // ".NAME.JVU.PID.tmp": the name RemovePartialRecords knows, one for each file.
     const auto serial = static_cast<unsigned>(temps_.size());
     temps_.push_back(JoinPath(dir_, "." + MakeUndoFileName(now_, serial) + "." + std::to_string(::getpid()) + ".tmp"));
     FileHandle file(fs_, temps_.back(), OpenMode::kCreate);
-    if (!WriteRecordBytes(file, OleDateOf(now_), oldPaths.subspan(first, n), names, stop)) return false;
+    if (!WriteRecordBytes(file, OleDateOf(now_), first, n, texts, stop)) return false;
     file.Sync();
     file.Close();
     first += n;
-  } while (first < oldPaths.size());
+  } while (first < count);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,10 @@ class UndoRecordDraft {
   // false, the files unfinished, when it saw stop set (a writer that gave up).
   bool Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
              const std::atomic<bool>* stop);
+  // The same for count entries whose texts texts(i, oldPath, newName) gives, read where
+  // they lie instead of copied out first.
+  using EntryTexts = std::function<void(std::size_t i, std::string& oldPath, std::string_view& newName)>;
+  bool Write(std::size_t count, const EntryTexts& texts, const std::atomic<bool>* stop);
   // Puts the files in place as WriteUndoRecord does, companions and all, and syncs the
   // folder; returns the record paths. Raises EInOutError.
   std::vector<std::string> Publish(std::span<const std::string> companions);

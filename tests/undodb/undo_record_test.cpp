@@ -134,6 +134,40 @@ TEST(UndoRecord, TheFileWrittenInPiecesHoldsTheEncodedBytes) {
   EXPECT_TRUE(bytes == EncodeUndoRecord(OleDateOf(kNoon), old, names)) << "the file differs from the encoding";
 }
 
+// Records each hint to start the writeback, and refuses it: only the sync counts.
+class WritebackFs : public FileSystem {
+ public:
+  std::vector<std::pair<off_t, off_t>> ranges;  // where, how many bytes
+  int StartWriteback(int, off_t at, off_t length) override {
+    ranges.emplace_back(at, length);
+    return -EIO;
+  }
+};
+
+TEST(UndoRecord, ALongRecordGoesToTheDiskWhileItIsWrittenAndTheHintsCannotFailIt) {
+  std::vector<std::string> old(14000), names(14000);
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    old[i] = "/music/" + std::to_string(i) + " - Artist - Title.mp3";
+    names[i] = "x_" + std::to_string(i) + ".mp3";
+  }
+  TempDir dir;
+  WritebackFs fs;
+  const auto written = WriteUndoRecord(fs, dir.Path(), kNoon, old, names);
+  ASSERT_EQ(written.size(), 1u);
+  const std::string bytes = Slurp(written[0]);
+  EXPECT_TRUE(bytes == EncodeUndoRecord(OleDateOf(kNoon), old, names)) << "the file differs from the encoding";
+  // About 9 MB: two steps of at least 4 MiB, one after the other from the start, the
+  // rest left to the sync.
+  ASSERT_EQ(fs.ranges.size(), 2u);
+  off_t next = 0;
+  for (const auto& [at, length] : fs.ranges) {
+    EXPECT_EQ(at, next);
+    EXPECT_GE(length, 4 * 1024 * 1024);
+    next = at + length;
+  }
+  EXPECT_LE(next, static_cast<off_t>(bytes.size()));
+}
+
 TEST(UndoRecord, NoFolderNoRecord) {
   TempDir dir;
   EXPECT_TRUE(WriteUndoRecord(RealFileSystem(), dir.Path() + "/JOV-Undo", kNoon, std::vector<std::string>{"/x"},
