@@ -80,19 +80,17 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
 
   std::size_t renamed = 0;
   std::string where;
-  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
-    if (i >= outcome.movedTo.size() || outcome.movedTo[i].empty()) continue;
+  for (std::uint32_t i = 0; i < plan.steps.size(); ++i) {
+    if (i >= outcome.moved.size() || !outcome.moved[i]) continue;
     ++renamed;
     // A file may have ended under another name than its new one (a numbered name, a
     // temporary one): it is shown where it is, in its folder as given.
-    const std::string_view at = outcome.movedTo[i];
-    const PlanStep& s = plan.steps[i];
     const std::string& old = run.Old(i);
-    if (at.size() == s.NewFolder.size() + s.NewName.size() && at.starts_with(s.NewFolder) && at.ends_with(s.NewName)) {
+    if (outcome.elsewhere[i].empty()) {
       run.NewInto(i, where);
     } else {
       where.assign(old, 0, old.rfind('/') + 1);
-      where += ExtractNamePart(at);
+      where += ExtractNamePart(outcome.elsewhere[i]);
     }
     PrintChange(common.form, kRenameKeys, old, where, false, "renamed");
   }

@@ -191,7 +191,8 @@ class Committer {
  public:
   Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal)
       : plan_(plan), fs_(fs), log_(log), journal_(journal), dirs_(fs) {
-    out_.movedTo.assign(plan.steps.size(), std::string());
+    out_.moved.assign(plan.steps.size(), false);
+    out_.elsewhere.assign(plan.steps.size(), std::string());
     done_.assign(plan.steps.size(), false);
   }
 
@@ -230,10 +231,21 @@ class Committer {
     out_.stopReason = reason;
   }
 
-  void Done(std::uint32_t i, std::string where) {
+  // The file of step i is at its new path.
+  void Done(std::uint32_t i) {
     done_[i] = true;
-    out_.movedTo[i] = std::move(where);
+    out_.moved[i] = true;
     ++out_.renamed;
+  }
+  // The file of step i is done with, under another name than its new one.
+  void DoneElsewhere(std::uint32_t i, const std::string& where) {
+    Done(i);
+    out_.elsewhere[i] = where;
+  }
+  // The file of step i is not done, and parked under another name.
+  void Parked(std::uint32_t i, const std::string& where) {
+    out_.moved[i] = true;
+    out_.elsewhere[i] = where;
   }
 
   // Step i with every step it waits for: a path of the chain is renamed from its free
@@ -265,17 +277,17 @@ class Committer {
         // stays under its temporary name, which the undo knows from the journal.
         if (MovePaths(first.temp, first.OldPath()) != 0) {
           log_("[#] \"" + first.temp + "\" holds \"" + first.OldPath() + "\"");
-          out_.movedTo[i] = first.temp;
+          Parked(i, first.temp);
         }
         return false;
       }
     }
     if (MovePaths(first.temp, first.NewPath()) != 0) {
       Stop(i, "the temporary name cannot be renamed");
-      if (MovePaths(first.temp, first.OldPath()) != 0) out_.movedTo[i] = first.temp;
+      if (MovePaths(first.temp, first.OldPath()) != 0) Parked(i, first.temp);
       return false;
     }
-    Done(i, first.NewPath());
+    Done(i);
     return true;
   }
 
@@ -283,7 +295,7 @@ class Committer {
     const PlanStep& s = plan_.steps[i];
     if (s.kind != StepKind::kCaseOnly) {
       if (Move(s.Folder, s.OldName, s.NewFolder, s.NewName) == 0) {
-        Done(i, s.NewPath());
+        Done(i);
         return true;
       }
       if (!CaseMatter(s)) {
@@ -291,7 +303,7 @@ class Committer {
         return false;
       }
     } else if (Move(s.Folder, s.OldName, s.NewFolder, s.NewName) == 0) {
-      Done(i, s.NewPath());
+      Done(i);
       return true;
     }
     CaseOnly(i);
@@ -306,7 +318,7 @@ class Committer {
     std::string at = oldPath;  // where the file is
     if (MovePaths(oldPath, temp) == 0) {
       if (MovePaths(temp, s.NewPath()) == 0) {
-        Done(i, s.NewPath());
+        Done(i);
         return;
       }
       if (MovePaths(temp, oldPath) != 0) at = temp;
@@ -320,7 +332,7 @@ class Committer {
         if (journal_ != nullptr) journal_->Add(i, oldPath, numbered);
         if (MovePaths(at, numbered) == 0) {
           log_("[!] Renamed \"" + s.OldName + "\" to \"" + ExtractNamePart(numbered) + "\"");
-          Done(i, numbered);
+          DoneElsewhere(i, numbered);
           return;
         }
       }
@@ -330,7 +342,7 @@ class Committer {
     ++out_.errors;
     done_[i] = true;
     // Parked under the temporary name, which the journal knows.
-    if (at != oldPath) out_.movedTo[i] = at;
+    if (at != oldPath) Parked(i, at);
   }
 
   const RunPlan& plan_;
@@ -549,6 +561,11 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.temp = s.OldPath() + ".JOVtemp";
     }
   }
+}
+
+std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {
+  if (i >= moved.size() || !moved[i]) return {};
+  return elsewhere[i].empty() ? plan.steps[i].NewPath() : elsewhere[i];
 }
 
 CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal) {

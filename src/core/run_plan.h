@@ -103,8 +103,15 @@ struct CommitOutcome {
   std::int32_t errors = 0;            // case-only changes that failed every way
   std::uint32_t stoppedAt = kNoStep;  // the step the commit stopped at
   std::string stopReason;             // why, for the status bar
-  std::vector<std::string> movedTo;   // per step: where its file is now (empty: not moved)
   std::size_t renamed = 0;
+  // Per step: whether its file was moved, and where to when not to its new path (a
+  // numbered or temporary name; empty otherwise). Most files go where the plan says:
+  // their paths are not written out again.
+  std::vector<bool> moved;
+  std::vector<std::string> elsewhere;
+
+  // Where step i's file is now: its new path, the other name, or empty when not moved.
+  std::string MovedTo(const RunPlan& plan, std::uint32_t i) const;
 };
 
 // Renames in list order, each chain from its free end, each cycle through its temp;

@@ -137,7 +137,7 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
   for (UndoItem& item : plan.items) {
     switch (item.outcome) {
       case UndoOutcome::kBack:
-        if (result.commit.movedTo[item.step] == item.to) {
+        if (result.commit.MovedTo(plan.plan, item.step) == item.to) {
           ++result.back;
         } else {
           item.outcome = UndoOutcome::kFailed;

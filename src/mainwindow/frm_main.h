@@ -262,7 +262,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   // The record files written for the run in progress.
   std::vector<std::string> records_;
   // Where each file of the last real run lives now (empty when it did not move).
-  std::vector<std::string> movedTo_;
+  CommitOutcome committed_;  // of the last real run
   // The record file shown in each row of the Undo page (row r at r - 1).
   std::vector<std::string> undoRecordNames_;
   // A seed for the temporary names of a run: unique to the process and the moment.

@@ -132,7 +132,8 @@ void Tfrm_Main::ProcessFiles() {
       // After real renames an entry follows its own file only: a failed rename must
       // not hand it the path of another file that has the new name already.
       if (renchk.Checked()) {
-        if (i < movedTo_.size() && !movedTo_[i].empty()) FileList.Set(i, movedTo_[i]);
+        if (i < committed_.moved.size() && committed_.moved[i])
+          FileList.Set(i, committed_.MovedTo(plan_, static_cast<std::uint32_t>(i)));
         continue;
       }
       const std::string renamed = FileRecs[i].Folder + FileRecs[i].NewName;
@@ -151,7 +152,7 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
   TagToFilenameStep(*this, ConvQueue.count, FileList.Entries());
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
-  movedTo_.assign(plan_.steps.size(), std::string());
+  committed_ = CommitOutcome();
   if (!renchk.Checked()) {
     // Test mode reports every conflict the real run would meet.
     for (std::uint32_t i = 0; i < plan_.steps.size(); ++i) {
@@ -166,9 +167,9 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
     return;
   }
   RecordJournal journal(svc_.fs, records_);
-  CommitOutcome out = CommitPlan(
+  committed_ = CommitPlan(
       plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal);
-  movedTo_ = std::move(out.movedTo);
+  const CommitOutcome& out = committed_;
   if (out.stoppedAt != kNoStep) {
     // The run stopped: say where, whatever the debug switch.
     const PlanStep& s = plan_.steps[out.stoppedAt];

@@ -131,7 +131,9 @@ TEST(RunPlan, CommitStopsAtTheFirstConflictInListOrder) {
   EXPECT_TRUE(fs.Has("/d/a2"));
   EXPECT_TRUE(fs.Has("/d/b"));
   EXPECT_TRUE(fs.Has("/d/c"));  // later files are untouched
-  EXPECT_EQ(out.movedTo, (std::vector<std::string>{"/d/a2", "", ""}));
+  std::vector<std::string> where;
+  for (std::uint32_t i = 0; i < 3; ++i) where.push_back(out.MovedTo(plan, i));
+  EXPECT_EQ(where, (std::vector<std::string>{"/d/a2", "", ""}));
 }
 
 // A volume blind to letter case refuses the direct rename; the file goes through
