@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "core/disk_listings.h"
+#include "core/share_out.h"
 #include "filelist/mask.h"
 #include "platform/ioerror.h"
 
@@ -100,19 +103,24 @@ class Collector {
   // The folder's files and subfolders, read whole and closed before a subfolder is
   // entered, so a deep tree holds one open folder at a time.
   void Folder(const std::string& shown, const std::string& real, bool top) {
-    // The names kept, one after the other in one buffer.
+    // Every entry's name with a zero after it, in one buffer that becomes the
+    // folder's listing for the check of the run: the folder is not read again.
+    auto listing = std::make_unique<DiskListing>();
+    const DiskListing& read = *listing;  // stays where it is when the listing is kept
+    struct Raw {
+      std::size_t at;
+      std::size_t size;
+      unsigned char type;
+    };
+    std::vector<Raw> raw;
+    // The names kept: views into the buffer.
     struct Entry {
       std::uint64_t head;  // the first 8 bytes, big-endian: most comparisons end here
       std::size_t at, size;
       bool folder;
       bool link;
     };
-    std::string names;
     std::vector<Entry> entries;
-    const auto keep = [&](std::string_view name, bool folder, bool link) {
-      entries.push_back({HeadOf(name), names.size(), name.size(), folder, link});
-      names.append(name);
-    };
     {
       const int fd = fs_.OpenAt(AT_FDCWD, real, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
       if (fd < 0) {
@@ -120,48 +128,60 @@ class Collector {
         return;
       }
       const FolderCloser closer(fs_, fd);
-      // The check of the run answers from this reading: the folder is not read again.
       struct stat folder {};
-      std::optional<DiskListingBuilder> listing;
-      if (keepListings_ && fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd)) listing.emplace(folder.st_dev, 64);
+      bool listed = keepListings_ && fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd);
+      listing->dev = folder.st_dev;
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
-        if (listing) listing->Add(e.name, e.ino);
-        unsigned char type = e.type;
-        struct stat st {};
-        if (type == DT_UNKNOWN) {
-          if (fs_.StatAt(fd, std::string(e.name), st, AT_SYMLINK_NOFOLLOW) != 0) return;
-          type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
-        }
-        if (type == DT_DIR) {
-          if (recurse_) keep(e.name, true, false);
-          return;
-        }
-        // Devices, pipes and sockets are not files to rename; a link counts as what it
-        // points to, and a link to a folder is not followed.
-        if (type != DT_REG && type != DT_LNK) return;
-        if (!FileMatchesMask(e.name, mask_, noLog_)) return;
-        if (type == DT_LNK && (fs_.StatAt(fd, std::string(e.name), st, 0) != 0 || !S_ISREG(st.st_mode))) return;
-        keep(e.name, false, type == DT_LNK);
+        raw.push_back({listing->arena.size(), e.name.size(), e.type});
+        if (listed) listing->unindexed.emplace_back(listing->arena.size(), e.ino);
+        listing->arena.append(e.name);
+        listing->arena.push_back('\0');
       });
       if (rc != 0) {
         Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
-      } else if (listing) {
-        result.listings.emplace(real, listing->DoneUnindexed());  // indexed while the filters work
+        listed = false;
       }
+      // Which entries are files to take and folders to enter: the mask and, for a few,
+      // a look at the file; many at once on several threads.
+      const unsigned shares = SharesFor(raw.size(), CallsFromAnyThread(fs_));
+      std::vector<std::vector<Entry>> kept(shares);
+      ShareOut(raw.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+          const std::string_view name = std::string_view(read.arena).substr(raw[k].at, raw[k].size);
+          unsigned char type = raw[k].type;
+          struct stat st {};
+          if (type == DT_UNKNOWN) {
+            if (fs_.StatAt(fd, std::string(name), st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
+          }
+          if (type == DT_DIR) {
+            if (recurse_) kept[t].push_back({HeadOf(name), raw[k].at, raw[k].size, true, false});
+            continue;
+          }
+          // Devices, pipes and sockets are not files to rename; a link counts as what
+          // it points to, and a link to a folder is not followed.
+          if (type != DT_REG && type != DT_LNK) continue;
+          if (!FileMatchesMask(name, mask_, noLog_)) continue;
+          if (type == DT_LNK && (fs_.StatAt(fd, std::string(name), st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
+          kept[t].push_back({HeadOf(name), raw[k].at, raw[k].size, false, type == DT_LNK});
+        }
+      });
+      entries = std::move(kept[0]);
+      for (unsigned t = 1; t < shares; ++t) entries.insert(entries.end(), kept[t].begin(), kept[t].end());
+      if (listed) result.listings.emplace(real, std::move(listing));  // indexed while the filters work
     }
-    const auto nameOf = [&](const Entry& e) { return std::string_view(names).substr(e.at, e.size); };
+    const auto nameOf = [&](const Entry& e) { return std::string_view(read.arena).substr(e.at, e.size); };
     // Listing order depends on the file system: by name, so every run is the same.
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
       return a.head != b.head ? a.head < b.head : nameOf(a) < nameOf(b);
     });
-    // Room for the folder's files, growing as a vector grows: a reserve of the exact
-    // size at every folder would move the whole list each time.
-    const std::size_t need = result.files.size() + entries.size();
-    if (need > result.files.capacity()) result.files.reserve(std::max(need, 2 * result.files.capacity()));
+    // The files in name order; a link counts where its file lies, as a link given by
+    // name does.
+    std::vector<std::string_view> files;
+    files.reserve(entries.size());
     for (const Entry& e : entries) {
       if (e.folder) continue;
       const std::string_view name = nameOf(e);
-      // A link counts where its file lies, as a link given by name does.
       if (e.link) {
         const std::string target = RealPath(real + std::string(name));
         if (!Fixed(target)) {
@@ -169,8 +189,9 @@ class Collector {
           continue;
         }
       }
-      Add(Joined(shown, name), Joined(real, name));
+      files.push_back(name);
     }
+    AddAll(shown, real, files);
     for (const Entry& e : entries) {
       const std::string name(nameOf(e));
       // A subfolder may be the mount point of a network share, an optical disc or a
@@ -199,6 +220,27 @@ class Collector {
 
   bool Fixed(const std::string& realPath) const { return mounts_.DriveTypeOf(realPath) == kDriveFixed; }
 
+  // The files of one folder, in order. Their paths are made on several threads when
+  // they are many: two strings a file, each a fresh piece of memory.
+  void AddAll(const std::string& shown, const std::string& real, const std::vector<std::string_view>& names) {
+    // Room growing as a vector grows: a reserve of the exact size at every folder
+    // would move the whole list each time.
+    const std::size_t base = result.files.size();
+    const std::size_t need = base + names.size();
+    if (need > result.files.capacity()) result.files.reserve(std::max(need, 2 * result.files.capacity()));
+    if (many) {
+      for (const std::string_view name : names) Add(Joined(shown, name), Joined(real, name));
+      return;
+    }
+    result.files.resize(need);
+    ShareOut(names.size(), SharesFor(names.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        result.files[base + k] = {Joined(shown, names[k]), Joined(real, names[k])};
+      }
+    });
+    progress_.Tick(result.files.size());
+  }
+
   void Add(std::string shown, std::string path) {
     // The same file named twice is taken once; one folder alone cannot name a file twice.
     if (many && !seen_.insert(path).second) return;
@@ -220,7 +262,7 @@ class Collector {
   Progress& progress_;
   std::unordered_set<std::string> seen_;
   // A mask the dialog takes as an error matches every name; the user hears of it once.
-  bool maskError_ = false;
+  std::atomic<bool> maskError_ = false;
   const std::function<void(const std::string&)> noLog_ = [this](const std::string&) { maskError_ = true; };
 
  public:
