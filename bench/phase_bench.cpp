@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   if (what == "memory" && argc == 4) {
     Window w(argv[2], argv[3]);
     w.form->PageControl1.Open(&w.form->TabSheet3);
+    w.form->FinishBackgroundWork();
     // What the window holds, without what the allocator keeps free for later.
     ::malloc_trim(0);
     std::printf("%.1f %.1f %zu\n", StatusMB("VmRSS"), StatusMB("VmHWM"), w.form->FileList.Count());

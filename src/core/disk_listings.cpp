@@ -32,18 +32,22 @@ std::unique_ptr<DiskListing> ListFolder(FileSystem& fs, const std::string& folde
 
 }  // namespace
 
-void FolderCounter::Add(std::string_view folder) {
+void FolderCounter::Add(std::string_view folder, std::size_t files) {
   // The files of one folder mostly come one after another.
   if (!folders_.empty() && folders_.back().first == folder) {
-    ++folders_.back().second;
+    folders_.back().second += files;
     return;
   }
   const auto [it, fresh] = at_.emplace(folder, folders_.size());
   if (fresh) {
-    folders_.emplace_back(folder, 1);
+    folders_.emplace_back(folder, files);
   } else {
-    ++folders_[it->second].second;
+    folders_[it->second].second += files;
   }
+}
+
+void FolderCounter::Merge(const FolderCounter& other) {
+  for (const auto& [folder, files] : other.folders_) Add(folder, files);
 }
 
 std::vector<std::pair<std::string_view, std::size_t>> FolderCounter::WorthListing() const {

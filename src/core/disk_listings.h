@@ -52,7 +52,9 @@ class DiskListingBuilder {
 // worth listing: a listing (about ten calls) costs less than a look at a few names.
 class FolderCounter {
  public:
-  void Add(std::string_view folder);
+  void Add(std::string_view folder, std::size_t files = 1);
+  // Adds the counts of another counter (of another part of the list).
+  void Merge(const FolderCounter& other);
   // The folders of several files with their counts; views of what was added.
   std::vector<std::pair<std::string_view, std::size_t>> WorthListing() const;
 

@@ -22,8 +22,11 @@ class NameIndex {
 
   // The value of key, inserting value when the key is new; second is true when it was.
   std::pair<std::uint32_t, bool> Emplace(std::string_view key, std::uint32_t value) {
+    return Emplace(key, Hash(key), value);
+  }
+  // The same with the key's Hash, made already.
+  std::pair<std::uint32_t, bool> Emplace(std::string_view key, std::size_t h, std::uint32_t value) {
     if ((keys_.size() + 1) * 2 > slots_.size()) Grow(keys_.size() + 1);
-    const std::size_t h = std::hash<std::string_view>{}(key);
     const auto tag = static_cast<std::uint32_t>(h >> 32);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
@@ -37,9 +40,9 @@ class NameIndex {
     }
   }
 
-  std::uint32_t Find(std::string_view key) const {
+  std::uint32_t Find(std::string_view key) const { return Find(key, Hash(key)); }
+  std::uint32_t Find(std::string_view key, std::size_t h) const {
     if (keys_.empty()) return kNone;
-    const std::size_t h = std::hash<std::string_view>{}(key);
     const auto tag = static_cast<std::uint32_t>(h >> 32);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
@@ -47,6 +50,8 @@ class NameIndex {
       if (s.tag == tag && keys_[s.at] == key) return values_[s.at];
     }
   }
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
  private:
   struct Slot {

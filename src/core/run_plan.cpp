@@ -11,6 +11,7 @@
 #include "core/chain_all.h"
 #include "core/disk_listings.h"
 #include "core/name_index.h"
+#include "core/sharded_name_index.h"
 #include "core/share_out.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
@@ -142,16 +143,10 @@ class DiskView {
     FolderCache dirs;
   };
 
-  DiskView(FileSystem& fs, const std::vector<PlanStep>& steps, DiskListings ahead)
-      : fs_(fs), listings_(std::move(ahead)) {
+  // folders: the folders of the steps that rename, counted.
+  DiskView(FileSystem& fs, const FolderCounter& folders, DiskListings ahead) : fs_(fs), listings_(std::move(ahead)) {
     for (auto& [folder, listing] : listings_) IndexListing(*listing);
-    FolderCounter counter;
-    for (const PlanStep& s : steps) {
-      if (s.kind != StepKind::kRename) continue;
-      counter.Add(s.Folder);
-      if (s.NewFolder != s.Folder) counter.Add(s.NewFolder);
-    }
-    ListFolders(fs, counter.WorthListing(), listings_);
+    ListFolders(fs, folders.WorthListing(), listings_);
   }
 
   // 0 with the file's identity, or -errno. Several threads may ask at once, each with
@@ -398,6 +393,7 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
   plan.results = ApplyFiltersToAll(env, queue, paths);
+  ReserveFaulted(plan.steps, paths.size());
   plan.steps.resize(paths.size());
   ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
@@ -430,10 +426,12 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   const auto n = static_cast<std::uint32_t>(steps.size());
   // Each step's old and new path, normal, in one buffer a share.
   std::vector<std::string_view> olds(n), news(n);
-  NameIndex byOld(n), byNew(n);
+  ShardedNameIndex byOld, byNew;
   const bool threads = CallsFromAnyThread(fs);
   const unsigned pathShares = SharesFor(n, true);
   std::vector<NormalPaths> paths(pathShares);
+  // The folders of the files that change, counted on the way: which of them to list.
+  std::vector<FolderCounter> folders(pathShares);
   ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
     std::size_t bytes = 0;
     for (std::size_t i = begin; i < end; ++i) {
@@ -451,21 +449,23 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
       olds[i] = buffer.Add(s.Folder, s.OldName);
       news[i] = buffer.Add(s.NewFolder, s.NewName);
+      if (s.kind != StepKind::kRename) continue;
+      folders[t].Add(s.Folder);
+      if (s.NewFolder != s.Folder) folders[t].Add(s.NewFolder);
     }
   });
+  for (unsigned t = 1; t < pathShares; ++t) folders[0].Merge(folders[t]);
   // The same file twice: the changed entries of it cannot all be done.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const auto [first, fresh] = byOld.Emplace(olds[i], i);
-    if (fresh) continue;
+  for (const auto& [first, i] : byOld.Build(olds, [](std::uint32_t) { return true; })) {
     for (const std::uint32_t k : {first, i}) {
       if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
     }
   }
   // Two files to one name.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (steps[i].kind == StepKind::kUnchanged || steps[i].kind == StepKind::kEmptyName) continue;
-    const auto [first, fresh] = byNew.Emplace(news[i], i);
-    if (fresh) continue;
+  const auto changes = [&](std::uint32_t i) {
+    return steps[i].kind != StepKind::kUnchanged && steps[i].kind != StepKind::kEmptyName;
+  };
+  for (const auto& [first, i] : byNew.Build(news, changes)) {
     for (const std::uint32_t k : {first, i}) {
       steps[k].kind = StepKind::kRunConflict;
       steps[k].group = first;
@@ -475,7 +475,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // First the files that are not there; then, for each step, whether its target is
   // freed by another step of the run or free on disk. Each pass writes only the step
   // it looks at, so the steps can share out among threads.
-  const DiskView disk(fs, steps, ahead != nullptr ? ahead->Take() : DiskListings());
+  const DiskView disk(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
   const unsigned shares = SharesFor(n, threads);
   ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);

@@ -44,4 +44,21 @@ void ShareOut(std::size_t n, unsigned shares, Work&& work) {
   }
 }
 
+// v.reserve(n) with the new room's pages made present by several threads at once: a
+// long plan is tens of megabytes, and one thread faulting them in page by page before
+// it can fill them is most of the time it takes to make.
+template <class T>
+void ReserveFaulted(std::vector<T>& v, std::size_t n) {
+  if (n <= v.capacity()) return;
+  v.reserve(n);
+  auto* room = reinterpret_cast<char*>(v.data() + v.size());
+  const std::size_t bytes = (v.capacity() - v.size()) * sizeof(T);
+  constexpr std::size_t kBlock = 1024 * 1024;
+  const std::size_t blocks = (bytes + kBlock - 1) / kBlock;
+  ShareOut(blocks, static_cast<unsigned>(std::clamp<std::size_t>(blocks / 4, 1, HelperThreads())),
+           [&](unsigned, std::size_t begin, std::size_t end) {
+             FaultInPages(room + begin * kBlock, std::min(bytes, end * kBlock) - begin * kBlock);
+           });
+}
+
 }  // namespace jov

@@ -11,6 +11,7 @@
 
 #include "base/codepage.h"
 #include "controls/controls.h"
+#include "core/background_free.h"
 #include "core/convtypes.h"
 #include "core/filelist.h"
 #include "core/run_plan.h"
@@ -189,6 +190,8 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void showchangedClick();
   void showlocationClick();
   void FillPreview();
+  // Returns once what the last preview held is freed (it goes on a thread of its own).
+  void FinishBackgroundWork() { freeLater_.Wait(); }
 
   // ---- duplicate finder
   void DupeCheckButtonClick();
@@ -263,6 +266,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   std::vector<std::string> records_;
   // Where each file of the last real run lives now (empty when it did not move).
   CommitOutcome committed_;  // of the last real run
+  BackgroundFree freeLater_;
   // The record file shown in each row of the Undo page (row r at r - 1).
   std::vector<std::string> undoRecordNames_;
   // A seed for the temporary names of a run: unique to the process and the moment.

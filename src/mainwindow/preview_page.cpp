@@ -7,6 +7,7 @@
 
 #include "base/strconv.h"
 #include "core/disk_listings.h"
+#include "core/share_out.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
 
@@ -54,21 +55,36 @@ void Tfrm_Main::FillPreview() {
       // made in the grid's own form and handed over in one step.
       const bool withPath = showlocation.Checked();
       const bool onlyChanged = showchanged.Checked();
-      GridRows rows(2);  // the name columns; any further column keeps its cells
+      // The rows are made in shares on several threads and joined in order.
+      const unsigned shares = SharesFor(count, true);
+      std::vector<GridRows> parts;
+      parts.reserve(shares);
+      for (unsigned t = 0; t < shares; ++t)
+        parts.emplace_back(2);  // the name columns; any further column keeps its cells
+      std::vector<std::vector<bool>> marks(shares);
+      std::vector<std::int32_t> changes(shares, 0);
+      ShareOut(count, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+        std::string converted;
+        for (std::size_t i = begin; i < end; ++i) {
+          const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
+          const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
+          // Names are compared byte for byte: a change of letter case alone is a change.
+          const bool changed = NamePartView(current) != NamePartView(shown);
+          if (changed) ++changes[t];
+          if (onlyChanged && !changed) continue;
+          converted.assign(changed ? "* " : "- ");
+          converted += shown;
+          parts[t].Add({current, converted});
+          marks[t].push_back(IsConflict(plan.steps[i].kind));
+        }
+      });
+      GridRows rows(2);
       std::vector<bool> conflicts;
       std::int32_t changed = 0;
-      std::string converted;
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
-        const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
-        // Names are compared byte for byte: a change of letter case alone is a change.
-        const bool changes = NamePartView(current) != NamePartView(shown);
-        if (changes) ++changed;
-        if (onlyChanged && !changes) continue;
-        converted.assign(changes ? "* " : "- ");
-        converted += shown;
-        rows.Add({current, converted});
-        conflicts.push_back(IsConflict(plan.steps[i].kind));
+      for (unsigned t = 0; t < shares; ++t) {
+        rows.Append(std::move(parts[t]));
+        conflicts.insert(conflicts.end(), marks[t].begin(), marks[t].end());
+        changed += changes[t];
       }
       RunStats.changed = changed;
       FilesPreview.BeginUpdate();
@@ -76,6 +92,7 @@ void Tfrm_Main::FillPreview() {
       FilesPreview.ClearMarks();
       for (std::size_t r = 0; r < conflicts.size(); ++r) FilesPreview.SetRowMarked(static_cast<int>(r), conflicts[r]);
       FilesPreview.EndUpdate();
+      freeLater_.Give(std::move(plan));
     }
     FitGridColumns(FilesPreview, 8);
   }

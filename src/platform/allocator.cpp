@@ -1,7 +1,10 @@
 #include "platform/allocator.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace jov {
@@ -31,6 +34,20 @@ void PrepareThreadHeap() {
   if (block == nullptr) return;
   block[0] = 0;
   std::free(const_cast<char*>(block));
+}
+
+}  // namespace jov
+
+namespace jov {
+
+void FaultInPages(void* at, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(page - 1);
+  if (end <= begin) return;
+  if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return;
+  // An older kernel: a write a page does the same, a fault at a time.
+  for (auto p = begin; p < end; p += page) *reinterpret_cast<volatile char*>(p) = 0;
 }
 
 }  // namespace jov

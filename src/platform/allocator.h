@@ -1,6 +1,8 @@
 // The allocator's settings for a program that works on long lists with helper threads.
 #pragma once
 
+#include <cstddef>
+
 namespace jov {
 
 // Freed memory goes back to the system also from the arenas of the helper threads:
@@ -12,5 +14,11 @@ void TuneAllocator();
 // ready for a few MiB at once. Grown a page at a time instead, each step changes the
 // process's mappings and stalls the page faults of every other thread.
 void PrepareThreadHeap();
+
+// Makes the pages of [at, at + bytes) present and writable now, in one call where the
+// kernel allows it: a fresh block of tens of megabytes costs a page fault a page when
+// it is first written. The bytes are left as they are only where they were never
+// written: for storage that holds no object yet.
+void FaultInPages(void* at, std::size_t bytes);
 
 }  // namespace jov

@@ -1,0 +1,65 @@
+// The check's tables: one made on several threads answers as one made in order, and
+// what a long list held is freed by a thread of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/background_free.h"
+#include "core/sharded_name_index.h"
+
+namespace jov::test {
+namespace {
+
+TEST(ShardedNameIndex, AnswersAsOneTableMadeInOrder) {
+  // Enough keys for threads; many met two or three times; some left out.
+  std::mt19937 rng(7);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 12000; ++i) texts.push_back("/music/" + std::to_string(rng() % 7000) + ".mp3");
+  const std::vector<std::string_view> keys(texts.begin(), texts.end());
+  const auto take = [](std::uint32_t i) { return i % 7 != 3; };
+
+  NameIndex one(keys.size());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> want;
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    if (!take(i)) continue;
+    const auto [first, fresh] = one.Emplace(keys[i], i);
+    if (!fresh) want.emplace_back(first, i);
+  }
+  ShardedNameIndex sharded;
+  auto got = sharded.Build(keys, take);
+  std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_FALSE(want.empty());
+  EXPECT_EQ(got, want);
+  for (const std::string_view key : keys) ASSERT_EQ(sharded.Find(key), one.Find(key)) << key;
+  EXPECT_EQ(sharded.Find("/music/none.mp3"), NameIndex::kNone);
+}
+
+struct Counted {
+  std::atomic<int>* freed;
+  explicit Counted(std::atomic<int>& f) : freed(&f) {}
+  Counted(Counted&& o) noexcept : freed(o.freed) { o.freed = nullptr; }
+  ~Counted() {
+    if (freed != nullptr) ++*freed;
+  }
+};
+
+TEST(BackgroundFree, FreesEverythingGivenByTheTimeItIsWaitedForOrGoes) {
+  std::atomic<int> freed = 0;
+  {
+    BackgroundFree later;
+    later.Give(Counted(freed));
+    later.Give(std::vector<Counted>{});
+    later.Give(Counted(freed));
+    later.Wait();
+    EXPECT_EQ(freed, 2);
+    later.Give(Counted(freed));
+  }
+  EXPECT_EQ(freed, 3);
+}
+
+}  // namespace
+}  // namespace jov::test
