@@ -3,7 +3,8 @@
 #  1. rename --apply of 65,000 files against a bare C loop of renameat2(RENAME_NOREPLACE)
 #     (without and with the undo folder, whose record of 65,000 entries is ~42 MB);
 #  2. dupes -r of 20,000 files (~700 MB, warm cache) against jdupes -r.
-# Prints each time (best of ROUNDS) and the ratio. Usage:
+# Prints the medians of ROUNDS interleaved rounds and their ratio (the best times
+# beside them). Usage:
 #   bench/cli_bench.sh [PATH-TO-jovaro-cli] [ROUNDS] [rename|dupes|all]
 set -euo pipefail
 cli_built=${1:-build/default/src/cli/jovaro-cli}
@@ -48,6 +49,7 @@ cc -O2 -o "$dir/loop" "$dir/loop.c"
 
 now() { date +%s.%N; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 if [ "$which" != dupes ]; then
 echo "== rename --apply of 65,000 files vs a C loop of renameat2(RENAME_NOREPLACE)"
@@ -70,9 +72,12 @@ for undo in without with; do
     loop_times+=("$(echo "$t1 - $t0" | bc)")
     cli_times+=("$(echo "$t3 - $t2" | bc)")
   done
-  l=$(best "${loop_times[@]}")
-  c=$(best "${cli_times[@]}")
-  printf '%s the undo folder: C loop %.3f s, jovaro-cli %.3f s, ratio %.3f\n' "$undo" "$l" "$c" "$(echo "$c / $l" | bc -l)"
+  l=$(median "${loop_times[@]}")
+  c=$(median "${cli_times[@]}")
+  lb=$(best "${loop_times[@]}")
+  cb=$(best "${cli_times[@]}")
+  printf '%s the undo folder: C loop %.3f s, jovaro-cli %.3f s, ratio %.3f (best: %.3f s, %.3f s, %.3f)\n' \
+    "$undo" "$l" "$c" "$(echo "$c / $l" | bc -l)" "$lb" "$cb" "$(echo "$cb / $lb" | bc -l)"
 done
 rm -rf "$dir/r" "$dir/prog/JOV-Undo"
 fi
@@ -113,7 +118,7 @@ for _ in $(seq "$rounds"); do
   cli_times+=("$(echo "$t1 - $t0" | bc)")
   jd_times+=("$(echo "$t2 - $t1" | bc)")
 done
-c=$(best "${cli_times[@]}")
-j=$(best "${jd_times[@]}")
+c=$(median "${cli_times[@]}")
+j=$(median "${jd_times[@]}")
 echo "groups: jovaro-cli $(grep -c '^$' "$dir/cli.out" || true) separators, jdupes $(grep -c '^$' "$dir/jd.out" || true) separators"
 printf 'jdupes -r %.3f s, jovaro-cli dupes -r %.3f s, ratio %.3f\n' "$j" "$c" "$(echo "$c / $j" | bc -l)"

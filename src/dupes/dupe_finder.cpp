@@ -1,6 +1,10 @@
 #include "dupes/dupe_finder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 #include <utility>
 
 #include "crc32/crc32.h"
@@ -28,10 +32,68 @@ std::size_t DupeFinder::ChecksumNext() {
   return i;
 }
 
+namespace {
+
+constexpr std::uint64_t KeyOf(std::size_t a, std::size_t b) { return (std::uint64_t{a} << 32) | std::uint64_t{b}; }
+
+}  // namespace
+
+std::unordered_map<std::uint64_t, bool> DupeFinder::CompareAhead() const {
+  std::unordered_map<std::uint64_t, bool> known;
+  if (!CallsFromAnyThread(fs_) || paths_.size() > 0xFFFFFFFFu) return known;
+  // The comparisons the pairing asks for first: each file with the next one of the same
+  // checksum and size, in list order.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < sums_.size(); ++i) {
+    if (sums_[i].code == 0) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return std::tie(sums_[x].crc, sums_[x].size, x) < std::tie(sums_[y].crc, sums_[y].size, y);
+  });
+  std::vector<std::pair<std::size_t, std::size_t>> likely;
+  for (std::size_t p = 0; p + 1 < order.size(); ++p) {
+    const FileSum& x = sums_[order[p]];
+    const FileSum& y = sums_[order[p + 1]];
+    if (x.crc == y.crc && x.size == y.size) likely.emplace_back(order[p], order[p + 1]);
+  }
+  constexpr std::size_t kFewest = 16;
+  if (likely.size() < kFewest) return known;
+  // Each is a reading of two files: several at once. A comparison that raises is left
+  // to the pairing, which raises it in its turn.
+  std::vector<signed char> same(likely.size(), -1);
+  std::atomic<std::size_t> next = 0;
+  {
+    const std::size_t threads =
+        std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), likely.size() / kFewest});
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 0; t < threads; ++t) {
+      workers.emplace_back([&] {
+        for (std::size_t k; (k = next++) < likely.size();) {
+          try {
+            same[k] = SameContents(fs_, paths_[likely[k].first], paths_[likely[k].second]) ? 1 : 0;
+          } catch (...) {
+          }
+        }
+      });
+    }
+  }
+  known.reserve(likely.size());
+  for (std::size_t k = 0; k < likely.size(); ++k) {
+    if (same[k] >= 0) known.emplace(KeyOf(likely[k].first, likely[k].second), same[k] == 1);
+  }
+  return known;
+}
+
 std::vector<DupePair> DupeFinder::FindPairs(const PairProgressFn& progress) {
   if (!ChecksumsDone()) throw std::logic_error("DupeFinder: checksums are not complete");
+  const std::unordered_map<std::uint64_t, bool> known = CompareAhead();
   return PairDuplicates(
-      sums_, [this](std::size_t a, std::size_t b) { return SameContents(fs_, paths_[a], paths_[b]); }, progress);
+      sums_,
+      [&](std::size_t a, std::size_t b) {
+        if (const auto it = known.find(KeyOf(a, b)); it != known.end()) return it->second;
+        return SameContents(fs_, paths_[a], paths_[b]);
+      },
+      progress);
 }
 
 }  // namespace jov

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dupes/pairing.h"
@@ -34,6 +36,10 @@ class DupeFinder {
   std::vector<DupePair> FindPairs(const PairProgressFn& progress = {});
 
  private:
+  // The answers of the comparisons the pairing will most likely ask for, made on
+  // several threads; keyed by the two indices (first << 32 | second).
+  std::unordered_map<std::uint64_t, bool> CompareAhead() const;
+
   FileSystem& fs_;
   std::vector<std::string> paths_;
   std::vector<FileSum> sums_;

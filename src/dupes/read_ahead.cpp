@@ -10,7 +10,7 @@ namespace {
 // How far the helpers may run ahead of the consumer: enough to keep them busy, few
 // enough that an abort leaves little read for nothing.
 constexpr std::size_t kFilesAheadPerThread = 8;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMaxThreads = 8;
 }  // namespace
 
 std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count) {
@@ -20,45 +20,45 @@ std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count) {
 }
 
 ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads)
-    : fs_(fs), paths_(paths), results_(paths.size()), window_(kFilesAheadPerThread * threads) {
+    : fs_(fs),
+      paths_(paths),
+      results_(std::make_unique<Result[]>(paths.size())),
+      window_(kFilesAheadPerThread * threads) {
   for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { Work(); });
 }
 
 ChecksumReadAhead::~ChecksumReadAhead() {
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
+  stop_ = true;
+  // Moves the window past every file, so that a helper waiting for it wakes up.
+  taken_ += paths_.size() + window_;
+  taken_.notify_all();
   for (std::thread& t : helpers_) t.join();
 }
 
+// Each file is handed to one helper, which waits until the consumer is near enough;
+// the consumer waits only for the file it takes, and no one is woken for nothing.
 void ChecksumReadAhead::Work() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stop_ || (next_ < paths_.size() && next_ < taken_ + window_); });
-    if (stop_) return;
     const std::size_t i = next_++;
-    lock.unlock();
-    Result r;
+    if (i >= paths_.size()) return;
+    for (std::size_t t = taken_.load(); !stop_ && i >= t + window_; t = taken_.load()) taken_.wait(t);
+    if (stop_) return;
+    Result& r = results_[i];
     try {
       r.sum.code = FileCRC32(paths_[i], r.sum.crc, r.sum.size, fs_);
     } catch (...) {
       r.error = std::current_exception();
     }
-    r.ready = true;
-    lock.lock();
-    results_[i] = std::move(r);
-    changed_.notify_all();
+    r.ready.store(true, std::memory_order_release);
+    r.ready.notify_one();
   }
 }
 
 FileSum ChecksumReadAhead::Take(std::size_t i) {
-  std::unique_lock lock(mutex_);
-  taken_ = i + 1;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return results_[i].ready; });
-  Result r = std::move(results_[i]);
+  taken_.store(i + 1);
+  taken_.notify_all();
+  Result& r = results_[i];
+  while (!r.ready.load(std::memory_order_acquire)) r.ready.wait(false, std::memory_order_acquire);
   if (r.error) std::rethrow_exception(r.error);
   return r.sum;
 }

@@ -4,10 +4,10 @@
 // thread.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,19 +34,17 @@ class ChecksumReadAhead {
   struct Result {
     FileSum sum;
     std::exception_ptr error;
-    bool ready = false;
+    std::atomic<bool> ready = false;  // set by the helper once sum or error is in place
   };
   void Work();
 
   FileSystem& fs_;
   const std::vector<std::string>& paths_;
-  std::vector<Result> results_;
-  std::size_t window_;  // files the helpers may be ahead of the consumer
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t next_ = 0;   // the next file a helper takes
-  std::size_t taken_ = 0;  // files handed out by Take
-  bool stop_ = false;
+  std::unique_ptr<Result[]> results_;
+  std::size_t window_;                  // files the helpers may be ahead of the consumer
+  std::atomic<std::size_t> next_ = 0;   // the next file a helper takes
+  std::atomic<std::size_t> taken_ = 0;  // files handed out by Take
+  std::atomic<bool> stop_ = false;
   std::vector<std::thread> helpers_;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "base/strconv.h"
 #include "core/disk_listings.h"
@@ -118,13 +119,17 @@ void Tfrm_Main::ProcessFiles() {
   // written while the plan is checked, and go into place at the start of the commit.
   RunRecordWriter record(svc_.fs, UndoFolder());
   record.Begin(plan_);
-  FileRecs.reserve(plan_.steps.size());
-  NewNameList.reserve(plan_.steps.size());
-  for (const PlanStep& s : plan_.steps) {
-    FileRecs.push_back(s);
-    NewNameList.push_back(s.NewName);
-  }
+  // Copies of every name, made beside the check, which changes none of them.
+  std::jthread copies([this] {
+    FileRecs.reserve(plan_.steps.size());
+    NewNameList.reserve(plan_.steps.size());
+    for (const PlanStep& s : plan_.steps) {
+      FileRecs.push_back(s);
+      NewNameList.push_back(s.NewName);
+    }
+  });
   CheckPlan(plan_, svc_.fs, TempSeed(), &ahead);
+  copies.join();
   CommitRun(record);
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();

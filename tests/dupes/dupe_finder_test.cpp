@@ -12,6 +12,7 @@
 
 #include "crc32/crc32.h"
 #include "dupes/same_contents.h"
+#include "support/failing_fs.h"
 #include "support/scratch_dir.h"
 
 namespace jov {
@@ -113,6 +114,46 @@ TEST(DupeFinder, ReadAheadGivesTheSumsOfEachFileInListOrder) {
     DupeFinder stopped(RealFileSystem(), paths);
     for (int i = 0; i < stopAfter; ++i) stopped.ChecksumNext();
   }
+}
+
+// Many candidates: the pairs the program's file system finds, with its comparisons made
+// ahead on threads, are those of one comparison at a time through a scripted one.
+TEST(DupeFinder, ComparisonsMadeAheadGiveThePairsOfOneAtATime) {
+  ASSERT_EQ(Crc("plumless"), Crc("buckeroo"));
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 240; ++i) {
+    std::string bytes;
+    switch (i % 6) {
+      case 0:
+      case 1:
+        bytes = "copy " + std::to_string(i / 6);  // pairs
+        break;
+      case 2:
+        bytes = i % 12 == 2 ? "plumless" : "buckeroo";  // one checksum, two contents
+        break;
+      case 3:
+        bytes = "three";  // one large group
+        break;
+      case 4:
+        bytes = "alone " + std::to_string(i);
+        break;
+      default:
+        bytes = i % 4 == 1 ? kMissing : "copy " + std::to_string(i / 6 - 1);
+    }
+    const std::string name = "f" + std::to_string(i);
+    if (bytes != kMissing) dir.Write(name, bytes);
+    paths.push_back(dir.Path(name));
+  }
+  const auto pairsOn = [&](FileSystem& fs) {
+    DupeFinder finder(fs, paths);
+    while (!finder.ChecksumsDone()) finder.ChecksumNext();
+    return finder.FindPairs();
+  };
+  test::FailingFs scripted;
+  const std::vector<DupePair> one = pairsOn(scripted);
+  EXPECT_GT(one.size(), 60u);
+  EXPECT_EQ(pairsOn(RealFileSystem()), one);
 }
 
 // Differences beyond the first block and in the last byte are found; so is a file
