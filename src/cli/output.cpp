@@ -104,17 +104,17 @@ void PrintChange(Form form, ChangeKeys keys, const std::string& from, const std:
                  const char* status) {
   switch (form) {
     case Form::kPlain:
-      Out(from);
-      Out(unchanged ? " = " : " -> ");
-      Out(unchanged ? from : to);
-      Out("\n");
+    case Form::kNul: {
+      // One write a line: a run prints tens of thousands of them.
+      static std::string line;
+      const bool plain = form == Form::kPlain;
+      line.assign(from);
+      line += plain ? (unchanged ? " = " : " -> ") : std::string_view("\0", 1);
+      line += unchanged ? from : to;
+      line += plain ? '\n' : '\0';
+      Out(line);
       break;
-    case Form::kNul:
-      Out(from);
-      Out(std::string_view("\0", 1));
-      Out(unchanged ? from : to);
-      Out(std::string_view("\0", 1));
-      break;
+    }
     case Form::kJson:
       Out(JsonLine().Add(keys.from, from).Add(keys.to, unchanged ? from : to).Add("status", status).Line());
       break;

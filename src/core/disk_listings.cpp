@@ -129,20 +129,18 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
     for (auto& [folder, listing] : got_) IndexListing(*listing);
     return;
   }
-  // The folder parts are counted here, the folders read by the thread.
-  FolderCounter counter;
-  for (const std::string& p : paths) counter.Add(FolderPartView(p));
-  // The thread keeps its own copies: the list may change while it reads.
-  std::vector<std::pair<std::string, std::size_t>> owned;
-  for (const auto& [folder, count] : counter.WorthListing()) {
-    if (got_.find(std::string(folder)) == got_.end()) owned.emplace_back(folder, count);
-  }
-  worker_ = std::jthread([this, &fs, owned = std::move(owned)] {
+  // The thread counts the folder parts too: the filters work meanwhile.
+  worker_ = std::jthread([this, &fs, paths] {
     PrepareThreadHeap();
-    // The ready folders' indexes are made here too, while the filters work.
+    // The ready folders' indexes are made here too.
     for (auto& [folder, listing] : got_) IndexListing(*listing);
-    std::vector<std::pair<std::string_view, std::size_t>> views(owned.begin(), owned.end());
-    ListFolders(fs, views, got_);
+    FolderCounter counter;
+    for (const std::string& p : paths) counter.Add(FolderPartView(p));
+    std::vector<std::pair<std::string_view, std::size_t>> todo;
+    for (const auto& [folder, count] : counter.WorthListing()) {
+      if (got_.find(std::string(folder)) == got_.end()) todo.emplace_back(folder, count);
+    }
+    ListFolders(fs, todo, got_);
   });
 }
 

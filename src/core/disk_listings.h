@@ -75,7 +75,8 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
 // come from one thread nothing is read ahead and Take gives nothing.
 class FolderPrefetch {
  public:
-  // ready: folders listed already (by a scan), which are not read again.
+  // ready: folders listed already (by a scan), which are not read again. The thread
+  // reads paths: they stay as they are until Take (or the end of this object).
   FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready = {});
   FolderPrefetch(const FolderPrefetch&) = delete;
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;

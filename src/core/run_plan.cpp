@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -392,8 +393,13 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
-  plan.results = ApplyFiltersToAll(env, queue, paths);
-  ReserveFaulted(plan.steps, paths.size());
+  if (SharesFor(paths.size(), true) > 1) {
+    // The room of a long plan is made ready while the filters work.
+    std::jthread room([&] { ReserveFaulted(plan.steps, paths.size()); });
+    plan.results = ApplyFiltersToAll(env, queue, paths);
+  } else {
+    plan.results = ApplyFiltersToAll(env, queue, paths);
+  }
   plan.steps.resize(paths.size());
   ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {

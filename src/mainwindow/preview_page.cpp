@@ -2,6 +2,7 @@
 // would give it, without renaming anything.
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,41 +50,51 @@ void Tfrm_Main::FillPreview() {
       // as a run would check it, so that the rows in conflict can be shown.
       FolderPrefetch ahead(svc_.fs, FileList.Entries());
       RunPlan plan = BuildPlan(*this, ConvQueue, FileList.Entries());
-      CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
       // With "Only Modified" the changed files are gathered at the top and the grid
       // ends after them, so no row is left over from an earlier preview. The rows are
-      // made in the grid's own form and handed over in one step.
+      // made in the grid's own form and handed over in one step. Their texts need the
+      // names only: they are made in shares on several threads while the plan is
+      // checked, and joined in order; the marks follow the check.
       const bool withPath = showlocation.Checked();
       const bool onlyChanged = showchanged.Checked();
-      // The rows are made in shares on several threads and joined in order.
       const unsigned shares = SharesFor(count, true);
       std::vector<GridRows> parts;
       parts.reserve(shares);
       for (unsigned t = 0; t < shares; ++t)
         parts.emplace_back(2);  // the name columns; any further column keeps its cells
-      std::vector<std::vector<bool>> marks(shares);
+      std::vector<std::vector<std::uint32_t>> shownFiles(shares);
       std::vector<std::int32_t> changes(shares, 0);
-      ShareOut(count, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
-        std::string converted;
-        for (std::size_t i = begin; i < end; ++i) {
-          const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
-          const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
-          // Names are compared byte for byte: a change of letter case alone is a change.
-          const bool changed = NamePartView(current) != NamePartView(shown);
-          if (changed) ++changes[t];
-          if (onlyChanged && !changed) continue;
-          converted.assign(changed ? "* " : "- ");
-          converted += shown;
-          parts[t].Add({current, converted});
-          marks[t].push_back(IsConflict(plan.steps[i].kind));
-        }
-      });
+      const auto makeRows = [&] {
+        ShareOut(count, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+          std::string converted;
+          for (std::size_t i = begin; i < end; ++i) {
+            const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
+            const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
+            // Names are compared byte for byte: a change of letter case alone is a change.
+            const bool changed = NamePartView(current) != NamePartView(shown);
+            if (changed) ++changes[t];
+            if (onlyChanged && !changed) continue;
+            converted.assign(changed ? "* " : "- ");
+            converted += shown;
+            parts[t].Add({current, converted});
+            shownFiles[t].push_back(static_cast<std::uint32_t>(i));
+          }
+        });
+      };
+      if (shares > 1) {
+        // The check changes no name of the plan.
+        const std::jthread rowsMaker(makeRows);
+        CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+      } else {
+        CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+        makeRows();
+      }
       GridRows rows(2);
       std::vector<bool> conflicts;
       std::int32_t changed = 0;
       for (unsigned t = 0; t < shares; ++t) {
         rows.Append(std::move(parts[t]));
-        conflicts.insert(conflicts.end(), marks[t].begin(), marks[t].end());
+        for (const std::uint32_t i : shownFiles[t]) conflicts.push_back(IsConflict(plan.steps[i].kind));
         changed += changes[t];
       }
       RunStats.changed = changed;
