@@ -3,8 +3,11 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace jov::cli {
 
@@ -18,12 +21,26 @@ class Progress {
 
   // A new step: "WHAT: DONE/TOTAL" (or "WHAT: DONE" with no total).
   void Start(std::string what, std::size_t total = 0);
+  // A new step that is not ticked (the filters, the check): "WHAT: TOTAL files ...",
+  // shown by a timer once the step has taken about a second.
+  void StartUnticked(std::string what, std::size_t total);
   void Tick(std::size_t done);
+  // A tick that stands for many (a whole folder's files): the clock is read at once.
+  void Jump(std::size_t done);
   void Done();
 
  private:
   using Clock = std::chrono::steady_clock;
+  // How long a step runs before its line is shown; JOVARO_CLI_PROGRESS_MS sets it, for tests.
+  static Clock::duration Delay();
+  void Show(std::size_t done);
+
   bool enabled_;
+  Clock::duration delay_;
+  std::mutex mutex_;  // the line, between the timer and the step's end
+  std::condition_variable ended_;
+  bool open_ = false;  // an unticked step runs
+  std::thread timer_;
   bool shown_ = false;
   std::string what_;
   std::size_t total_ = 0;

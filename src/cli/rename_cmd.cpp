@@ -98,12 +98,12 @@ void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool qui
 // folders the scan read, for the check.
 ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, std::span<const std::string> paths,
                    FileSystem& fs, Progress& progress, RunRecordWriter* record, DiskListings ready = {}) {
-  progress.Start("filtering", paths.size());
+  progress.StartUnticked("filtering", paths.size());
   ShownRun run;
   FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
   run.plan = BuildPlan(env, queue, paths);
   if (record != nullptr) record->Begin(run.plan);
-  progress.Start("checking", paths.size());
+  progress.StartUnticked("checking", paths.size());
   try {
     CheckPlan(run.plan, fs, RunSeed(), &ahead);
   } catch (...) {

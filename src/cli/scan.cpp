@@ -238,7 +238,7 @@ class Collector {
         result.files[base + k] = {Joined(shown, names[k]), Joined(real, names[k])};
       }
     });
-    progress_.Tick(result.files.size());
+    progress_.Jump(result.files.size());
   }
 
   void Add(std::string shown, std::string path) {
