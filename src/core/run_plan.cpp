@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -395,7 +396,13 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
   RunPlan plan;
   if (SharesFor(paths.size(), true) > 1) {
     // The room of a long plan is made ready while the filters work.
-    std::jthread room([&] { ReserveFaulted(plan.steps, paths.size()); });
+    std::jthread room([&] {
+      try {
+        ReserveFaulted(plan.steps, paths.size());
+      } catch (const std::bad_alloc&) {
+        // No room: the resize below says so on this thread.
+      }
+    });
     plan.results = ApplyFiltersToAll(env, queue, paths);
   } else {
     plan.results = ApplyFiltersToAll(env, queue, paths);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "base/strconv.h"
@@ -120,16 +121,22 @@ void Tfrm_Main::ProcessFiles() {
   RunRecordWriter record(svc_.fs, UndoFolder());
   record.Begin(plan_);
   // Copies of every name, made beside the check, which changes none of them.
-  std::jthread copies([this] {
-    FileRecs.reserve(plan_.steps.size());
-    NewNameList.reserve(plan_.steps.size());
-    for (const PlanStep& s : plan_.steps) {
-      FileRecs.push_back(s);
-      NewNameList.push_back(s.NewName);
+  std::exception_ptr copyError;
+  std::jthread copies([this, &copyError] {
+    try {
+      FileRecs.reserve(plan_.steps.size());
+      NewNameList.reserve(plan_.steps.size());
+      for (const PlanStep& s : plan_.steps) {
+        FileRecs.push_back(s);
+        NewNameList.push_back(s.NewName);
+      }
+    } catch (...) {
+      copyError = std::current_exception();
     }
   });
   CheckPlan(plan_, svc_.fs, TempSeed(), &ahead);
   copies.join();
+  if (copyError) std::rethrow_exception(copyError);
   CommitRun(record);
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
