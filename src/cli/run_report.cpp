@@ -85,14 +85,12 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
     ++renamed;
     // A file may have ended under another name than its new one (a numbered name, a
     // temporary one): it is shown where it is, in its folder as given.
-    const std::string& old = run.Old(i);
     if (outcome.elsewhere[i].empty()) {
       run.NewInto(i, where);
     } else {
-      where.assign(old, 0, old.rfind('/') + 1);
-      where += ExtractNamePart(outcome.elsewhere[i]);
+      run.InOldFolder(i, NamePartView(outcome.elsewhere[i]), where);
     }
-    PrintChange(common.form, kRenameKeys, old, where, false, "renamed");
+    PrintChange(common.form, kRenameKeys, run.Old(i), where, false, "renamed");
   }
   // The line of the step the commit stopped at says less than the message below.
   const std::string stopLine = outcome.stoppedAt == kNoStep

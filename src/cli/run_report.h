@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -35,9 +36,13 @@ struct ShownRun {
       out = shownNew[i];
       return;
     }
-    const std::string& old = (*files)[i].shown;
+    InOldFolder(i, plan.steps[i].NewName, out);
+  }
+  // name in the folder of Old(i), into out.
+  void InOldFolder(std::size_t i, std::string_view name, std::string& out) const {
+    const std::string& old = Old(i);
     out.assign(old, 0, old.rfind('/') + 1);
-    out += plan.steps[i].NewName;
+    out += name;
   }
 };
 

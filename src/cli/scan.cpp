@@ -103,10 +103,10 @@ class Collector {
   // The folder's files and subfolders, read whole and closed before a subfolder is
   // entered, so a deep tree holds one open folder at a time.
   void Folder(const std::string& shown, const std::string& real, bool top) {
-    // Every entry's name with a zero after it, in one buffer that becomes the
-    // folder's listing for the check of the run: the folder is not read again.
-    auto listing = std::make_unique<DiskListing>();
-    const DiskListing& read = *listing;  // stays where it is when the listing is kept
+    // Every entry's name, in the buffer that becomes the folder's listing for the check
+    // of the run: the folder is not read again.
+    std::optional<DiskListingBuilder> listing;
+    std::string_view names;
     struct Raw {
       std::size_t at;
       std::size_t size;
@@ -130,24 +130,22 @@ class Collector {
       const FolderCloser closer(fs_, fd);
       struct stat folder {};
       bool listed = keepListings_ && fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd);
-      listing->dev = folder.st_dev;
+      listing.emplace(folder.st_dev, 64);
       const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
-        raw.push_back({listing->arena.size(), e.name.size(), e.type});
-        if (listed) listing->unindexed.emplace_back(listing->arena.size(), e.ino);
-        listing->arena.append(e.name);
-        listing->arena.push_back('\0');
+        raw.push_back({listing->Add(e.name, e.ino), e.name.size(), e.type});
       });
       if (rc != 0) {
         Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
         listed = false;
       }
+      names = listing->Listing().arena;  // does not move any more
       // Which entries are files to take and folders to enter: the mask and, for a few,
       // a look at the file; many at once on several threads.
       const unsigned shares = SharesFor(raw.size(), CallsFromAnyThread(fs_));
       std::vector<std::vector<Entry>> kept(shares);
       ShareOut(raw.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
-          const std::string_view name = std::string_view(read.arena).substr(raw[k].at, raw[k].size);
+          const std::string_view name = names.substr(raw[k].at, raw[k].size);
           unsigned char type = raw[k].type;
           struct stat st {};
           if (type == DT_UNKNOWN) {
@@ -168,9 +166,9 @@ class Collector {
       });
       entries = std::move(kept[0]);
       for (unsigned t = 1; t < shares; ++t) entries.insert(entries.end(), kept[t].begin(), kept[t].end());
-      if (listed) result.listings.emplace(real, std::move(listing));  // indexed while the filters work
+      if (listed) result.listings.emplace(real, listing->DoneUnindexed());  // indexed while the filters work
     }
-    const auto nameOf = [&](const Entry& e) { return std::string_view(read.arena).substr(e.at, e.size); };
+    const auto nameOf = [&](const Entry& e) { return names.substr(e.at, e.size); };
     // Listing order depends on the file system: by name, so every run is the same.
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
       return a.head != b.head ? a.head < b.head : nameOf(a) < nameOf(b);

@@ -64,10 +64,12 @@ DiskListingBuilder::DiskListingBuilder(std::uint64_t dev, std::size_t expected)
   at_.reserve(expected);
 }
 
-void DiskListingBuilder::Add(std::string_view name, std::uint64_t ino) {
-  at_.emplace_back(listing_->arena.size(), ino);
+std::size_t DiskListingBuilder::Add(std::string_view name, std::uint64_t ino) {
+  const std::size_t at = listing_->arena.size();
+  at_.emplace_back(at, ino);
   listing_->arena.append(name);
   listing_->arena.push_back('\0');
+  return at;
 }
 
 std::unique_ptr<DiskListing> DiskListingBuilder::Done() {
@@ -136,11 +138,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
     for (auto& [folder, listing] : got_) IndexListing(*listing);
     FolderCounter counter;
     for (const std::string& p : paths) counter.Add(FolderPartView(p));
-    std::vector<std::pair<std::string_view, std::size_t>> todo;
-    for (const auto& [folder, count] : counter.WorthListing()) {
-      if (got_.find(std::string(folder)) == got_.end()) todo.emplace_back(folder, count);
-    }
-    ListFolders(fs, todo, got_);
+    ListFolders(fs, counter.WorthListing(), got_);
   });
 }
 

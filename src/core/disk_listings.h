@@ -38,7 +38,10 @@ using DiskListings = std::unordered_map<std::string, std::unique_ptr<DiskListing
 class DiskListingBuilder {
  public:
   DiskListingBuilder(std::uint64_t dev, std::size_t expected);
-  void Add(std::string_view name, std::uint64_t ino);
+  // Returns where the name starts in the listing's arena.
+  std::size_t Add(std::string_view name, std::uint64_t ino);
+  // The listing being made, until Done: it stays where it is once Done gives it away.
+  const DiskListing& Listing() const { return *listing_; }
   std::unique_ptr<DiskListing> Done();
   // Done without the index, for a reader that has other work: IndexListing makes it.
   std::unique_ptr<DiskListing> DoneUnindexed();
@@ -80,6 +83,7 @@ class FolderPrefetch {
   FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready = {});
   FolderPrefetch(const FolderPrefetch&) = delete;
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;
+  // The listings, each with its index made.
   DiskListings Take();
 
  private:

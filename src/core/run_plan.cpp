@@ -147,7 +147,6 @@ class DiskView {
 
   // folders: the folders of the steps that rename, counted.
   DiskView(FileSystem& fs, const FolderCounter& folders, DiskListings ahead) : fs_(fs), listings_(std::move(ahead)) {
-    for (auto& [folder, listing] : listings_) IndexListing(*listing);
     ListFolders(fs, folders.WorthListing(), listings_);
   }
 
@@ -394,17 +393,18 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
-  if (SharesFor(paths.size(), true) > 1) {
+  {
     // The room of a long plan is made ready while the filters work.
-    std::jthread room([&] {
-      try {
-        ReserveFaulted(plan.steps, paths.size());
-      } catch (const std::bad_alloc&) {
-        // No room: the resize below says so on this thread.
-      }
-    });
-    plan.results = ApplyFiltersToAll(env, queue, paths);
-  } else {
+    std::jthread room;
+    if (SharesFor(paths.size(), true) > 1) {
+      room = std::jthread([&] {
+        try {
+          ReserveFaulted(plan.steps, paths.size());
+        } catch (const std::bad_alloc&) {
+          // No room: the resize below says so on this thread.
+        }
+      });
+    }
     plan.results = ApplyFiltersToAll(env, queue, paths);
   }
   plan.steps.resize(paths.size());

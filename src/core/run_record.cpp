@@ -14,13 +14,13 @@ namespace jov {
 
 namespace {
 
-void NamesOf(const RunPlan& plan, std::vector<std::string>& oldPaths, std::vector<std::string>& newNames) {
-  oldPaths.reserve(plan.steps.size());
-  newNames.reserve(plan.steps.size());
-  for (const PlanStep& s : plan.steps) {
-    oldPaths.push_back(s.OldPath());
-    newNames.push_back(s.NewName);
-  }
+// The texts of the record's entries, read from the steps themselves, not copied out.
+UndoRecordDraft::EntryTexts TextsOf(std::span<const PlanStep> steps) {
+  return [steps](std::size_t i, std::string& oldPath, std::string_view& newName) {
+    const PlanStep& s = steps[i];
+    oldPath.assign(s.Folder).append(s.OldName);
+    newName = s.NewName;
+  };
 }
 
 // The journal of each record file of the checked plan.
@@ -46,10 +46,11 @@ std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun) {
 
 std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
                                         const RunPlan& plan, bool testRun) {
-  std::vector<std::string> oldPaths, newNames;
-  NamesOf(plan, oldPaths, newNames);
+  if (!fs.DirectoryExists(undoDir)) return {};
+  UndoRecordDraft draft(fs, undoDir, now);
+  draft.Write(plan.steps.size(), TextsOf(plan.steps), nullptr);
   // Each record's journal goes into place before the record itself.
-  return WriteUndoRecord(fs, undoDir, now, oldPaths, newNames, JournalsOf(plan, testRun));
+  return draft.Publish(JournalsOf(plan, testRun));
 }
 
 RunRecordWriter::~RunRecordWriter() { Cancel(); }
@@ -83,16 +84,8 @@ void RunRecordWriter::Begin(const RunPlan& plan) {
 }
 
 void RunRecordWriter::WriteDraft(const std::atomic<bool>* stop) {
-  // The names are read from the steps themselves: the check changes other fields.
-  const std::span<const PlanStep> steps = steps_;
-  draft_->Write(
-      steps.size(),
-      [steps](std::size_t i, std::string& oldPath, std::string_view& newName) {
-        const PlanStep& s = steps[i];
-        oldPath.assign(s.Folder).append(s.OldName);
-        newName = s.NewName;
-      },
-      stop);
+  // The check changes other fields of the steps than their names.
+  draft_->Write(steps_.size(), TextsOf(steps_), stop);
 }
 
 std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testRun) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 #include "crc32/crc32.h"
@@ -38,18 +37,11 @@ constexpr std::uint64_t KeyOf(std::size_t a, std::size_t b) { return (std::uint6
 
 }  // namespace
 
-std::unordered_map<std::uint64_t, bool> DupeFinder::CompareAhead() const {
+std::unordered_map<std::uint64_t, bool> DupeFinder::CompareAhead(const std::vector<std::size_t>& order) const {
   std::unordered_map<std::uint64_t, bool> known;
   if (!CallsFromAnyThread(fs_) || paths_.size() > 0xFFFFFFFFu) return known;
-  // The comparisons the pairing asks for first: each file with the next one of the same
-  // checksum and size, in list order.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < sums_.size(); ++i) {
-    if (sums_[i].code == 0) order.push_back(i);
-  }
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return std::tie(sums_[x].crc, sums_[x].size, x) < std::tie(sums_[y].crc, sums_[y].size, y);
-  });
+  // The comparisons the pairing asks for first: each file with the next one of its
+  // group in the candidate order.
   std::vector<std::pair<std::size_t, std::size_t>> likely;
   for (std::size_t p = 0; p + 1 < order.size(); ++p) {
     const FileSum& x = sums_[order[p]];
@@ -86,9 +78,10 @@ std::unordered_map<std::uint64_t, bool> DupeFinder::CompareAhead() const {
 
 std::vector<DupePair> DupeFinder::FindPairs(const PairProgressFn& progress) {
   if (!ChecksumsDone()) throw std::logic_error("DupeFinder: checksums are not complete");
-  const std::unordered_map<std::uint64_t, bool> known = CompareAhead();
+  std::vector<std::size_t> order = CandidateOrder(sums_);
+  const std::unordered_map<std::uint64_t, bool> known = CompareAhead(order);
   return PairDuplicates(
-      sums_,
+      sums_, std::move(order),
       [&](std::size_t a, std::size_t b) {
         if (const auto it = known.find(KeyOf(a, b)); it != known.end()) return it->second;
         return SameContents(fs_, paths_[a], paths_[b]);

@@ -37,8 +37,9 @@ class DupeFinder {
 
  private:
   // The answers of the comparisons the pairing will most likely ask for, made on
-  // several threads; keyed by the two indices (first << 32 | second).
-  std::unordered_map<std::uint64_t, bool> CompareAhead() const;
+  // several threads; keyed by the two indices (first << 32 | second). order: the
+  // candidate order of the pairing.
+  std::unordered_map<std::uint64_t, bool> CompareAhead(const std::vector<std::size_t>& order) const;
 
   FileSystem& fs_;
   std::vector<std::string> paths_;

@@ -19,18 +19,25 @@ std::size_t FindFree(std::vector<std::size_t>& nextFree, std::size_t pos) {
 
 }  // namespace
 
-std::vector<DupePair> PairDuplicates(std::span<const FileSum> sums, const SameFilesFn& same,
-                                     const PairProgressFn& progress) {
-  const std::size_t n = sums.size();
-  // Readable files ordered by (checksum, size, index): each group of candidates is a run
-  // of this order, its members in list order.
+std::vector<std::size_t> CandidateOrder(std::span<const FileSum> sums) {
   std::vector<std::size_t> order;
-  order.reserve(n);
-  for (std::size_t i = 0; i < n; ++i)
+  order.reserve(sums.size());
+  for (std::size_t i = 0; i < sums.size(); ++i)
     if (sums[i].code == 0) order.push_back(i);
   std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
     return std::tie(sums[x].crc, sums[x].size, x) < std::tie(sums[y].crc, sums[y].size, y);
   });
+  return order;
+}
+
+std::vector<DupePair> PairDuplicates(std::span<const FileSum> sums, const SameFilesFn& same,
+                                     const PairProgressFn& progress) {
+  return PairDuplicates(sums, CandidateOrder(sums), same, progress);
+}
+
+std::vector<DupePair> PairDuplicates(std::span<const FileSum> sums, std::vector<std::size_t> order,
+                                     const SameFilesFn& same, const PairProgressFn& progress) {
+  const std::size_t n = sums.size();
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> posOf(n, kNone);
   std::vector<std::size_t> groupEnd(order.size());

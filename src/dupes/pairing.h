@@ -35,5 +35,12 @@ using PairProgressFn = std::function<void(std::size_t a)>;
 // equivalence; it is asked only about files of equal checksum and size.
 std::vector<DupePair> PairDuplicates(std::span<const FileSum> sums, const SameFilesFn& same,
                                      const PairProgressFn& progress = {});
+// The same with the candidates in the order CandidateOrder gives, made already.
+std::vector<DupePair> PairDuplicates(std::span<const FileSum> sums, std::vector<std::size_t> order,
+                                     const SameFilesFn& same, const PairProgressFn& progress = {});
+
+// The readable files ordered by (checksum, size, index): each group of candidates is a
+// run of this order, its members in list order.
+std::vector<std::size_t> CandidateOrder(std::span<const FileSum> sums);
 
 }  // namespace jov

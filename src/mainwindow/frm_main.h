@@ -264,8 +264,9 @@ class Tfrm_Main : public TForm, public ConvEnv {
   RunPlan plan_;
   // The record files written for the run in progress.
   std::vector<std::string> records_;
-  // Where each file of the last real run lives now (empty when it did not move).
-  CommitOutcome committed_;  // of the last real run
+  // Where each file of the last real run lives now.
+  CommitOutcome committed_;
+  // What a preview held, freed on a thread of its own.
   BackgroundFree freeLater_;
   // The record file shown in each row of the Undo page (row r at r - 1).
   std::vector<std::string> undoRecordNames_;

@@ -22,10 +22,6 @@ void TuneAllocator() {
   ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 }
 
-}  // namespace jov
-
-namespace jov {
-
 void PrepareThreadHeap() {
   // Below the mapping threshold, so it comes from the thread's arena, whose pages stay
   // usable once it is given back; the store keeps the pair from being optimised away.
@@ -35,10 +31,6 @@ void PrepareThreadHeap() {
   block[0] = 0;
   std::free(const_cast<char*>(block));
 }
-
-}  // namespace jov
-
-namespace jov {
 
 void FaultInPages(void* at, std::size_t bytes) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
