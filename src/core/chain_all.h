@@ -2,6 +2,7 @@
 // a long list of text filters alone is shared out among threads.
 #pragma once
 
+#include <exception>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,37 @@
 #include "core/convtypes.h"
 
 namespace jov {
+
+// True when every filter of the queue only computes text: no tag filter, which reads and
+// writes files and shares a tag buffer.
+bool OnlyTextFilters(const TConvQueue& queue);
+
+// What filters of text alone see of the window on another thread: its settings as they
+// are, and a log of their own whose lines are given to the window later, in order.
+class KeptLog : public ConvEnv {
+ public:
+  explicit KeptLog(ConvEnv& env) : env_(env) {}
+
+  const ConvRec& QueueEntry(std::uint16_t position) const override { return env_.QueueEntry(position); }
+  void LogDebug(const std::string& line) override { lines.push_back(line); }
+  bool CaseSensitiveReplace() const override { return env_.CaseSensitiveReplace(); }
+  bool RenameChecked() const override { return env_.RenameChecked(); }
+  bool AddTagIfMissing() const override { return env_.AddTagIfMissing(); }
+  bool AutoFormat() const override { return env_.AutoFormat(); }
+  std::string UnknownArtist() const override { return env_.UnknownArtist(); }
+  std::string UnknownTitle() const override { return env_.UnknownTitle(); }
+  std::string DefaultComment() const override { return env_.DefaultComment(); }
+  // The text filters never ask for these.
+  ID3Rec& TagBuf() override { std::terminate(); }
+  FileSystem& Fs() override { std::terminate(); }
+  void CountFailure(const std::string&) override { std::terminate(); }
+
+  std::vector<std::string> lines;
+  std::exception_ptr error;  // what a routine raised; it ends the share
+
+ private:
+  ConvEnv& env_;
+};
 
 // results[i] = ApplyFilters(env, queue, paths[i]), in list order. When every filter of
 // the queue only computes text (no tag filter), a long list runs on several threads:

@@ -193,9 +193,24 @@ class Committer {
   }
 
   CommitOutcome Run() {
-    for (std::uint32_t i = 0; i < plan_.steps.size(); ++i) {
+    const auto& steps = plan_.steps;
+    for (std::uint32_t i = 0; i < steps.size(); ++i) {
+      // The kernel's work on each rename pushes the plan out of the caches: without
+      // asking for the next steps ahead, every step would wait for memory. (Written out
+      // here: a function of prefetches alone is taken for one without effect and dropped.)
+      if (i + 2 < steps.size()) {
+        const char* p = reinterpret_cast<const char*>(&steps[i + 2]);
+        for (std::size_t at = 0; at < sizeof(PlanStep); at += 64) __builtin_prefetch(p + at);
+        __builtin_prefetch(p + sizeof(PlanStep) - 1);
+      }
+      if (i + 1 < steps.size()) {
+        const PlanStep& s = steps[i + 1];
+        for (const std::string* text : {&s.Folder, &s.OldName, &s.NewFolder, &s.NewName}) {
+          __builtin_prefetch(text->data());
+        }
+      }
       if (done_[i]) continue;
-      const PlanStep& s = plan_.steps[i];
+      const PlanStep& s = steps[i];
       if (s.kind == StepKind::kUnchanged) continue;
       if (IsConflict(s.kind)) {
         Stop(i, ConflictReason(s.kind));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/allocator.h"
+#include "platform/helper_threads.h"
 
 namespace jov {
 
@@ -25,8 +26,8 @@ inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
 }
 
 // work(share, begin, end) for consecutive ranges that cover [0, n), share 0 first; with
-// more than one share each runs on its own thread, and all have ended on return. work
-// must not throw.
+// more than one share they run at once on kept threads (share 0 on the caller's), and all
+// have ended on return. work must not throw, nor wait for another share.
 template <class Work>
 void ShareOut(std::size_t n, unsigned shares, Work&& work) {
   if (shares <= 1) {
@@ -34,14 +35,22 @@ void ShareOut(std::size_t n, unsigned shares, Work&& work) {
     return;
   }
   const std::size_t per = (n + shares - 1) / shares;
-  std::vector<std::jthread> workers;
-  workers.reserve(shares);
-  for (unsigned t = 0; t < shares; ++t) {
-    workers.emplace_back([&work, t, per, n] {
-      PrepareThreadHeap();
-      work(t, std::min(n, t * per), std::min(n, (t + 1) * per));
-    });
-  }
+  auto run = [&work, per, n](unsigned t) { work(t, std::min(n, t * per), std::min(n, (t + 1) * per)); };
+  RunOnHelpers(
+      shares, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run);
+}
+
+// Runs here() on this thread and beside() on a kept one at once; returns when both have
+// returned. Neither may throw.
+template <class Here, class Beside>
+void RunBoth(Here&& here, Beside&& beside) {
+  ShareOut(2, 2, [&](unsigned t, std::size_t, std::size_t) {
+    if (t == 0) {
+      here();
+    } else {
+      beside();
+    }
+  });
 }
 
 // v.reserve(n) with the new room's pages made present by several threads at once: a

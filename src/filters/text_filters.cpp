@@ -13,27 +13,89 @@ namespace {
 constexpr std::size_t kMaxPasses = 1000000;
 constexpr std::size_t kMaxLength = 65536;
 
-std::u32string AsciiUpper32(std::u32string text) {
-  for (char32_t& c : text) {
-    if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
-  }
+template <class Char>
+Char AsciiUp(Char c) {
+  return c >= Char('a') && c <= Char('z') ? static_cast<Char>(c - Char('a') + Char('A')) : c;
+}
+
+template <class Char>
+std::basic_string<Char> AsciiUpperIn(std::basic_string<Char> text) {
+  for (Char& c : text) c = AsciiUp(c);
   return text;
 }
 
 // Every occurrence of find in the text as it was, replaced once, from left to right.
-std::u32string ReplaceOnce(const std::u32string& text, const std::u32string& find, const std::u32string& replacement,
-                           bool caseSensitive) {
-  const std::u32string hay = caseSensitive ? text : AsciiUpper32(text);
-  const std::u32string needle = caseSensitive ? find : AsciiUpper32(find);
-  std::u32string out;
+template <class Char>
+std::basic_string<Char> ReplaceOnce(const std::basic_string<Char>& text, const std::basic_string<Char>& find,
+                                    const std::basic_string<Char>& replacement, bool caseSensitive) {
+  using Text = std::basic_string<Char>;
+  const Text hay = caseSensitive ? text : AsciiUpperIn(text);
+  const Text needle = caseSensitive ? find : AsciiUpperIn(find);
+  Text out;
   std::size_t from = 0;
-  for (std::size_t p = hay.find(needle); p != std::u32string::npos; p = hay.find(needle, from)) {
+  for (std::size_t p = hay.find(needle); p != Text::npos; p = hay.find(needle, from)) {
     out.append(text, from, p - from);
     out.append(replacement);
     from = p + needle.size();
   }
-  out.append(text, from, std::u32string::npos);
+  out.append(text, from, Text::npos);
   return out;
+}
+
+// The replacement as ReplaceRepeatedly gives it, on code points or on the bytes of valid
+// UTF-8 (where a text can only be found at the start of a character, and ASCII folding
+// keeps every byte where it is). The lengths are in characters: the limit is on them.
+template <class Char>
+std::basic_string<Char> ReplaceRepeatedlyIn(const std::basic_string<Char>& original,
+                                            const std::basic_string<Char>& needle, const std::basic_string<Char>& repl,
+                                            bool caseSensitive, std::size_t length, std::size_t needleLength,
+                                            std::size_t replLength) {
+  using Text = std::basic_string<Char>;
+  const Text foldedNeedle = caseSensitive ? needle : AsciiUpperIn(needle);
+  const Text foldedRepl = caseSensitive ? repl : AsciiUpperIn(repl);
+
+  // A replacement that holds the searched text past its start is found again one
+  // step further on at every pass: replace each occurrence once instead.
+  const std::size_t inside = foldedRepl.find(foldedNeedle);
+  if (inside != Text::npos && inside != 0) return ReplaceOnce(original, needle, repl, caseSensitive);
+
+  // Every pass replaces the first occurrence of the whole text. The text before a
+  // replacement is unchanged and held no occurrence, so the next one ends after that
+  // point: the text is kept as the part scanned (left) and the rest (right, reversed),
+  // and the scan goes on from the replacement, finding occurrences by their last
+  // character. A pass costs what it scans, not the length of the text.
+  const std::size_t m = needle.size();
+  Text left;
+  left.reserve(original.size() + repl.size());
+  Text right;
+  right.reserve(original.size() + repl.size());
+  right.assign(original.rbegin(), original.rend());
+  const auto endsWithNeedle = [&] {
+    if (left.size() < m) return false;
+    const std::size_t at = left.size() - m;
+    for (std::size_t k = 0; k < m; ++k) {
+      const Char c = left[at + k];
+      if ((caseSensitive ? c : AsciiUp(c)) != foldedNeedle[k]) return false;
+    }
+    return true;
+  };
+  std::size_t last = Text::npos;
+  for (std::size_t pass = 0;; ++pass) {
+    if (pass >= kMaxPasses || length > kMaxLength) return ReplaceOnce(original, needle, repl, caseSensitive);
+    while (!endsWithNeedle() && !right.empty()) {
+      left.push_back(right.back());
+      right.pop_back();
+    }
+    if (!endsWithNeedle()) break;
+    const std::size_t p = left.size() - m;
+    if (p == last) break;
+    left.resize(p);
+    right.append(repl.rbegin(), repl.rend());
+    length = length - needleLength + replLength;
+    last = p;
+  }
+  left.append(right.rbegin(), right.rend());
+  return left;
 }
 
 const std::string& Param1(ConvEnv& env, std::uint16_t position) { return env.QueueEntry(position).Param1; }
@@ -50,54 +112,15 @@ std::string ReplaceRepeatedly(const std::string& text, const std::string& find, 
                                       : AsciiUpper(text).find(AsciiUpper(find)) == std::string::npos;
     if (absent) return text;
   }
+  if (IsValidUtf8(text) && IsValidUtf8(find) && IsValidUtf8(replacement)) {
+    return ReplaceRepeatedlyIn(text, find, replacement, caseSensitive, CodePointCount(text), CodePointCount(find),
+                               CodePointCount(replacement));
+  }
   const std::u32string original = DecodeUtf8(text);
   const std::u32string needle = DecodeUtf8(find);
   const std::u32string repl = DecodeUtf8(replacement);
-  const std::u32string foldedNeedle = caseSensitive ? needle : AsciiUpper32(needle);
-  const std::u32string foldedRepl = caseSensitive ? repl : AsciiUpper32(repl);
-
-  // A replacement that holds the searched text past its start is found again one
-  // step further on at every pass: replace each occurrence once instead.
-  const std::size_t inside = foldedRepl.find(foldedNeedle);
-  if (inside != std::u32string::npos && inside != 0) {
-    return EncodeUtf8(ReplaceOnce(original, needle, repl, caseSensitive));
-  }
-
-  // Every pass replaces the first occurrence of the whole text. The text before a
-  // replacement is unchanged and held no occurrence, so the next one ends after that
-  // point: the text is kept as the part scanned (left) and the rest (right, reversed),
-  // and the scan goes on from the replacement, finding occurrences by their last
-  // character. A pass costs what it scans, not the length of the text.
-  const std::size_t m = needle.size();
-  std::u32string left;
-  std::u32string right(original.rbegin(), original.rend());
-  const auto endsWithNeedle = [&] {
-    if (left.size() < m) return false;
-    const std::size_t at = left.size() - m;
-    for (std::size_t k = 0; k < m; ++k) {
-      const char32_t c = left[at + k];
-      if ((caseSensitive || c < U'a' || c > U'z' ? c : c - U'a' + U'A') != foldedNeedle[k]) return false;
-    }
-    return true;
-  };
-  std::size_t last = std::u32string::npos;
-  for (std::size_t pass = 0;; ++pass) {
-    if (pass >= kMaxPasses || left.size() + right.size() > kMaxLength) {
-      return EncodeUtf8(ReplaceOnce(original, needle, repl, caseSensitive));
-    }
-    while (!endsWithNeedle() && !right.empty()) {
-      left.push_back(right.back());
-      right.pop_back();
-    }
-    if (!endsWithNeedle()) break;
-    const std::size_t p = left.size() - m;
-    if (p == last) break;
-    left.resize(p);
-    right.append(repl.rbegin(), repl.rend());
-    last = p;
-  }
-  left.append(right.rbegin(), right.rend());
-  return EncodeUtf8(left);
+  return EncodeUtf8(
+      ReplaceRepeatedlyIn(original, needle, repl, caseSensitive, original.size(), needle.size(), repl.size()));
 }
 
 void cnv_prefix(ConvEnv& env, std::uint16_t position, const std::string& input, std::string& output) {

@@ -23,6 +23,7 @@
 
 namespace jov {
 
+class FolderPrefetch;
 class RunRecordWriter;
 class TAddFolderForm;
 class TForm2;
@@ -174,8 +175,13 @@ class Tfrm_Main : public TForm, public ConvEnv {
   // ---- processing
   void gobuttonClick();
   void ProcessFiles();
+  // The work of a run before anything is renamed: the plan of the list made (the
+  // filters log to env), its record begun, the plan checked against the disk.
+  void PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead);
   std::uint8_t checkdrv(const std::string& path);
-  void RemoveNonFixedFiles();
+  // Which entries lie on no fixed drive: only looked at, the list unchanged.
+  std::vector<bool> NonFixedFiles();
+  void RemoveNonFixedFiles(const std::vector<bool>& drop);
   void CommitRun(RunRecordWriter& record);
   std::string ApplyFilters(const std::string& text);
 
@@ -258,7 +264,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void EmptyQueueAndGrid();
   // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
   void LoadFilterList();
-  // The mount table as RemoveNonFixedFiles sees it while it asks about every entry.
+  // The mount table as NonFixedFiles sees it while it asks about every entry.
   std::unique_ptr<MountTable::Lookup> mountLookup_;
   // The plan of the run in progress, checked before the undo record is written.
   RunPlan plan_;

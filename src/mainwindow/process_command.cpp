@@ -3,16 +3,22 @@
 // tested or committed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "base/strconv.h"
+#include "core/chain_all.h"
 #include "core/disk_listings.h"
 #include "core/run_record.h"
+#include "core/share_out.h"
 #include "filters/names.h"
 #include "filters/tag/tag_commit.h"
 #include "mainwindow/frm_main.h"
+#include "platform/allocator.h"
 
 namespace jov {
 
@@ -82,21 +88,82 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
   return it == DriveNotFixed.end() ? 1 : it->second;
 }
 
-void Tfrm_Main::RemoveNonFixedFiles() {
+std::vector<bool> Tfrm_Main::NonFixedFiles() {
   // One reading of the mount table for the whole list; each folder resolved once.
   mountLookup_ = std::make_unique<MountTable::Lookup>(svc_.mounts);
   mountLookup_->Prepare(FileList.Entries());
-  FileList.BeginUpdate();
-  FileList.RemoveIf([this](const std::string& p) { return checkdrv(p) == 1; });
-  FileList.EndUpdate();
+  std::vector<bool> drop(FileList.Count());
+  for (std::size_t i = 0; i < drop.size(); ++i) drop[i] = checkdrv(FileList[i]) == 1;
   mountLookup_.reset();
+  return drop;
+}
+
+void Tfrm_Main::RemoveNonFixedFiles(const std::vector<bool>& drop) {
+  FileList.BeginUpdate();
+  std::size_t i = 0;
+  FileList.RemoveIf([&](const std::string&) { return drop[i++]; });
+  FileList.EndUpdate();
+}
+
+void Tfrm_Main::PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead) {
+  plan = BuildPlan(env, ConvQueue, FileList.Entries());
+  // The record's files hold only the names: where the file system allows it they are
+  // written while the plan is checked, and go into place at the start of the commit.
+  record.Begin(plan);
+  CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
 }
 
 void Tfrm_Main::ProcessFiles() {
   SetStatus("");
   FailedFiles = 0;
+  // What the last run left is freed beside this one.
+  freeLater_.Give(std::make_tuple(std::move(plan_), std::move(FileRecs), std::move(NewNameList)));
+  plan_ = RunPlan();
+  NewNameList.clear();
+  FileRecs.clear();
   const std::size_t total = FileList.Count();
-  RemoveNonFixedFiles();
+  // A plan made ahead; declared first, for the record's writer reads it until it ends.
+  RunPlan earlyPlan;
+  std::optional<RunRecordWriter> record(std::in_place, svc_.fs, UndoFolder());
+  // The folders of the list are read while the filters work.
+  std::optional<FolderPrefetch> ahead;
+  // Filters of text alone only read the list, and the check only reads the disk: for a
+  // long list both are done while the mounts are looked at, and kept when no file is
+  // dropped.
+  const bool early = !FileList.Empty() && !convq.Cell(0, 0).empty() && OnlyTextFilters(ConvQueue) &&
+                     SharesFor(total, true) > 1 && CallsFromAnyThread(svc_.fs);
+  KeptLog earlyLog(*this);
+  std::vector<bool> drop;
+  if (early) {
+    ahead.emplace(svc_.fs, FileList.Entries());
+    std::exception_ptr dropError;
+    RunBoth(
+        [&] {
+          try {
+            drop = NonFixedFiles();
+          } catch (...) {
+            dropError = std::current_exception();
+          }
+        },
+        [&] {
+          try {
+            PrepareRun(earlyLog, earlyPlan, *record, *ahead);
+          } catch (...) {
+            earlyLog.error = std::current_exception();
+          }
+        });
+    if (dropError) std::rethrow_exception(dropError);
+  } else {
+    drop = NonFixedFiles();
+  }
+  const bool dropsAny = std::find(drop.begin(), drop.end(), true) != drop.end();
+  if (early && dropsAny) {
+    record->Cancel();
+    record.emplace(svc_.fs, UndoFolder());
+    ahead.reset();
+    freeLater_.Give(std::move(earlyPlan));
+  }
+  if (dropsAny) RemoveNonFixedFiles(drop);
   const std::size_t valid = FileList.Count();
   RefreshStatus();
   fillcells();
@@ -111,18 +178,19 @@ void Tfrm_Main::ProcessFiles() {
     LogDebug("Processing " + IntToStr(static_cast<std::int64_t>(valid)) + " valid files out of " +
              IntToStr(static_cast<std::int64_t>(total)) + "!");
   }
-  NewNameList.clear();
-  FileRecs.clear();
-  // The folders are read while the filters work.
-  FolderPrefetch ahead(svc_.fs, FileList.Entries());
-  plan_ = BuildPlan(*this, ConvQueue, FileList.Entries());
-  // The record's files hold only the names: where the file system allows it they are
-  // written while the plan is checked, and go into place at the start of the commit.
-  RunRecordWriter record(svc_.fs, UndoFolder());
-  record.Begin(plan_);
-  // Copies of every name, made beside the check, which changes none of them.
+  if (early && !dropsAny) {
+    // What the filters logged, and what they raised, as if they ran now.
+    for (const std::string& line : earlyLog.lines) LogDebug(line);
+    if (earlyLog.error) std::rethrow_exception(earlyLog.error);
+    plan_ = std::move(earlyPlan);  // its steps stay where the record reads them
+  } else {
+    ahead.emplace(svc_.fs, FileList.Entries());
+    PrepareRun(*this, plan_, *record, *ahead);
+  }
+  // Copies of every name, made beside the commit, which changes none of them.
   std::exception_ptr copyError;
   std::jthread copies([this, &copyError] {
+    PrepareThreadHeap();
     try {
       FileRecs.reserve(plan_.steps.size());
       NewNameList.reserve(plan_.steps.size());
@@ -134,10 +202,9 @@ void Tfrm_Main::ProcessFiles() {
       copyError = std::current_exception();
     }
   });
-  CheckPlan(plan_, svc_.fs, TempSeed(), &ahead);
+  CommitRun(*record);
   copies.join();
   if (copyError) std::rethrow_exception(copyError);
-  CommitRun(record);
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
     for (std::size_t i = 0; i < FileList.Count() && i < FileRecs.size(); ++i) {

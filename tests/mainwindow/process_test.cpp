@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "support/failing_fs.h"
@@ -134,6 +136,50 @@ TEST(Process, RelativePathIsNotProcessed) {
   w.form->gobutton.Click();
   EXPECT_TRUE(Logged(*w.form, "Error in checkdrv(): Report to author!"));
   EXPECT_TRUE(w.form->FileList.Empty());
+}
+
+// A long list of text filters is planned and checked while the mounts are looked at; the
+// plan is made again when that drops files.
+TEST(Process, LongListIsCheckedAheadAndPlannedAgainWhenFilesAreDropped) {
+  constexpr int kFiles = 4200;  // long enough to be shared out
+  for (const bool withUsb : {false, true}) {
+    SCOPED_TRACE(withUsb ? "files on a drive mounted later" : "all on fixed drives");
+    TestWindow w;
+    std::vector<std::string> paths;
+    if (withUsb) {
+      for (const char* name : {"u1.mp3", "u2.mp3", "u3.mp3"}) paths.push_back(w.dir.File(std::string("usb/") + name));
+      // Mounted after start-up: the list takes its files, the run does not.
+      w.mounts.Set(w.dir.Path("usb"), kDriveFixed);
+    }
+    char name[32];
+    for (int i = 0; i < kFiles; ++i) {
+      std::snprintf(name, sizeof name, "m/f%04d.mp3", i);
+      paths.push_back(w.dir.File(name));
+    }
+    w.Add(paths);
+    w.AddFilter(0, "x_");
+    if (!withUsb) {
+      // A target taken on disk: the check made ahead finds it.
+      w.dir.File("m/x_f0100.mp3", "other");
+      w.form->gobutton.Click();
+      EXPECT_TRUE(Logged(*w.form, "[#] Conflict: \"" + w.dir.Path("m/f0100.mp3") + "\" would be renamed to \"" +
+                                      w.dir.Path("m/x_f0100.mp3") + "\", which exists already"));
+      EXPECT_EQ(w.form->status.Panel(2), "[!] Check debug info: 1 errors!");
+      std::filesystem::remove(w.dir.Path("m/x_f0100.mp3"));
+    }
+    w.form->dbug.Clear();
+    w.form->renchk.SetChecked(true);
+    w.form->gobutton.Click();
+    EXPECT_TRUE(Logged(*w.form, withUsb ? "Processing 4200 valid files out of 4203!" : "Processing 4200 files!"));
+    EXPECT_EQ(w.form->status.Panel(2), "[!] Everything OK.");
+    for (const char* left : {"usb/u1.mp3", "usb/u2.mp3", "usb/u3.mp3"}) EXPECT_EQ(w.dir.Exists(left), withUsb);
+    EXPECT_TRUE(w.dir.Exists("m/x_f0000.mp3"));
+    EXPECT_TRUE(w.dir.Exists("m/x_f4199.mp3"));
+    EXPECT_FALSE(w.dir.Exists("m/f0100.mp3"));
+    ASSERT_EQ(w.form->NewNameList.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(w.form->NewNameList.front(), "x_f0000.mp3");
+    EXPECT_EQ(w.form->NewNameList.back(), "x_f4199.mp3");
+  }
 }
 
 TEST(FileListGrid, NumbersRowsBeyondSixteenBits) {

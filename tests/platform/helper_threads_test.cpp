@@ -1,0 +1,66 @@
+// The kept threads of shared-out work: every share runs once and has ended when the call
+// returns, also when calls come from several threads at once and from within a share.
+#include "platform/helper_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/share_out.h"
+
+namespace jov::test {
+namespace {
+
+// Each share counts itself in its slot after a little work, so that a call that returns
+// early is seen.
+struct Shares {
+  explicit Shares(unsigned n) : runs(n) {}
+  std::vector<std::atomic<int>> runs;
+  std::vector<std::thread::id> on = std::vector<std::thread::id>(runs.size());
+  static void Run(void* context, unsigned s) {
+    auto& self = *static_cast<Shares*>(context);
+    volatile unsigned spin = 0;
+    for (unsigned k = 0; k < 20000; ++k) spin = spin + k;
+    self.on[s] = std::this_thread::get_id();
+    self.runs[s].fetch_add(1, std::memory_order_relaxed);
+  }
+};
+
+TEST(HelperThreads, EachShareRunsOnceAndHasEndedOnReturn) {
+  for (const unsigned count : {1U, 2U, 8U, 20U}) {
+    for (int round = 0; round < 50; ++round) {
+      Shares shares(count);
+      RunOnHelpers(count, &Shares::Run, &shares);
+      for (unsigned s = 0; s < count; ++s) ASSERT_EQ(shares.runs[s].load(), 1) << "share " << s << " of " << count;
+      EXPECT_EQ(shares.on[0], std::this_thread::get_id());
+    }
+  }
+}
+
+TEST(HelperThreads, CallsFromSeveralThreadsAndFromWithinAShareAllEnd) {
+  std::atomic<long> total = 0;
+  std::vector<std::jthread> callers;
+  for (int c = 0; c < 4; ++c) {
+    callers.emplace_back([&total] {
+      for (int round = 0; round < 100; ++round) {
+        // Each share of the outer call shares out again.
+        ShareOut(6, 3, [&total](unsigned, std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            std::vector<int> seen(8, 0);
+            ShareOut(8, 8, [&seen](unsigned, std::size_t b, std::size_t e) {
+              for (std::size_t k = b; k < e; ++k) ++seen[k];
+            });
+            for (const int v : seen) total += v;
+          }
+        });
+      }
+    });
+  }
+  callers.clear();
+  EXPECT_EQ(total.load(), 4L * 100 * 6 * 8);
+}
+
+}  // namespace
+}  // namespace jov::test
