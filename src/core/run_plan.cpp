@@ -24,12 +24,18 @@ namespace {
 
 // "a//b/./c/../d" -> "a/b/d": two spellings of one path must meet in the checks. Only
 // the text is looked at; a ".." above the first folder stays.
+// No part is "." or "..", and none is empty but the one before the first slash of an
+// absolute path: one look at each part.
 bool IsNormal(std::string_view path) {
-  if (path.find("//") != std::string_view::npos || path.find("/./") != std::string_view::npos ||
-      path.find("/../") != std::string_view::npos || path.starts_with("./") || path.starts_with("../")) {
-    return false;
+  std::size_t at = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t slash = path.find('/', at);
+    const std::string_view part =
+        path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+    if ((part.empty() && !first) || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    at = slash + 1;
   }
-  return !(path.ends_with("/.") || path.ends_with("/..") || path.ends_with("/") || path == "." || path == "..");
 }
 
 std::string NormalPath(std::string_view path) {
@@ -505,6 +511,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // it looks at, so the steps can share out among threads.
   const DiskView disk(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
   const unsigned shares = SharesFor(n, threads);
+  std::vector<StepKind> found(n);
   ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);
     for (std::size_t i = begin; i < end; ++i) {
@@ -512,36 +519,39 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       if (s.kind == StepKind::kRename && disk.Lookup(at, s.Folder, s.OldName, s.dev, s.ino) != 0) {
         s.kind = StepKind::kMissing;
       }
+      found[i] = s.kind;
     }
   });
-  std::vector<StepKind> found(n);
-  for (std::uint32_t i = 0; i < n; ++i) found[i] = steps[i].kind;
-  ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
+  // Each share keeps, in list order, the steps that wait for another and the conflicts
+  // that may hold up a step waiting for them.
+  std::vector<std::vector<std::uint32_t>> waiting(shares), stuck(shares);
+  std::vector<std::uint32_t> prev(n, kNoStep);
+  ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
-      if (s.kind != StepKind::kRename) continue;
-      if (const std::uint32_t j = byOld.Find(news[i]); j != NameIndex::kNone && j != i) {
-        if (found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
-          s.next = j;
-          continue;
+      if (s.kind == StepKind::kRename) {
+        if (const std::uint32_t j = byOld.Find(news[i]); j != NameIndex::kNone && j != i) {
+          if (found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
+            // No other step has j as its next: two would be a conflict inside the run.
+            s.next = j;
+            prev[j] = static_cast<std::uint32_t>(i);
+            waiting[t].push_back(static_cast<std::uint32_t>(i));
+            continue;
+          }
+        }
+        std::uint64_t dev = 0, ino = 0;
+        if (disk.Lookup(at, s.NewFolder, s.NewName, dev, ino) == 0) {
+          const bool sameFile = dev == s.dev && ino == s.ino;
+          s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
         }
       }
-      std::uint64_t dev = 0, ino = 0;
-      if (disk.Lookup(at, s.NewFolder, s.NewName, dev, ino) != 0) continue;
-      const bool sameFile = dev == s.dev && ino == s.ino;
-      s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+      if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuck[t].push_back(static_cast<std::uint32_t>(i));
     }
   });
   // A step waiting for a file that will not move cannot be done either.
-  std::vector<std::uint32_t> prev(n, kNoStep);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (steps[i].next != kNoStep) prev[steps[i].next] = i;
-  }
   std::vector<std::uint32_t> work;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (IsConflict(steps[i].kind) && steps[i].kind != StepKind::kListedTwice) work.push_back(i);
-  }
+  for (const auto& part : stuck) work.insert(work.end(), part.begin(), part.end());
   while (!work.empty()) {
     const std::uint32_t j = work.back();
     work.pop_back();
@@ -551,44 +561,52 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
     steps[i].next = kNoStep;
     work.push_back(i);
   }
-  // Chains and cycles: each step has at most one next and at most one prev.
+  // Chains and cycles: each step has at most one next and at most one prev. Only the
+  // steps that wait for another can start one, taken in list order.
   std::vector<std::uint8_t> state(n, 0);  // 0 new, 1 on the current walk, 2 done
   std::uint64_t tempNo = 0;
   DiskView::Cursor at(fs);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (steps[i].next == kNoStep || state[i] != 0) continue;
-    std::vector<std::uint32_t> walk;
-    std::uint32_t j = i;
-    while (j != kNoStep && state[j] == 0 && !IsConflict(steps[j].kind)) {
-      state[j] = 1;
-      walk.push_back(j);
-      j = steps[j].next;
-    }
-    const bool cycle = j != kNoStep && state[j] == 1;
-    bool inCycle = false;
-    std::uint32_t first = kNoStep;
-    for (const std::uint32_t k : walk) {
-      if (cycle && k == j) inCycle = true;
-      if (steps[k].next != kNoStep) steps[k].kind = inCycle ? StepKind::kCycle : StepKind::kChain;
-      if (inCycle && (first == kNoStep || k < first)) first = k;
-      state[k] = 2;
-    }
-    if (first != kNoStep) {
-      // A name no file of the folder has; checked again by the rename that never replaces.
-      PlanStep& f = steps[first];
-      std::uint64_t dev = 0, ino = 0;
-      do {
-        f.temp = f.Folder + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
-      } while (disk.Lookup(at, f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
+  for (const auto& part : waiting) {
+    for (const std::uint32_t i : part) {
+      if (steps[i].next == kNoStep || state[i] != 0) continue;
+      std::vector<std::uint32_t> walk;
+      std::uint32_t j = i;
+      while (j != kNoStep && state[j] == 0 && !IsConflict(steps[j].kind)) {
+        state[j] = 1;
+        walk.push_back(j);
+        j = steps[j].next;
+      }
+      const bool cycle = j != kNoStep && state[j] == 1;
+      bool inCycle = false;
+      std::uint32_t first = kNoStep;
+      for (const std::uint32_t k : walk) {
+        if (cycle && k == j) inCycle = true;
+        if (steps[k].next != kNoStep) steps[k].kind = inCycle ? StepKind::kCycle : StepKind::kChain;
+        if (inCycle && (first == kNoStep || k < first)) first = k;
+        state[k] = 2;
+      }
+      if (first != kNoStep) {
+        // A name no file of the folder has; checked again by the rename that never replaces.
+        PlanStep& f = steps[first];
+        std::uint64_t dev = 0, ino = 0;
+        do {
+          f.temp = f.Folder + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
+        } while (disk.Lookup(at, f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
+      }
     }
   }
+  std::vector<std::size_t> conflicts(shares, 0);
+  ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      if (IsConflict(s.kind)) ++conflicts[t];
+      if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
+        s.temp = s.OldPath() + ".JOVtemp";
+      }
+    }
+  });
   plan.conflicts = 0;
-  for (PlanStep& s : steps) {
-    if (IsConflict(s.kind)) ++plan.conflicts;
-    if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
-      s.temp = s.OldPath() + ".JOVtemp";
-    }
-  }
+  for (const std::size_t c : conflicts) plan.conflicts += c;
 }
 
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"ListedTwice", {"a"}, {{"a", "b"}, {"a", "c"}}, {K::kListedTwice, K::kListedTwice}},
         PlanCase{
             "SameTargetThroughDotDot", {"a", "b"}, {{"a", "s/../x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},
+        PlanCase{"SameTargetThroughDotAndDoubleSlash",
+                 {"a", "b"},
+                 {{"a", "s/./x"}, {"b", "s//x"}},
+                 {K::kRunConflict, K::kRunConflict}},
+        PlanCase{
+            "SameTargetThroughTrailingDot", {"a", "b"}, {{"a", "s/."}, {"b", "s"}}, {K::kRunConflict, K::kRunConflict}},
         PlanCase{"CaseOnlyOnCaseSensitiveDisk", {"A"}, {{"A", "a"}}, {K::kRename}},
         PlanCase{"OtherCaseIsAnotherFile", {"A", "a"}, {{"A", "a"}}, {K::kDiskConflict}},
         PlanCase{"CaseOnlyOnCaseBlindDisk", {"A"}, {{"A", "a"}}, {K::kCaseOnly}, true}),
