@@ -109,13 +109,8 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
   };
   const unsigned threads = HelperThreads();
   if (todo.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
-    std::vector<std::jthread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-      workers.emplace_back([&] {
-        PrepareThreadHeap();
-        listFrom();
-      });
-    }
+    // Each helper takes the next folder not yet taken.
+    ShareOut(threads, threads, [&](unsigned, std::size_t, std::size_t) { listFrom(); });
   } else {
     listFrom();
   }

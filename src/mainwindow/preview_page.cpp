@@ -1,8 +1,8 @@
 // The Preview page: every listed file's present name beside the name the filter queue
 // would give it, without renaming anything.
+#include <exception>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,30 +64,45 @@ void Tfrm_Main::FillPreview() {
         parts.emplace_back(2);  // the name columns; any further column keeps its cells
       std::vector<std::vector<std::uint32_t>> shownFiles(shares);
       std::vector<std::int32_t> changes(shares, 0);
+      // What a share or the check raised (no memory), raised here once all have ended.
+      std::vector<std::exception_ptr> errors(shares + 1);
       const auto makeRows = [&] {
         ShareOut(count, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
-          std::string converted;
-          for (std::size_t i = begin; i < end; ++i) {
-            const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
-            const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
-            // Names are compared byte for byte: a change of letter case alone is a change.
-            const bool changed = NamePartView(current) != NamePartView(shown);
-            if (changed) ++changes[t];
-            if (onlyChanged && !changed) continue;
-            converted.assign(changed ? "* " : "- ");
-            converted += shown;
-            parts[t].Add({current, converted});
-            shownFiles[t].push_back(static_cast<std::uint32_t>(i));
+          try {
+            std::string converted;
+            for (std::size_t i = begin; i < end; ++i) {
+              const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
+              const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
+              // Names are compared byte for byte: a change of letter case alone is a change.
+              const bool changed = NamePartView(current) != NamePartView(shown);
+              if (changed) ++changes[t];
+              if (onlyChanged && !changed) continue;
+              converted.assign(changed ? "* " : "- ");
+              converted += shown;
+              parts[t].Add({current, converted});
+              shownFiles[t].push_back(static_cast<std::uint32_t>(i));
+            }
+          } catch (...) {
+            errors[t] = std::current_exception();
           }
         });
       };
+      const auto check = [&] {
+        try {
+          CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+        } catch (...) {
+          errors[shares] = std::current_exception();
+        }
+      };
       if (shares > 1) {
         // The check changes no name of the plan.
-        const std::jthread rowsMaker(makeRows);
-        CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+        RunBoth(check, makeRows);
       } else {
-        CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+        check();
         makeRows();
+      }
+      for (const std::exception_ptr& e : errors) {
+        if (e) std::rethrow_exception(e);
       }
       GridRows rows(2);
       std::vector<bool> conflicts;
