@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <deque>
 #include <new>
 #include <thread>
 #include <unordered_map>
@@ -455,7 +456,8 @@ RunPlan PlanOfMoves(std::span<const Move> moves) {
   return plan;
 }
 
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead) {
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
+               std::span<const std::string> built) {
   auto& steps = plan.steps;
   const auto n = static_cast<std::uint32_t>(steps.size());
   // Each step's old and new path, normal, in one buffer a share.
@@ -466,11 +468,15 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   std::vector<NormalPaths> paths(pathShares);
   // The folders of the files that change, counted on the way: which of them to list.
   std::vector<FolderCounter> folders(pathShares);
+  // An old path as the list gives it is its own normal form mostly; the others are
+  // made normal in a store that never moves them.
+  const bool listed = built.size() == n;
+  std::vector<std::deque<std::string>> odd(pathShares);
   ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
     std::size_t bytes = 0;
     for (std::size_t i = begin; i < end; ++i) {
       const PlanStep& s = steps[i];
-      bytes += s.Folder.size() + s.OldName.size() + s.NewFolder.size() + s.NewName.size();
+      bytes += (listed ? 0 : s.Folder.size() + s.OldName.size()) + s.NewFolder.size() + s.NewName.size();
     }
     NormalPaths& buffer = paths[t];
     buffer.Reserve(bytes);
@@ -481,7 +487,13 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      olds[i] = buffer.Add(s.Folder, s.OldName);
+      if (!listed) {
+        olds[i] = buffer.Add(s.Folder, s.OldName);
+      } else if (IsNormal(built[i])) {
+        olds[i] = built[i];
+      } else {
+        olds[i] = odd[t].emplace_back(NormalPath(built[i]));
+      }
       news[i] = buffer.Add(s.NewFolder, s.NewName);
       if (s.kind != StepKind::kRename) continue;
       folders[t].Add(s.Folder);

@@ -89,7 +89,7 @@ void Tfrm_Main::FillPreview() {
       };
       const auto check = [&] {
         try {
-          CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+          CheckPlan(plan, svc_.fs, TempSeed(), &ahead, FileList.Entries());
         } catch (...) {
           errors[shares] = std::current_exception();
         }

@@ -226,5 +226,36 @@ TEST(RunPlan, BuildRunsTheChainOncePerFile) {
   EXPECT_EQ(plan.results[0], "x_a.mp3");
 }
 
+// The check that reads the old paths from the list the plan was made of classifies as
+// the one that makes them again, also for a path of the list that is not normal.
+TEST(RunPlan, CheckOfTheListItWasBuiltFromClassifiesTheSame) {
+  MemoryFs fs;
+  for (const char* f : {"/d/a", "/d/b", "/d/x_c", "/d/x_b"}) fs.Add(f);
+  FakeEnv env;
+  TConvQueue q;
+  q[q.count++] = {1, "x_", ""};
+  env.Use(1, "x_");
+  // The same file under two spellings, a target on disk, a target freed by the run,
+  // a missing file and a plain one.
+  const std::vector<std::string> paths{"/d/a", "/d/s/../a", "/d/c", "/d/s/../x_b", "/d/b", "/d/q", "/d//e"};
+  fs.Add("/d/e");
+  fs.Add("/d/s/../x_b");  // this file system takes the path as it stands
+  RunPlan made = BuildPlan(env, q, paths);
+  RunPlan read = BuildPlan(env, q, paths);
+  CheckPlan(made, fs, 0);
+  CheckPlan(read, fs, 0, nullptr, paths);
+  ASSERT_EQ(made.steps.size(), read.steps.size());
+  for (std::size_t i = 0; i < made.steps.size(); ++i) {
+    EXPECT_EQ(read.steps[i].kind, made.steps[i].kind) << paths[i];
+    EXPECT_EQ(read.steps[i].next, made.steps[i].next) << paths[i];
+  }
+  // One file twice, and so one target twice.
+  EXPECT_EQ(read.steps[0].kind, StepKind::kRunConflict);
+  EXPECT_EQ(read.steps[1].kind, StepKind::kRunConflict);
+  EXPECT_EQ(read.steps[4].kind, StepKind::kChain);  // x_b, listed under another spelling, moves on
+  EXPECT_EQ(read.steps[5].kind, StepKind::kMissing);
+  EXPECT_EQ(read.conflicts, made.conflicts);
+}
+
 }  // namespace
 }  // namespace jov::test
