@@ -196,8 +196,9 @@ class Tfrm_Main : public TForm, public ConvEnv {
   void showchangedClick();
   void showlocationClick();
   void FillPreview();
-  // Returns once what the last preview held is freed (it goes on a thread of its own).
-  void FinishBackgroundWork() { freeLater_.Wait(); }
+  // Returns once what the last preview held is freed (it goes on a thread of its own),
+  // and the kept helper threads have given back what they kept of it.
+  void FinishBackgroundWork();
 
   // ---- duplicate finder
   void DupeCheckButtonClick();

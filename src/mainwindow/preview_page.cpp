@@ -11,6 +11,7 @@
 #include "core/share_out.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
+#include "platform/helper_threads.h"
 
 namespace jov {
 
@@ -29,6 +30,11 @@ class ShownAgain {
 };
 
 }  // namespace
+
+void Tfrm_Main::FinishBackgroundWork() {
+  freeLater_.Wait();
+  RetireHelpers();
+}
 
 void Tfrm_Main::PreviewFiles() {
   if (!FileList.Empty()) FillPreview();

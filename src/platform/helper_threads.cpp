@@ -23,6 +23,7 @@ struct Helper {
   unsigned share = 0;
   std::uint64_t given = 0;               // shares handed to it; by whoever took it from the free ones
   std::atomic<std::uint64_t> ended = 0;  // shares it has ended
+  std::thread thread;
 };
 
 class Pool {
@@ -47,6 +48,21 @@ class Pool {
     return {h, ticket};
   }
 
+  void Retire() {
+    std::vector<Helper*> going;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      going.assign(free_.begin(), free_.end());
+      free_.clear();  // its room stays: a helper never allocates to come back
+    }
+    for (Helper* h : going) {
+      h->task = nullptr;
+      h->go.release();
+      h->thread.join();
+      // The helper itself stays: a caller may still be reading the count of its last share.
+    }
+  }
+
  private:
   Helper* Start() {
     {
@@ -56,7 +72,7 @@ class Pool {
     }
     auto* h = new Helper;
     try {
-      std::thread([this, h] { Loop(*h); }).detach();
+      h->thread = std::thread([this, h] { Loop(*h); });
     } catch (...) {
       delete h;
       throw;
@@ -70,6 +86,7 @@ class Pool {
     PrepareThreadHeap();
     for (;;) {
       h.go.acquire();
+      if (h.task == nullptr) return;  // retired
       h.task(h.context, h.share);
       {
         // Free again before the share counts as ended, so that the caller's next
@@ -83,7 +100,7 @@ class Pool {
   }
 
   std::mutex mutex_;
-  std::vector<Helper*> all_;  // they live as long as the process
+  std::vector<Helper*> all_;  // they live as long as the process, retired ones too
   std::vector<Helper*> free_;
 };
 
@@ -94,6 +111,8 @@ Pool& ThePool() {
 }
 
 }  // namespace
+
+void RetireHelpers() { ThePool().Retire(); }
 
 void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned share), void* context) {
   std::vector<std::pair<Helper*, std::uint64_t>> given;

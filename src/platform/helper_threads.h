@@ -10,4 +10,8 @@ namespace jov {
 // Safe to call from several threads at once, also from within a task.
 void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned share), void* context);
 
+// Ends the kept threads that are free now; later shares start new ones. A thread keeps
+// memory freed by its work for itself until it ends: this gives it back.
+void RetireHelpers();
+
 }  // namespace jov

@@ -149,33 +149,53 @@ std::optional<std::string> PlainRepetition(std::string s, const std::string& fin
 }
 
 TEST(Replace, AgreesWithThePlainRepetitionWhereverItEnds) {
-  // ASCII, and characters of two and three bytes, which are found only whole.
-  for (const std::vector<std::string>& alphabet :
-       {std::vector<std::string>{"a", "b", "A", "B", "-"},
-        std::vector<std::string>{"a", "\xc3\xa9", "A", "\xe2\x82\xac", "-"}}) {
-    std::mt19937 random(20240611);
-    const auto text = [&](std::size_t maxLength) {
-      std::string t;
-      for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, maxLength)(random); n > 0; --n) {
-        t += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-      }
-      return t;
-    };
-    int compared = 0;
-    for (int i = 0; i < 5000; ++i) {
-      std::string find = text(3);
-      if (find.empty()) find = "a";
-      const std::string repl = text(4);
-      const std::string input = text(12);
-      const bool caseSens = (i & 1) != 0;
-      const auto expected = PlainRepetition(input, find, repl, caseSens, 100);
-      if (!expected) continue;
-      ++compared;
-      ASSERT_EQ(ReplaceRepeatedly(input, find, repl, caseSens), *expected)
-          << "'" << input << "' '" << find << "' -> '" << repl << "' caseSens " << caseSens;
-    }
-    EXPECT_GT(compared, 4000) << compared;
+  std::mt19937 random(20240611);
+  const auto text = [&](std::size_t maxLength) {
+    std::string t(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), ' ');
+    for (char& c : t) c = "abAB-"[std::uniform_int_distribution<int>(0, 4)(random)];
+    return t;
+  };
+  int compared = 0;
+  for (int i = 0; i < 5000; ++i) {
+    std::string find = text(3);
+    if (find.empty()) find = "a";
+    const std::string repl = text(4);
+    const std::string input = text(12);
+    const bool caseSens = (i & 1) != 0;
+    const auto expected = PlainRepetition(input, find, repl, caseSens, 100);
+    if (!expected) continue;
+    ++compared;
+    ASSERT_EQ(ReplaceRepeatedly(input, find, repl, caseSens), *expected)
+        << "'" << input << "' '" << find << "' -> '" << repl << "' caseSens " << caseSens;
   }
+  EXPECT_GT(compared, 4000) << compared;
+}
+
+// Characters of two and three bytes are found only whole, folded or not.
+TEST(Replace, AgreesWithThePlainRepetitionOnCharactersOfSeveralBytes) {
+  const std::vector<std::string> alphabet{"a", "\xc3\xa9", "A", "\xe2\x82\xac", "-"};
+  std::mt19937 random(20240612);
+  const auto text = [&](std::size_t maxLength) {
+    std::string t;
+    for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, maxLength)(random); n > 0; --n) {
+      t += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    }
+    return t;
+  };
+  int compared = 0;
+  for (int i = 0; i < 5000; ++i) {
+    std::string find = text(3);
+    if (find.empty()) find = "a";
+    const std::string repl = text(4);
+    const std::string input = text(12);
+    const bool caseSens = (i & 1) != 0;
+    const auto expected = PlainRepetition(input, find, repl, caseSens, 100);
+    if (!expected) continue;
+    ++compared;
+    ASSERT_EQ(ReplaceRepeatedly(input, find, repl, caseSens), *expected)
+        << "'" << input << "' '" << find << "' -> '" << repl << "' caseSens " << caseSens;
+  }
+  EXPECT_GT(compared, 4000) << compared;
 }
 
 TEST(Remove, StopsAtTheCharacterThatClosesUp) {

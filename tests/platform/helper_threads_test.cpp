@@ -1,5 +1,6 @@
 // The kept threads of shared-out work: every share runs once and has ended when the call
-// returns, also when calls come from several threads at once and from within a share.
+// returns, also when calls come from several threads at once, from within a share, and
+// while the free threads are being ended.
 #include "platform/helper_threads.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,24 @@ TEST(HelperThreads, CallsFromSeveralThreadsAndFromWithinAShareAllEnd) {
   }
   callers.clear();
   EXPECT_EQ(total.load(), 4L * 100 * 6 * 8);
+}
+
+TEST(HelperThreads, RetiringTheFreeOnesBesideCallsLosesNoShare) {
+  std::atomic<bool> stop = false;
+  std::jthread retirer([&stop] {
+    while (!stop) RetireHelpers();
+  });
+  for (int round = 0; round < 300; ++round) {
+    Shares shares(8);
+    RunOnHelpers(8, &Shares::Run, &shares);
+    for (unsigned s = 0; s < 8; ++s) ASSERT_EQ(shares.runs[s].load(), 1) << "share " << s << ", round " << round;
+  }
+  stop = true;
+  retirer.join();
+  RetireHelpers();
+  Shares after(4);
+  RunOnHelpers(4, &Shares::Run, &after);
+  for (unsigned s = 0; s < 4; ++s) EXPECT_EQ(after.runs[s].load(), 1);
 }
 
 }  // namespace
