@@ -171,31 +171,40 @@ TEST(Replace, AgreesWithThePlainRepetitionWhereverItEnds) {
   EXPECT_GT(compared, 4000) << compared;
 }
 
-// Characters of two and three bytes are found only whole, folded or not.
+// Characters of two and three bytes are found only whole, folded or not: every text of
+// up to three characters of a small alphabet, against every search of one or two and
+// every replacement of up to two.
 TEST(Replace, AgreesWithThePlainRepetitionOnCharactersOfSeveralBytes) {
-  const std::vector<std::string> alphabet{"a", "\xc3\xa9", "A", "\xe2\x82\xac", "-"};
-  std::mt19937 random(20240612);
-  const auto text = [&](std::size_t maxLength) {
-    std::string t;
-    for (std::size_t n = std::uniform_int_distribution<std::size_t>(0, maxLength)(random); n > 0; --n) {
-      t += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+  // É differs from é in one byte, as A from a: only ASCII letters are folded.
+  const std::vector<std::string> alphabet{"a", "\xc3\xa9", "A", "\xe2\x82\xac", "\xc3\x89"};
+  // upTo[n]: every text of at most n characters.
+  std::vector<std::vector<std::string>> upTo{{""}};
+  std::vector<std::string> exactly{""};
+  for (int n = 1; n <= 3; ++n) {
+    std::vector<std::string> longer;
+    for (const std::string& t : exactly) {
+      for (const std::string& c : alphabet) longer.push_back(t + c);
     }
-    return t;
-  };
-  int compared = 0;
-  for (int i = 0; i < 5000; ++i) {
-    std::string find = text(3);
-    if (find.empty()) find = "a";
-    const std::string repl = text(4);
-    const std::string input = text(12);
-    const bool caseSens = (i & 1) != 0;
-    const auto expected = PlainRepetition(input, find, repl, caseSens, 100);
-    if (!expected) continue;
-    ++compared;
-    ASSERT_EQ(ReplaceRepeatedly(input, find, repl, caseSens), *expected)
-        << "'" << input << "' '" << find << "' -> '" << repl << "' caseSens " << caseSens;
+    exactly = longer;
+    upTo.push_back(upTo.back());
+    upTo.back().insert(upTo.back().end(), longer.begin(), longer.end());
   }
-  EXPECT_GT(compared, 4000) << compared;
+  int compared = 0;
+  for (const std::string& find : upTo[2]) {
+    if (find.empty()) continue;
+    for (const std::string& repl : upTo[2]) {
+      for (const std::string& input : upTo[3]) {
+        for (const bool caseSens : {false, true}) {
+          const auto expected = PlainRepetition(input, find, repl, caseSens, 100);
+          if (!expected) continue;
+          ++compared;
+          ASSERT_EQ(ReplaceRepeatedly(input, find, repl, caseSens), *expected)
+              << "'" << input << "' '" << find << "' -> '" << repl << "' caseSens " << caseSens;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 200000) << compared;
 }
 
 TEST(Remove, StopsAtTheCharacterThatClosesUp) {
