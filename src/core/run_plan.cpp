@@ -416,12 +416,13 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
   {
-    // The room of a long plan is made ready while the filters work.
+    // The steps of a long plan are made ready while the filters work.
     std::jthread room;
     if (SharesFor(paths.size(), true) > 1) {
       room = std::jthread([&] {
         try {
           ReserveFaulted(plan.steps, paths.size());
+          plan.steps.resize(paths.size());
         } catch (const std::bad_alloc&) {
           // No room: the resize below says so on this thread.
         }
@@ -429,7 +430,7 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
     }
     plan.results = ApplyFiltersToAll(env, queue, paths);
   }
-  plan.steps.resize(paths.size());
+  if (plan.steps.size() != paths.size()) plan.steps.resize(paths.size());
   ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const std::string& p = paths[i];
