@@ -25,7 +25,8 @@ namespace {
 
 // "a//b/./c/../d" -> "a/b/d": two spellings of one path must meet in the checks. Only
 // the text is looked at; a ".." above the first folder stays.
-// No part is "." or "..", and none is empty but the one before the first slash of an
+//
+// Normal: no part is "." or "..", and none is empty but the one before the first slash of an
 // absolute path: one look at each part.
 bool IsNormal(std::string_view path) {
   std::size_t at = 0;
@@ -430,7 +431,7 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
     }
     plan.results = ApplyFiltersToAll(env, queue, paths);
   }
-  if (plan.steps.size() != paths.size()) plan.steps.resize(paths.size());
+  plan.steps.resize(paths.size());  // made already unless there was no room for it
   ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const std::string& p = paths[i];

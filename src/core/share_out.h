@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -26,8 +27,9 @@ inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
 }
 
 // work(share, begin, end) for consecutive ranges that cover [0, n), share 0 first; with
-// more than one share they run at once on kept threads (share 0 on the caller's), and all
-// have ended on return. work must not throw, nor wait for another share.
+// more than one share they run at once on kept threads (share 0 on the caller's). All
+// have ended on return; what a share raised is raised then, the first share's first.
+// work must not wait for another share.
 template <class Work>
 void ShareOut(std::size_t n, unsigned shares, Work&& work) {
   if (shares <= 1) {
@@ -35,13 +37,23 @@ void ShareOut(std::size_t n, unsigned shares, Work&& work) {
     return;
   }
   const std::size_t per = (n + shares - 1) / shares;
-  auto run = [&work, per, n](unsigned t) { work(t, std::min(n, t * per), std::min(n, (t + 1) * per)); };
+  std::vector<std::exception_ptr> raised(shares);
+  auto run = [&work, &raised, per, n](unsigned t) {
+    try {
+      work(t, std::min(n, t * per), std::min(n, (t + 1) * per));
+    } catch (...) {
+      raised[t] = std::current_exception();
+    }
+  };
   RunOnHelpers(
       shares, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run);
+  for (const std::exception_ptr& e : raised) {
+    if (e) std::rethrow_exception(e);
+  }
 }
 
 // Runs here() on this thread and beside() on a kept one at once; returns when both have
-// returned. Neither may throw.
+// returned, raising what here() raised, else what beside() raised.
 template <class Here, class Beside>
 void RunBoth(Here&& here, Beside&& beside) {
   ShareOut(2, 2, [&](unsigned t, std::size_t, std::size_t) {

@@ -1,6 +1,5 @@
 // The Preview page: every listed file's present name beside the name the filter queue
 // would give it, without renaming anything.
-#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,45 +69,31 @@ void Tfrm_Main::FillPreview() {
         parts.emplace_back(2);  // the name columns; any further column keeps its cells
       std::vector<std::vector<std::uint32_t>> shownFiles(shares);
       std::vector<std::int32_t> changes(shares, 0);
-      // What a share or the check raised (no memory), raised here once all have ended.
-      std::vector<std::exception_ptr> errors(shares + 1);
       const auto makeRows = [&] {
         ShareOut(count, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
-          try {
-            std::string converted;
-            for (std::size_t i = begin; i < end; ++i) {
-              const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
-              const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
-              // Names are compared byte for byte: a change of letter case alone is a change.
-              const bool changed = NamePartView(current) != NamePartView(shown);
-              if (changed) ++changes[t];
-              if (onlyChanged && !changed) continue;
-              converted.assign(changed ? "* " : "- ");
-              converted += shown;
-              parts[t].Add({current, converted});
-              shownFiles[t].push_back(static_cast<std::uint32_t>(i));
-            }
-          } catch (...) {
-            errors[t] = std::current_exception();
+          std::string converted;
+          for (std::size_t i = begin; i < end; ++i) {
+            const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
+            const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
+            // Names are compared byte for byte: a change of letter case alone is a change.
+            const bool changed = NamePartView(current) != NamePartView(shown);
+            if (changed) ++changes[t];
+            if (onlyChanged && !changed) continue;
+            converted.assign(changed ? "* " : "- ");
+            converted += shown;
+            parts[t].Add({current, converted});
+            shownFiles[t].push_back(static_cast<std::uint32_t>(i));
           }
         });
       };
-      const auto check = [&] {
-        try {
-          CheckPlan(plan, svc_.fs, TempSeed(), &ahead, FileList.Entries());
-        } catch (...) {
-          errors[shares] = std::current_exception();
-        }
-      };
+      const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead, FileList.Entries()); };
       if (shares > 1) {
-        // The check changes no name of the plan.
+        // The check changes no name of the plan; a failure of either (no memory) is
+        // raised once both have ended.
         RunBoth(check, makeRows);
       } else {
         check();
         makeRows();
-      }
-      for (const std::exception_ptr& e : errors) {
-        if (e) std::rethrow_exception(e);
       }
       GridRows rows(2);
       std::vector<bool> conflicts;

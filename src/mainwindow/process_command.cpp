@@ -7,7 +7,6 @@
 #include <chrono>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <tuple>
 
 #include "base/strconv.h"
@@ -18,7 +17,6 @@
 #include "filters/names.h"
 #include "filters/tag/tag_commit.h"
 #include "mainwindow/frm_main.h"
-#include "platform/allocator.h"
 
 namespace jov {
 
@@ -133,26 +131,18 @@ void Tfrm_Main::ProcessFiles() {
   const bool early = !FileList.Empty() && !convq.Cell(0, 0).empty() && OnlyTextFilters(ConvQueue) &&
                      SharesFor(total, true) > 1 && CallsFromAnyThread(svc_.fs);
   KeptLog earlyLog(*this);
+  std::exception_ptr earlyError;  // raised where the plan would have been made
   std::vector<bool> drop;
   if (early) {
     ahead.emplace(svc_.fs, FileList.Entries());
-    std::exception_ptr dropError;
-    RunBoth(
-        [&] {
-          try {
-            drop = NonFixedFiles();
-          } catch (...) {
-            dropError = std::current_exception();
-          }
-        },
-        [&] {
-          try {
-            PrepareRun(earlyLog, earlyPlan, *record, *ahead);
-          } catch (...) {
-            earlyLog.error = std::current_exception();
-          }
-        });
-    if (dropError) std::rethrow_exception(dropError);
+    RunBoth([&] { drop = NonFixedFiles(); },
+            [&] {
+              try {
+                PrepareRun(earlyLog, earlyPlan, *record, *ahead);
+              } catch (...) {
+                earlyError = std::current_exception();
+              }
+            });
   } else {
     drop = NonFixedFiles();
   }
@@ -181,30 +171,22 @@ void Tfrm_Main::ProcessFiles() {
   if (early && !dropsAny) {
     // What the filters logged, and what they raised, as if they ran now.
     for (const std::string& line : earlyLog.lines) LogDebug(line);
-    if (earlyLog.error) std::rethrow_exception(earlyLog.error);
+    if (earlyError) std::rethrow_exception(earlyError);
     plan_ = std::move(earlyPlan);  // its steps stay where the record reads them
   } else {
     ahead.emplace(svc_.fs, FileList.Entries());
     PrepareRun(*this, plan_, *record, *ahead);
   }
   // Copies of every name, made beside the commit, which changes none of them.
-  std::exception_ptr copyError;
-  std::jthread copies([this, &copyError] {
-    PrepareThreadHeap();
-    try {
-      FileRecs.reserve(plan_.steps.size());
-      NewNameList.reserve(plan_.steps.size());
-      for (const PlanStep& s : plan_.steps) {
-        FileRecs.push_back(s);
-        NewNameList.push_back(s.NewName);
-      }
-    } catch (...) {
-      copyError = std::current_exception();
-    }
-  });
-  CommitRun(*record);
-  copies.join();
-  if (copyError) std::rethrow_exception(copyError);
+  RunBoth([&] { CommitRun(*record); },
+          [this] {
+            FileRecs.reserve(plan_.steps.size());
+            NewNameList.reserve(plan_.steps.size());
+            for (const PlanStep& s : plan_.steps) {
+              FileRecs.push_back(s);
+              NewNameList.push_back(s.NewName);
+            }
+          });
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
     for (std::size_t i = 0; i < FileList.Count() && i < FileRecs.size(); ++i) {

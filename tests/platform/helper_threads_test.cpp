@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +81,20 @@ TEST(HelperThreads, RetiringTheFreeOnesBesideCallsLosesNoShare) {
   Shares after(4);
   RunOnHelpers(4, &Shares::Run, &after);
   for (unsigned s = 0; s < 4; ++s) EXPECT_EQ(after.runs[s].load(), 1);
+}
+
+TEST(HelperThreads, AShareThatRaisesIsRaisedOnceAllHaveEnded) {
+  std::vector<std::atomic<int>> ran(6);
+  try {
+    ShareOut(6, 6, [&ran](unsigned t, std::size_t, std::size_t) {
+      ran[t] = 1;
+      if (t == 3 || t == 1) throw std::runtime_error("share " + std::to_string(t));
+    });
+    ADD_FAILURE() << "nothing raised";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "share 1");
+  }
+  for (const auto& r : ran) EXPECT_EQ(r.load(), 1);
 }
 
 }  // namespace
