@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <semaphore>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -120,10 +120,8 @@ void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned share), v
   for (unsigned s = 1; s < count; ++s) {
     try {
       given.push_back(ThePool().Give(task, context, s));
-    } catch (const std::system_error&) {
-      task(context, s);  // no thread to be had: done here
-    } catch (const std::bad_alloc&) {
-      task(context, s);
+    } catch (const std::exception&) {
+      task(context, s);  // no thread (or no room for one) to be had: done here
     }
   }
   task(context, 0);
