@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,13 +24,18 @@ void TuneAllocator() {
 }
 
 void PrepareThreadHeap() {
-  // Below the mapping threshold, so it comes from the thread's arena, whose pages stay
-  // usable once it is given back; the store keeps the pair from being optimised away.
-  constexpr std::size_t kRoom = 3 * 1024 * 1024;
-  auto* block = static_cast<volatile char*>(std::malloc(kRoom));
-  if (block == nullptr) return;
-  block[0] = 0;
-  std::free(const_cast<char*>(block));
+  // Each block is below the mapping threshold, so it comes from the thread's arena,
+  // which stays ready for that much once they are given back (their pages go back to
+  // the system). A share of a long list takes tens of MiB; the stores keep the calls
+  // from being optimised away.
+  constexpr std::size_t kBlock = 3 * 1024 * 1024;
+  constexpr int kBlocks = 8;
+  std::array<volatile char*, kBlocks> blocks{};
+  for (auto& block : blocks) {
+    block = static_cast<volatile char*>(std::malloc(kBlock));
+    if (block != nullptr) block[0] = 0;
+  }
+  for (auto* block : blocks) std::free(const_cast<char*>(block));
 }
 
 void FaultInPages(void* at, std::size_t bytes) {

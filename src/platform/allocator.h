@@ -11,7 +11,7 @@ namespace jov {
 void TuneAllocator();
 
 // Called first thing in a helper thread that allocates as it goes: its arena is made
-// ready for a few MiB at once. Grown a page at a time instead, each step changes the
+// ready for some 24 MiB at once. Grown a page at a time instead, each step changes the
 // process's mappings and stalls the page faults of every other thread.
 void PrepareThreadHeap();
 

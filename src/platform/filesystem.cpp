@@ -59,18 +59,13 @@ int FileSystem::StartWriteback(int fd, off_t at, off_t length) {
 int FileSystem::Close(int fd) { return Result(::close(fd)); }
 
 int FileSystem::ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each) {
-  // getdents64 on a duplicate, so the caller's descriptor keeps its own position.
-  const int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return -errno;
-  if (::lseek(fd, 0, SEEK_SET) < 0) {
-    const int err = errno;
-    ::close(fd);
-    return -err;
-  }
+  // From the start, whatever was read of it before. (A duplicate would share the
+  // position anyway, and cost the descriptor table of a busy process a lock twice.)
+  if (::lseek(dirFd, 0, SEEK_SET) < 0) return -errno;
   alignas(8) char buf[32768];
   int rc = 0;
   for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+    const long n = ::syscall(SYS_getdents64, dirFd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       rc = -errno;
@@ -92,7 +87,6 @@ int FileSystem::ReadDir(int dirFd, const std::function<void(const DirEntry&)>& e
       each(DirEntry{name, d->type, static_cast<ino_t>(d->ino)});
     }
   }
-  ::close(fd);
   return rc;
 }
 
@@ -112,6 +106,9 @@ bool FileSystem::IgnoresCase(int dirFd) {
   }
   constexpr unsigned kCaseFold = 0x40000000;  // FS_CASEFOLD_FL
   unsigned flags = 0;
+  if (::ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0) return (flags & kCaseFold) != 0;
+  if (errno != EBADF) return false;
+  // A descriptor for the path alone (O_PATH) takes no ioctl: the folder is opened.
   const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool folds = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kCaseFold) != 0;

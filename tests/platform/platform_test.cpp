@@ -1,4 +1,5 @@
 // The mount table, the I/O error texts, and the rename that never replaces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "base/errors.h"
 #include "platform/filesystem.h"
@@ -88,6 +91,28 @@ TEST(FileSystem, RenameNeverReplaces) {
   EXPECT_EQ(RealFileSystem().Rename(a, dir.Path() + "/c"), 0);
   EXPECT_EQ(dir.Read("c"), "first");
   EXPECT_EQ(RealFileSystem().Rename(a, dir.Path() + "/d"), -ENOENT);
+}
+
+// A folder is listed whole from one descriptor however often it is read, and a plain
+// folder finds names in their own spelling only, whichever kind of descriptor asks.
+TEST(FileSystem, ListsAFolderWholeEveryTimeFromOneDescriptor) {
+  test::ScratchDir dir;
+  for (int i = 0; i < 300; ++i) dir.File("file with a long name number " + std::to_string(i), "");
+  FileSystem& fs = RealFileSystem();
+  const int fd = fs.OpenAt(AT_FDCWD, dir.Path(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int round = 0; round < 2; ++round) {
+    std::set<std::string> names;
+    ASSERT_EQ(fs.ReadDir(fd, [&](const DirEntry& e) { names.emplace(e.name); }), 0);
+    EXPECT_EQ(names.size(), 300u) << "round " << round;
+  }
+  EXPECT_FALSE(fs.IgnoresCase(fd));
+  fs.Close(fd);
+  const int pathFd = fs.OpenAt(AT_FDCWD, dir.Path(), O_PATH | O_DIRECTORY);
+  ASSERT_GE(pathFd, 0);
+  EXPECT_FALSE(fs.IgnoresCase(pathFd));
+  EXPECT_EQ(fs.ReadDir(pathFd, [](const DirEntry&) {}), -EBADF);
+  fs.Close(pathFd);
 }
 
 TEST(FileHandle, ChecksEveryOperation) {
