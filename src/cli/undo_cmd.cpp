@@ -1,5 +1,6 @@
 // undo and records: the undo folder shared with the desktop program.
 #include <chrono>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/run_report.h"
@@ -113,8 +114,11 @@ int RunUndo(Common& common, const std::string& record) {
     shown.shownOld.push_back(s.OldPath());
     shown.shownNew.push_back(s.NewPath());
   }
-  shown.plan = plan.plan;
-  if (ReportConflicts(shown)) {
+  // The report reads the plan, which then goes back to the undo.
+  shown.plan = std::move(plan.plan);
+  const bool conflicts = ReportConflicts(shown);
+  plan.plan = std::move(shown.plan);
+  if (conflicts) {
     PrintItems(common, plan, false);
     if (!common.quiet) Message(Plural(plan.plan.conflicts, "conflict") + ": nothing renamed");
     return kExitRefused;

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <new>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,27 +68,28 @@ std::string NormalPath(std::string_view path) {
   return out;
 }
 
-// The normal paths of many files in one buffer, with no allocation a path. Room for
-// all of them is made first, so the buffer never moves and its views stay good.
-class NormalPaths {
- public:
-  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
-  // folder + name, normalized (never longer than it), within the room reserved.
-  std::string_view Add(const std::string& folder, const std::string& name) {
-    const std::size_t at = text_.size();
-    text_ += folder;
-    text_ += name;
-    if (!IsNormal(std::string_view(text_).substr(at))) {
-      const std::string normal = NormalPath(std::string_view(text_).substr(at));
-      text_.resize(at);
-      text_ += normal;
-    }
-    return std::string_view(text_).substr(at);
+// The path as one view, where its folder and name lie one after the other.
+bool Joined(std::string_view folder, std::string_view name, std::string_view& path) {
+  if (folder.empty()) {
+    path = name;
+    return true;
   }
+  if (folder.data() + folder.size() != name.data()) return false;
+  path = std::string_view(folder.data(), folder.size() + name.size());
+  return true;
+}
 
- private:
-  std::string text_;
-};
+// Writes folder and name at at, one after the other, and moves at past them: the views
+// of the two copies.
+std::pair<std::string_view, std::string_view> PutPath(char*& at, std::string_view folder, std::string_view name) {
+  std::copy(folder.begin(), folder.end(), at);
+  const std::string_view f(at, folder.size());
+  at += folder.size();
+  std::copy(name.begin(), name.end(), at);
+  const std::string_view n(at, name.size());
+  at += name.size();
+  return {f, n};
+}
 
 std::string HexOf(std::uint64_t v) {
   char buf[17];
@@ -95,9 +98,9 @@ std::string HexOf(std::uint64_t v) {
 }
 
 // ".mp3" of "a.b.mp3"; empty for a name without a dot or whose only dot leads.
-std::string ExtensionOf(const std::string& name) {
+std::string ExtensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  return dot == std::string_view::npos || dot == 0 ? std::string() : std::string(name.substr(dot));
 }
 
 char AsciiUp(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -124,12 +127,12 @@ class FolderCache {
 
   // A descriptor of folder, or AT_FDCWD when it cannot be opened (the full path is
   // then used and fails or works as it would).
-  int Of(const std::string& folder) {
+  int Of(std::string_view folder) {
     if (folder.empty()) return AT_FDCWD;
     if (fd_ >= 0 && folder == folder_) return fd_;
     if (fd_ >= 0) fs_.Close(fd_);
-    fd_ = fs_.OpenAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY);
     folder_ = folder;
+    fd_ = fs_.OpenAt(AT_FDCWD, folder_, O_PATH | O_DIRECTORY);
     if (fd_ < 0) fd_ = -1;
     return fd_ >= 0 ? fd_ : AT_FDCWD;
   }
@@ -160,11 +163,10 @@ class DiskView {
 
   // 0 with the file's identity, or -errno. Several threads may ask at once, each with
   // its own cursor.
-  int Lookup(Cursor& at, const std::string& folder, const std::string& name, std::uint64_t& dev,
-             std::uint64_t& ino) const {
+  int Lookup(Cursor& at, std::string_view folder, std::string_view name, std::uint64_t& dev, std::uint64_t& ino) const {
     // Steps of one folder come one after another: the last folder is asked first.
     if (at.last == nullptr || at.last->first != folder) {
-      const auto it = listings_.find(folder);
+      const auto it = listings_.find(std::string(folder));
       at.last = it == listings_.end() ? nullptr : &*it;
     }
     if (at.last != nullptr) {
@@ -178,8 +180,8 @@ class DiskView {
     }
     struct stat st {};
     const int dir = at.dirs.Of(folder);
-    const int rc = dir == AT_FDCWD ? fs_.StatAt(AT_FDCWD, folder + name, st, AT_SYMLINK_NOFOLLOW)
-                                   : fs_.StatAt(dir, name, st, AT_SYMLINK_NOFOLLOW);
+    const int rc = dir == AT_FDCWD ? fs_.StatAt(AT_FDCWD, std::string(folder).append(name), st, AT_SYMLINK_NOFOLLOW)
+                                   : fs_.StatAt(dir, std::string(name), st, AT_SYMLINK_NOFOLLOW);
     if (rc != 0) return rc;
     dev = st.st_dev;
     ino = st.st_ino;
@@ -213,8 +215,8 @@ class Committer {
       }
       if (i + 1 < steps.size()) {
         const PlanStep& s = steps[i + 1];
-        for (const std::string* text : {&s.Folder, &s.OldName, &s.NewFolder, &s.NewName}) {
-          __builtin_prefetch(text->data());
+        for (const std::string_view text : {s.Folder, s.OldName, s.NewFolder, s.NewName}) {
+          __builtin_prefetch(text.data());
         }
       }
       if (done_[i]) continue;
@@ -230,17 +232,18 @@ class Committer {
   }
 
  private:
-  // A rename that never replaces, relative to open folders where it can be.
-  int Move(const std::string& fromFolder, const std::string& fromName, const std::string& toFolder,
-           const std::string& toName) {
+  // A rename that never replaces, relative to open folders where it can be. The names
+  // are put together in buffers kept from one rename to the next.
+  int Move(std::string_view fromFolder, std::string_view fromName, std::string_view toFolder, std::string_view toName) {
     if (fromFolder == toFolder) {
       const int dir = dirs_.Of(fromFolder);
-      if (dir != AT_FDCWD) return fs_.RenameNoReplaceAt(dir, fromName, dir, toName);
+      if (dir != AT_FDCWD) return fs_.RenameNoReplaceAt(dir, from_.assign(fromName), dir, to_.assign(toName));
     }
-    return fs_.RenameNoReplaceAt(AT_FDCWD, fromFolder + fromName, AT_FDCWD, toFolder + toName);
+    return fs_.RenameNoReplaceAt(AT_FDCWD, from_.assign(fromFolder).append(fromName), AT_FDCWD,
+                                 to_.assign(toFolder).append(toName));
   }
-  int MovePaths(const std::string& from, const std::string& to) {
-    return Move(ExtractFolderPart(from), ExtractNamePart(from), ExtractFolderPart(to), ExtractNamePart(to));
+  int MovePaths(std::string_view from, std::string_view to) {
+    return Move(FolderPartView(from), NamePartView(from), FolderPartView(to), NamePartView(to));
   }
 
   void Stop(std::uint32_t i, const std::string& reason) {
@@ -344,13 +347,13 @@ class Committer {
     }
     const std::string ext = ExtensionOf(s.NewName);
     do {
-      const std::string numbered = s.Folder + "_" + ZeroPad(IntToStr(counter_), 5) + ext;
+      const std::string numbered = std::string(s.Folder) + "_" + ZeroPad(IntToStr(counter_), 5) + ext;
       // A name that is taken is passed over without a word in the journal.
       struct stat st {};
       if (fs_.StatAt(AT_FDCWD, numbered, st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (journal_ != nullptr) journal_->Add(i, oldPath, numbered);
         if (MovePaths(at, numbered) == 0) {
-          log_("[!] Renamed \"" + s.OldName + "\" to \"" + ExtractNamePart(numbered) + "\"");
+          log_("[!] Renamed \"" + std::string(s.OldName) + "\" to \"" + ExtractNamePart(numbered) + "\"");
           DoneElsewhere(i, numbered);
           return;
         }
@@ -369,6 +372,7 @@ class Committer {
   const LogSink& log_;
   TempJournal* journal_;
   FolderCache dirs_;
+  std::string from_, to_;
   CommitOutcome out_;
   std::vector<bool> done_;
   std::int32_t counter_ = 1;
@@ -432,56 +436,81 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
     plan.results = ApplyFiltersToAll(env, queue, paths);
   }
   plan.steps.resize(paths.size());  // made already unless there was no room for it
-  ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
+  // Each share's texts in one block: the old path, then the new one.
+  const unsigned shares = SharesFor(paths.size(), true);
+  std::vector<std::unique_ptr<char[]>> blocks(shares);
+  ShareOut(paths.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+    std::size_t bytes = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      bytes += paths[i].size() + FolderPartView(paths[i]).size() + NamePartView(plan.results[i]).size();
+    }
+    blocks[t] = PlanTexts::Block(bytes);
+    char* at = blocks[t].get();
     for (std::size_t i = begin; i < end; ++i) {
       const std::string& p = paths[i];
+      const std::string_view folder = FolderPartView(p);
       PlanStep& s = plan.steps[i];
-      s.Folder = ExtractFolderPart(p);
-      s.OldName = p.substr(s.Folder.size());
-      s.NewName = ExtractNamePart(plan.results[i]);
-      s.NewFolder = s.Folder;
+      std::tie(s.Folder, s.OldName) = PutPath(at, folder, std::string_view(p).substr(folder.size()));
+      std::tie(s.NewFolder, s.NewName) = PutPath(at, folder, NamePartView(plan.results[i]));
     }
   });
+  for (std::unique_ptr<char[]>& block : blocks) plan.texts.Adopt(std::move(block));
   return plan;
 }
 
 RunPlan PlanOfMoves(std::span<const Move> moves) {
   RunPlan plan;
   plan.steps.resize(moves.size());
+  std::size_t bytes = 0;
+  for (const Move& m : moves) bytes += m.from.size() + m.to.size();
+  std::unique_ptr<char[]> block = PlanTexts::Block(bytes);
+  char* at = block.get();
   for (std::size_t i = 0; i < moves.size(); ++i) {
     PlanStep& s = plan.steps[i];
-    s.Folder = ExtractFolderPart(moves[i].from);
-    s.OldName = ExtractNamePart(moves[i].from);
-    s.NewFolder = ExtractFolderPart(moves[i].to);
-    s.NewName = ExtractNamePart(moves[i].to);
+    std::tie(s.Folder, s.OldName) = PutPath(at, FolderPartView(moves[i].from), NamePartView(moves[i].from));
+    std::tie(s.NewFolder, s.NewName) = PutPath(at, FolderPartView(moves[i].to), NamePartView(moves[i].to));
   }
+  plan.texts.Adopt(std::move(block));
   return plan;
+}
+
+std::pair<std::string_view, std::string_view> PlanTexts::CopyPath(std::string_view folder, std::string_view name) {
+  const std::size_t bytes = folder.size() + name.size();
+  if (bytes > left_) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    left_ = std::max(bytes, kBlock);
+    blocks_.push_back(Block(left_));
+    free_ = blocks_.back().get();
+  }
+  left_ -= bytes;
+  return PutPath(free_, folder, name);
 }
 
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
                std::span<const std::string> built) {
   auto& steps = plan.steps;
   const auto n = static_cast<std::uint32_t>(steps.size());
-  // Each step's old and new path, normal, in one buffer a share.
+  // Each step's old and new path, normal. Mostly a path is its own normal form and is
+  // seen where it lies: as the list gives it, or in the plan's texts. The others are
+  // made normal in a store that never moves them.
   std::vector<std::string_view> olds(n), news(n);
   ShardedNameIndex byOld, byNew;
   const bool threads = CallsFromAnyThread(fs);
   const unsigned pathShares = SharesFor(n, true);
-  std::vector<NormalPaths> paths(pathShares);
   // The folders of the files that change, counted on the way: which of them to list.
   std::vector<FolderCounter> folders(pathShares);
-  // An old path as the list gives it is its own normal form mostly; the others are
-  // made normal in a store that never moves them.
   const bool listed = built.size() == n;
   std::vector<std::deque<std::string>> odd(pathShares);
   ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
-    std::size_t bytes = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-      const PlanStep& s = steps[i];
-      bytes += (listed ? 0 : s.Folder.size() + s.OldName.size()) + s.NewFolder.size() + s.NewName.size();
-    }
-    NormalPaths& buffer = paths[t];
-    buffer.Reserve(bytes);
+    const auto normal = [&](std::string_view folder, std::string_view name, const std::string* given) {
+      std::string_view path;
+      if (given != nullptr) {
+        path = *given;
+      } else if (!Joined(folder, name, path)) {
+        return std::string_view(odd[t].emplace_back(NormalPath(std::string(folder).append(name))));
+      }
+      return IsNormal(path) ? path : std::string_view(odd[t].emplace_back(NormalPath(path)));
+    };
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       s.next = s.group = kNoStep;
@@ -489,14 +518,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      if (!listed) {
-        olds[i] = buffer.Add(s.Folder, s.OldName);
-      } else if (IsNormal(built[i])) {
-        olds[i] = built[i];
-      } else {
-        olds[i] = odd[t].emplace_back(NormalPath(built[i]));
-      }
-      news[i] = buffer.Add(s.NewFolder, s.NewName);
+      olds[i] = normal(s.Folder, s.OldName, listed ? &built[i] : nullptr);
+      news[i] = normal(s.NewFolder, s.NewName, nullptr);
       if (s.kind != StepKind::kRename) continue;
       folders[t].Add(s.Folder);
       if (s.NewFolder != s.Folder) folders[t].Add(s.NewFolder);
@@ -604,7 +627,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
         PlanStep& f = steps[first];
         std::uint64_t dev = 0, ino = 0;
         do {
-          f.temp = f.Folder + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
+          f.temp = std::string(f.Folder) + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
         } while (disk.Lookup(at, f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
       }
     }

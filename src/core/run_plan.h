@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/convtypes.h"
@@ -18,7 +21,7 @@ namespace jov {
 class FileSystem;
 class FolderPrefetch;
 
-// One file of a processing run.
+// The names of one file of the last run, as the window keeps them.
 struct FILEREC {
   std::string Folder;   // up to and including the last separator
   std::string OldName;  // the name before the run
@@ -46,8 +49,45 @@ const char* ConflictReason(StepKind kind);
 
 constexpr std::uint32_t kNoStep = std::numeric_limits<std::uint32_t>::max();
 
-struct PlanStep : FILEREC {
-  std::string NewFolder;  // the folder of the new path; Folder unless the move says otherwise
+// The texts of a plan's steps, in blocks that never move: the steps' views of them stay
+// good however the plan is moved.
+class PlanTexts {
+ public:
+  PlanTexts() = default;
+  PlanTexts(PlanTexts&& other) noexcept { *this = std::move(other); }
+  PlanTexts& operator=(PlanTexts&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    free_ = std::exchange(other.free_, nullptr);
+    left_ = std::exchange(other.left_, 0);
+    return *this;
+  }
+
+  // A block of bytes of its own, for one share of a long plan, filled by one thread.
+  static std::unique_ptr<char[]> Block(std::size_t bytes) { return std::make_unique_for_overwrite<char[]>(bytes); }
+  void Adopt(std::unique_ptr<char[]> block) { blocks_.push_back(std::move(block)); }
+  // A copy of folder and name, one after the other: the views of the two copies.
+  std::pair<std::string_view, std::string_view> CopyPath(std::string_view folder, std::string_view name);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the room left in the last block copied into
+  std::size_t left_ = 0;
+};
+
+// A view of a plan's texts. A string that is about to go cannot be taken for one.
+struct PlanText : std::string_view {
+  PlanText() = default;
+  PlanText(std::string_view text) : std::string_view(text) {}  // NOLINT: a view is one
+  PlanText(std::string&&) = delete;
+};
+
+// One file of a processing run. The texts are views of its plan's texts, where each
+// path's folder and name lie one after the other.
+struct PlanStep {
+  PlanText Folder;     // up to and including the last separator
+  PlanText OldName;    // the name before the run
+  PlanText NewName;    // the name the filters give
+  PlanText NewFolder;  // the folder of the new path; Folder unless the move says otherwise
   StepKind kind = StepKind::kUnchanged;
   // For a chain or cycle: the step whose old path is this step's new path.
   std::uint32_t next = kNoStep;
@@ -59,12 +99,25 @@ struct PlanStep : FILEREC {
   // The file's identity as the check found it (0 when it was not looked at).
   std::uint64_t dev = 0, ino = 0;
 
-  std::string OldPath() const { return Folder + OldName; }
-  std::string NewPath() const { return NewFolder + NewName; }
+  std::string OldPath() const { return std::string(Folder).append(OldName); }
+  std::string NewPath() const { return std::string(NewFolder).append(NewName); }
 };
 
+// A copy of a step's names, for the window's list of the last run.
+inline FILEREC RecordOf(const PlanStep& s) {
+  return FILEREC{std::string(s.Folder), std::string(s.OldName), std::string(s.NewName)};
+}
+
 struct RunPlan {
+  RunPlan() = default;
+  RunPlan(RunPlan&&) noexcept = default;
+  RunPlan& operator=(RunPlan&&) noexcept = default;
+  // A copy would show the texts of the original.
+  RunPlan(const RunPlan&) = delete;
+  RunPlan& operator=(const RunPlan&) = delete;
+
   std::vector<PlanStep> steps;
+  PlanTexts texts;  // what the steps' views show
   // The chain's own result for each file: a bare name or a full path (the preview with
   // paths shows it as it is). Empty for a plan built from moves.
   std::vector<std::string> results;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/run_record.h"
@@ -112,8 +113,8 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
     if (item.step == kNoStep) continue;
     recordStepOf[item.step] = static_cast<std::uint32_t>(recordPlan.steps.size());
     PlanStep s = plan.plan.steps[item.step];
-    s.Folder = ExtractFolderPart(item.newPath);
-    s.OldName = ExtractNamePart(item.newPath);
+    std::tie(s.Folder, s.OldName) = recordPlan.texts.CopyPath(FolderPartView(item.newPath), NamePartView(item.newPath));
+    std::tie(s.NewFolder, s.NewName) = recordPlan.texts.CopyPath(s.NewFolder, s.NewName);
     recordPlan.steps.push_back(std::move(s));
   }
   if (!recordPlan.steps.empty()) result.records = WriteRunRecord(fs, undoDir, now, recordPlan, false);

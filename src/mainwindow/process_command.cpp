@@ -183,8 +183,8 @@ void Tfrm_Main::ProcessFiles() {
             FileRecs.reserve(plan_.steps.size());
             NewNameList.reserve(plan_.steps.size());
             for (const PlanStep& s : plan_.steps) {
-              FileRecs.push_back(s);
-              NewNameList.push_back(s.NewName);
+              FileRecs.push_back(RecordOf(s));
+              NewNameList.emplace_back(s.NewName);
             }
           });
   if (cfgUpdateFList.Checked()) {
@@ -234,8 +234,9 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
   if (out.stoppedAt != kNoStep) {
     // The run stopped: say where, whatever the debug switch.
     const PlanStep& s = plan_.steps[out.stoppedAt];
-    SetStatus("[#] Stopped at \"" + s.OldName + "\" (file " + IntToStr(static_cast<std::int64_t>(out.stoppedAt) + 1) +
-              " of " + IntToStr(static_cast<std::int64_t>(plan_.steps.size())) + "): " + out.stopReason);
+    SetStatus("[#] Stopped at \"" + std::string(s.OldName) + "\" (file " +
+              IntToStr(static_cast<std::int64_t>(out.stoppedAt) + 1) + " of " +
+              IntToStr(static_cast<std::int64_t>(plan_.steps.size())) + "): " + out.stopReason);
     return;
   }
   // Files a filter failed on (a tag it could not write) count as errors of the run.

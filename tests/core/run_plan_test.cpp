@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "support/fake_env.h"
@@ -224,6 +226,35 @@ TEST(RunPlan, BuildRunsTheChainOncePerFile) {
   EXPECT_EQ(plan.steps[1].NewFolder, "/m/sub/");
   EXPECT_EQ(plan.steps[2].Folder, "");
   EXPECT_EQ(plan.results[0], "x_a.mp3");
+}
+
+// A plan holds its own copy of every name: the list it was made of may change or go,
+// and the plan may be moved, as the window does with the plan of the last run.
+TEST(RunPlan, KeepsItsNamesWhenItsListGoesAndWhenMoved) {
+  FakeEnv env;
+  TConvQueue q;
+  q[q.count++] = {1, "x_", ""};
+  env.Use(1, "x_");
+  auto paths = std::make_unique<std::vector<std::string>>();
+  for (int i = 0; i < 5000; ++i)
+    paths->push_back("/m/folder " + std::to_string(i % 7) + "/file number " + std::to_string(i));
+  RunPlan built = BuildPlan(env, q, *paths);
+  std::vector<Move> moves;
+  for (const std::string& p : *paths) moves.push_back({p, p + ".moved"});
+  RunPlan moved = PlanOfMoves(moves);
+  for (std::string& p : *paths) p.assign(p.size(), '#');
+  paths.reset();
+  moves.clear();
+  const RunPlan plan = std::move(built);
+  ASSERT_EQ(plan.steps.size(), 5000u);
+  for (int i = 0; i < 5000; i += 999) {
+    const std::string folder = "/m/folder " + std::to_string(i % 7) + "/";
+    const std::string name = "file number " + std::to_string(i);
+    const PlanStep& s = plan.steps[static_cast<std::size_t>(i)];
+    EXPECT_EQ(s.OldPath(), folder + name);
+    EXPECT_EQ(s.NewPath(), folder + "x_" + name);
+    EXPECT_EQ(moved.steps[static_cast<std::size_t>(i)].NewPath(), folder + name + ".moved");
+  }
 }
 
 // The check that reads the old paths from the list the plan was made of classifies as
