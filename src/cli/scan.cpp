@@ -144,6 +144,9 @@ class Collector {
       const unsigned shares = SharesFor(raw.size(), CallsFromAnyThread(fs_));
       std::vector<std::vector<Entry>> kept(shares);
       ShareOut(raw.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+        // Gathered apart and moved in at the end: the shares' vectors lie side by side,
+        // and growing them in place would make the threads fight over those bytes.
+        std::vector<Entry> taken;
         for (std::size_t k = begin; k < end; ++k) {
           const std::string_view name = names.substr(raw[k].at, raw[k].size);
           unsigned char type = raw[k].type;
@@ -153,7 +156,7 @@ class Collector {
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
           }
           if (type == DT_DIR) {
-            if (recurse_) kept[t].push_back({HeadOf(name), raw[k].at, raw[k].size, true, false});
+            if (recurse_) taken.push_back({HeadOf(name), raw[k].at, raw[k].size, true, false});
             continue;
           }
           // Devices, pipes and sockets are not files to rename; a link counts as what
@@ -161,8 +164,9 @@ class Collector {
           if (type != DT_REG && type != DT_LNK) continue;
           if (!FileMatchesMask(name, mask_, noLog_)) continue;
           if (type == DT_LNK && (fs_.StatAt(fd, std::string(name), st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
-          kept[t].push_back({HeadOf(name), raw[k].at, raw[k].size, false, type == DT_LNK});
+          taken.push_back({HeadOf(name), raw[k].at, raw[k].size, false, type == DT_LNK});
         }
+        kept[t] = std::move(taken);
       });
       entries = std::move(kept[0]);
       for (unsigned t = 1; t < shares; ++t) entries.insert(entries.end(), kept[t].begin(), kept[t].end());

@@ -223,6 +223,7 @@ class GridRows {
  public:
   explicit GridRows(int cols) : cols_(static_cast<std::size_t>(std::max(cols, 1))) {}
   void Add(std::initializer_list<std::string_view> texts) { rows_.emplace_back(cols_, texts); }
+  void Reserve(std::size_t rows) { rows_.reserve(rows); }
   // The rows of more, made apart (of as many columns), after these.
   void Append(GridRows&& more) {
     rows_.insert(rows_.end(), std::make_move_iterator(more.rows_.begin()), std::make_move_iterator(more.rows_.end()));

@@ -511,6 +511,10 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       }
       return IsNormal(path) ? path : std::string_view(odd[t].emplace_back(NormalPath(path)));
     };
+    // Each share's own things are made apart and moved in at the end, here and below:
+    // they lie side by side, and changing them in place would make the threads fight
+    // over those bytes.
+    FolderCounter counted;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       s.next = s.group = kNoStep;
@@ -521,9 +525,10 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       olds[i] = normal(s.Folder, s.OldName, listed ? &built[i] : nullptr);
       news[i] = normal(s.NewFolder, s.NewName, nullptr);
       if (s.kind != StepKind::kRename) continue;
-      folders[t].Add(s.Folder);
-      if (s.NewFolder != s.Folder) folders[t].Add(s.NewFolder);
+      counted.Add(s.Folder);
+      if (s.NewFolder != s.Folder) counted.Add(s.NewFolder);
     }
+    folders[t] = std::move(counted);
   });
   for (unsigned t = 1; t < pathShares; ++t) folders[0].Merge(folders[t]);
   // The same file twice: the changed entries of it cannot all be done.
@@ -565,6 +570,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   std::vector<std::uint32_t> prev(n, kNoStep);
   ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);
+    std::vector<std::uint32_t> waits, stuckHere;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       if (s.kind == StepKind::kRename) {
@@ -573,7 +579,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
             // No other step has j as its next: two would be a conflict inside the run.
             s.next = j;
             prev[j] = static_cast<std::uint32_t>(i);
-            waiting[t].push_back(static_cast<std::uint32_t>(i));
+            waits.push_back(static_cast<std::uint32_t>(i));
             continue;
           }
         }
@@ -583,8 +589,10 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
           s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
         }
       }
-      if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuck[t].push_back(static_cast<std::uint32_t>(i));
+      if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuckHere.push_back(static_cast<std::uint32_t>(i));
     }
+    waiting[t] = std::move(waits);
+    stuck[t] = std::move(stuckHere);
   });
   // A step waiting for a file that will not move cannot be done either.
   std::vector<std::uint32_t> work;
@@ -634,13 +642,15 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   }
   std::vector<std::size_t> conflicts(shares, 0);
   ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+    std::size_t conflictsHere = 0;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
-      if (IsConflict(s.kind)) ++conflicts[t];
+      if (IsConflict(s.kind)) ++conflictsHere;
       if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
         s.temp = s.OldPath() + ".JOVtemp";
       }
     }
+    conflicts[t] = conflictsHere;
   });
   plan.conflicts = 0;
   for (const std::size_t c : conflicts) plan.conflicts += c;

@@ -31,13 +31,17 @@ class ShardedNameIndex {
     const unsigned shares = SharesFor(n, true) > 1 ? kShards : 1;
     ShareOut(kShards, shares, [&](unsigned, std::size_t begin, std::size_t end) {
       for (std::size_t s = begin; s < end; ++s) {
-        NameIndex& shard = shards_[s];
-        shard = NameIndex(n / kShards + n / (4 * kShards));  // the parts vary a little
+        // Made apart and moved in at the end: the shards lie side by side, and
+        // growing them in place would make the threads fight over those bytes.
+        NameIndex shard(n / kShards + n / (4 * kShards));  // the parts vary a little
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
         for (std::uint32_t i = 0; i < n; ++i) {
           if (ShardOf(hashes[i]) != s || !take(i)) continue;
           const auto [first, fresh] = shard.Emplace(keys[i], hashes[i], i);
-          if (!fresh) again[s].emplace_back(first, i);
+          if (!fresh) met.emplace_back(first, i);
         }
+        shards_[s] = std::move(shard);
+        again[s] = std::move(met);
       }
     });
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;

@@ -71,19 +71,30 @@ void Tfrm_Main::FillPreview() {
       std::vector<std::int32_t> changes(shares, 0);
       const auto makeRows = [&] {
         ShareOut(count, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+          // Made apart and handed over at the end: the shares' own counts and vectors
+          // lie side by side, and writing them row by row would make the threads
+          // fight over those bytes.
+          GridRows made(2);
+          made.Reserve(end - begin);
+          std::vector<std::uint32_t> files;
+          files.reserve(end - begin);
+          std::int32_t changedHere = 0;
           std::string converted;
           for (std::size_t i = begin; i < end; ++i) {
             const std::string_view current = withPath ? std::string_view(FileList[i]) : plan.steps[i].OldName;
             const std::string_view shown = withPath ? std::string_view(plan.results[i]) : plan.steps[i].NewName;
             // Names are compared byte for byte: a change of letter case alone is a change.
             const bool changed = NamePartView(current) != NamePartView(shown);
-            if (changed) ++changes[t];
+            if (changed) ++changedHere;
             if (onlyChanged && !changed) continue;
             converted.assign(changed ? "* " : "- ");
             converted += shown;
-            parts[t].Add({current, converted});
-            shownFiles[t].push_back(static_cast<std::uint32_t>(i));
+            made.Add({current, converted});
+            files.push_back(static_cast<std::uint32_t>(i));
           }
+          parts[t] = std::move(made);
+          shownFiles[t] = std::move(files);
+          changes[t] = changedHere;
         });
       };
       const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead, FileList.Entries()); };
@@ -98,6 +109,10 @@ void Tfrm_Main::FillPreview() {
       GridRows rows(2);
       std::vector<bool> conflicts;
       std::int32_t changed = 0;
+      std::size_t shownCount = 0;
+      for (const auto& files : shownFiles) shownCount += files.size();
+      rows.Reserve(shownCount);
+      conflicts.reserve(shownCount);
       for (unsigned t = 0; t < shares; ++t) {
         rows.Append(std::move(parts[t]));
         for (const std::uint32_t i : shownFiles[t]) conflicts.push_back(IsConflict(plan.steps[i].kind));
