@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "base/strconv.h"
+#include "core/background_free.h"
 #include "core/chain_all.h"
 #include "core/disk_listings.h"
 #include "core/name_index.h"
@@ -551,7 +552,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // First the files that are not there; then, for each step, whether its target is
   // freed by another step of the run or free on disk. Each pass writes only the step
   // it looks at, so the steps can share out among threads.
-  const DiskView disk(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
+  auto view = std::make_unique<const DiskView>(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
+  const DiskView& disk = *view;
   const unsigned shares = SharesFor(n, threads);
   std::vector<StepKind> found(n);
   ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
@@ -654,6 +656,10 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   });
   plan.conflicts = 0;
   for (const std::size_t c : conflicts) plan.conflicts += c;
+  // The listings, counts and tables are tens of thousands of blocks, many of them made
+  // on other threads: given back beside what follows.
+  SharedBackgroundFree().Give(
+      std::make_tuple(std::move(view), std::move(folders), std::move(byOld), std::move(byNew), std::move(odd)));
 }
 
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {

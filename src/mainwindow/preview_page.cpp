@@ -32,6 +32,7 @@ class ShownAgain {
 
 void Tfrm_Main::FinishBackgroundWork() {
   freeLater_.Wait();
+  SharedBackgroundFree().Wait();
   RetireHelpers();
 }
 

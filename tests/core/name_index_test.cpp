@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/background_free.h"
@@ -59,6 +62,37 @@ TEST(BackgroundFree, FreesEverythingGivenByTheTimeItIsWaitedForOrGoes) {
     later.Give(Counted(freed));
   }
   EXPECT_EQ(freed, 3);
+}
+
+// What is given goes on while an earlier gift is still being freed, from any thread.
+TEST(BackgroundFree, GivingNeverWaitsForTheFreeingBeforeIt) {
+  struct Slow {
+    std::shared_future<void> release;
+    explicit Slow(std::shared_future<void> r) : release(std::move(r)) {}
+    Slow(Slow&&) noexcept = default;
+    ~Slow() {
+      if (release.valid()) release.wait();
+    }
+  };
+  std::promise<void> go;
+  std::atomic<int> freed = 0;
+  BackgroundFree later;
+  later.Give(Slow(go.get_future().share()));
+  auto others = std::async(std::launch::async, [&] {
+    std::vector<std::thread> givers;
+    for (int t = 0; t < 4; ++t) {
+      givers.emplace_back([&] {
+        for (int k = 0; k < 50; ++k) later.Give(Counted(freed));
+      });
+    }
+    for (std::thread& g : givers) g.join();
+  });
+  const bool gave = others.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  go.set_value();
+  others.wait();
+  EXPECT_TRUE(gave) << "a gift waited for the one being freed";
+  later.Wait();
+  EXPECT_EQ(freed, 200);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "core/background_free.h"
+
+#include <system_error>
+
+namespace jov {
+
+void BackgroundFree::Push(std::unique_ptr<Item> item) {
+  std::unique_lock lock(mutex_);
+  queue_.push_back(std::move(item));
+  if (running_) return;
+  // The last thread has said it is done; it only has to return.
+  if (worker_.joinable()) worker_.join();
+  try {
+    worker_ = std::thread([this] { Drain(); });
+    running_ = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: freed here, as it would have been.
+    std::deque<std::unique_ptr<Item>> now = std::move(queue_);
+    queue_.clear();
+    lock.unlock();
+  }
+}
+
+void BackgroundFree::Drain() {
+  std::unique_lock lock(mutex_);
+  while (!queue_.empty()) {
+    std::unique_ptr<Item> item = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    item.reset();
+    lock.lock();
+  }
+  running_ = false;
+  idle_.notify_all();
+}
+
+void BackgroundFree::Wait() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !running_; });
+  if (worker_.joinable()) worker_.join();
+}
+
+BackgroundFree& SharedBackgroundFree() {
+  static BackgroundFree shared;
+  return shared;
+}
+
+}  // namespace jov
