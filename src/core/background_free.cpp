@@ -1,5 +1,6 @@
 #include "core/background_free.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace jov {
@@ -11,6 +12,7 @@ void BackgroundFree::Push(std::unique_ptr<Item> item) {
   // The last thread has said it is done; it only has to return.
   if (worker_.joinable()) worker_.join();
   try {
+    hurry_ = false;
     worker_ = std::thread([this] { Drain(); });
     running_ = true;
   } catch (const std::system_error&) {
@@ -23,6 +25,11 @@ void BackgroundFree::Push(std::unique_ptr<Item> item) {
 
 void BackgroundFree::Drain() {
   std::unique_lock lock(mutex_);
+  // What a long step gives is mostly followed at once by the window's repaint, which
+  // wants the allocator these frees would lock: they wait that long, unless someone
+  // waits for them.
+  constexpr auto kPause = std::chrono::milliseconds(50);
+  wake_.wait_for(lock, kPause, [this] { return hurry_; });
   while (!queue_.empty()) {
     std::unique_ptr<Item> item = std::move(queue_.front());
     queue_.pop_front();
@@ -36,6 +43,8 @@ void BackgroundFree::Drain() {
 
 void BackgroundFree::Wait() {
   std::unique_lock lock(mutex_);
+  hurry_ = true;
+  wake_.notify_all();
   idle_.wait(lock, [this] { return !running_; });
   if (worker_.joinable()) worker_.join();
 }

@@ -21,7 +21,8 @@ class BackgroundFree {
   BackgroundFree& operator=(const BackgroundFree&) = delete;
 
   // Takes value over (moved) and frees it on the thread, after what was given before,
-  // without waiting for that. Several threads may give at once.
+  // without waiting for that; the thread starts after a short pause. Several threads
+  // may give at once.
   template <class T>
   void Give(T&& value) {
     Push(std::make_unique<Held<std::decay_t<T>>>(std::forward<T>(value)));
@@ -46,6 +47,8 @@ class BackgroundFree {
 
   std::mutex mutex_;
   std::condition_variable idle_;
+  std::condition_variable wake_;
+  bool hurry_ = false;  // someone waits: no pause
   std::deque<std::unique_ptr<Item>> queue_;
   bool running_ = false;
   std::thread worker_;
