@@ -20,8 +20,9 @@ bool OnlyTextFilters(const TConvQueue& queue) {
 
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   const std::size_t n = paths.size();
-  std::vector<std::string> results(n);
   const unsigned shares = SharesFor(n, OnlyTextFilters(queue));
+  std::vector<std::string> results;
+  ResizeFaulted(results, n);
   if (shares == 1) {
     for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i]);
     return results;

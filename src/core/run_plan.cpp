@@ -494,7 +494,10 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // Each step's old and new path, normal. Mostly a path is its own normal form and is
   // seen where it lies: as the list gives it, or in the plan's texts. The others are
   // made normal in a store that never moves them.
-  std::vector<std::string_view> olds(n), news(n);
+  std::vector<std::string_view> olds, news;
+  std::vector<std::size_t> oldHashes, newHashes;
+  for (auto* v : {&olds, &news}) ResizeFaulted(*v, n);
+  for (auto* v : {&oldHashes, &newHashes}) ResizeFaulted(*v, n);
   ShardedNameIndex byOld, byNew;
   const bool threads = CallsFromAnyThread(fs);
   const unsigned pathShares = SharesFor(n, true);
@@ -525,6 +528,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
       olds[i] = normal(s.Folder, s.OldName, listed ? &built[i] : nullptr);
       news[i] = normal(s.NewFolder, s.NewName, nullptr);
+      oldHashes[i] = NameIndex::Hash(olds[i]);
+      newHashes[i] = NameIndex::Hash(news[i]);
       if (s.kind != StepKind::kRename) continue;
       counted.Add(s.Folder);
       if (s.NewFolder != s.Folder) counted.Add(s.NewFolder);
@@ -533,7 +538,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   });
   for (unsigned t = 1; t < pathShares; ++t) folders[0].Merge(folders[t]);
   // The same file twice: the changed entries of it cannot all be done.
-  for (const auto& [first, i] : byOld.Build(olds, [](std::uint32_t) { return true; })) {
+  for (const auto& [first, i] : byOld.Build(olds, oldHashes, [](std::uint32_t) { return true; })) {
     for (const std::uint32_t k : {first, i}) {
       if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
     }
@@ -542,7 +547,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   const auto changes = [&](std::uint32_t i) {
     return steps[i].kind != StepKind::kUnchanged && steps[i].kind != StepKind::kEmptyName;
   };
-  for (const auto& [first, i] : byNew.Build(news, changes)) {
+  for (const auto& [first, i] : byNew.Build(news, newHashes, changes)) {
     for (const std::uint32_t k : {first, i}) {
       steps[k].kind = StepKind::kRunConflict;
       steps[k].group = first;
@@ -576,7 +581,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       if (s.kind == StepKind::kRename) {
-        if (const std::uint32_t j = byOld.Find(news[i]); j != NameIndex::kNone && j != i) {
+        if (const std::uint32_t j = byOld.Find(news[i], newHashes[i]); j != NameIndex::kNone && j != i) {
           if (found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
             // No other step has j as its next: two would be a conflict inside the run.
             s.next = j;
@@ -659,7 +664,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // The listings, counts and tables are tens of thousands of blocks, many of them made
   // on other threads: given back beside what follows.
   SharedBackgroundFree().Give(
-      std::make_tuple(std::move(view), std::move(folders), std::move(byOld), std::move(byNew), std::move(odd)));
+      std::make_tuple(std::move(view), std::move(folders), std::move(byOld), std::move(byNew), std::move(odd),
+                      std::move(olds), std::move(news)));
 }
 
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {

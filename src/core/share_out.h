@@ -76,10 +76,18 @@ void ReserveFaulted(std::vector<T>& v, std::size_t n) {
   const std::size_t bytes = (v.capacity() - v.size()) * sizeof(T);
   constexpr std::size_t kBlock = 1024 * 1024;
   const std::size_t blocks = (bytes + kBlock - 1) / kBlock;
-  ShareOut(blocks, static_cast<unsigned>(std::clamp<std::size_t>(blocks / 4, 1, HelperThreads())),
+  ShareOut(blocks, static_cast<unsigned>(std::clamp<std::size_t>(blocks, 1, HelperThreads())),
            [&](unsigned, std::size_t begin, std::size_t end) {
              FaultInPages(room + begin * kBlock, std::min(bytes, end * kBlock) - begin * kBlock);
            });
+}
+
+// v.resize(n) of a vector made for it, its room made present by several threads first:
+// the values are then written in memory that is there already.
+template <class T>
+void ResizeFaulted(std::vector<T>& v, std::size_t n) {
+  ReserveFaulted(v, n);
+  v.resize(n);
 }
 
 }  // namespace jov

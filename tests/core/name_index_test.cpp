@@ -41,6 +41,37 @@ TEST(ShardedNameIndex, AnswersAsOneTableMadeInOrder) {
   EXPECT_EQ(sharded.Find("/music/none.mp3"), NameIndex::kNone);
 }
 
+// Short lists too, whose tables start small and grow as they fill.
+TEST(ShardedNameIndex, AnswersAsOneTableAtEverySize) {
+  for (const std::size_t size : {1U, 2U, 40U, 300U, 5000U}) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < size; ++i) texts.push_back("/f/" + std::to_string(i % (size / 2 + 1)));
+    const std::vector<std::string_view> keys(texts.begin(), texts.end());
+    NameIndex one(keys.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) one.Emplace(keys[i], i);
+    ShardedNameIndex sharded;
+    const auto again = sharded.Build(keys, [](std::uint32_t) { return true; });
+    EXPECT_EQ(again.size(), size - std::min(size, size / 2 + 1)) << size;
+    for (const std::string_view key : keys) ASSERT_EQ(sharded.Find(key), one.Find(key)) << size << " " << key;
+    EXPECT_EQ(sharded.Find("/f/none"), NameIndex::kNone) << size;
+  }
+}
+
+// Keys that all fall into one part, far beyond the room a part is given at first.
+TEST(ShardedNameIndex, AnswersAsOneTableWhenAllKeysFallIntoOnePart) {
+  std::vector<std::string> texts;
+  for (int i = 0; texts.size() < 400; ++i) {
+    std::string key = "/g/" + std::to_string(i);
+    if (((NameIndex::Hash(key) >> 29) & 7) == 0) texts.push_back(std::move(key));  // the index's parting
+  }
+  for (std::size_t i = 0; i < 100; ++i) texts.push_back(texts[i * 3]);  // some met again
+  const std::vector<std::string_view> keys(texts.begin(), texts.end());
+  ShardedNameIndex sharded;
+  const auto again = sharded.Build(keys, [](std::uint32_t) { return true; });
+  EXPECT_EQ(again.size(), 100u);
+  for (std::uint32_t i = 0; i < 400; ++i) ASSERT_EQ(sharded.Find(keys[i]), i) << keys[i];
+}
+
 struct Counted {
   std::atomic<int>* freed;
   explicit Counted(std::atomic<int>& f) : freed(&f) {}
