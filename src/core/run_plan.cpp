@@ -422,12 +422,14 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
   {
-    // The steps of a long plan are made ready while the filters work.
+    // The steps of a long plan are made ready while the filters work, by this thread
+    // alone: it has the time, and more threads would take cores from the filters.
     std::jthread room;
     if (SharesFor(paths.size(), true) > 1) {
       room = std::jthread([&] {
         try {
-          ReserveFaulted(plan.steps, paths.size());
+          plan.steps.reserve(paths.size());
+          FaultInPages(plan.steps.data(), paths.size() * sizeof(PlanStep));
           plan.steps.resize(paths.size());
         } catch (const std::bad_alloc&) {
           // No room: the resize below says so on this thread.

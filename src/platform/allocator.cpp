@@ -1,7 +1,6 @@
 #include "platform/allocator.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -42,9 +41,9 @@ void FaultInPages(void* at, std::size_t bytes) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto begin = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(page - 1);
-  if (end <= begin) return;
-  if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return;
-  // An older kernel: a write a page does the same, a fault at a time.
+  // A write a page, a fault at a time: about as fast as asking the kernel for the whole
+  // range in one call, which holds the process's mappings while it works and stalls
+  // every other thread that maps or grows memory meanwhile.
   for (auto p = begin; p < end; p += page) *reinterpret_cast<volatile char*>(p) = 0;
 }
 

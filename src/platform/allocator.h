@@ -15,10 +15,9 @@ void TuneAllocator();
 // process's mappings and stalls the page faults of every other thread.
 void PrepareThreadHeap();
 
-// Makes the pages of [at, at + bytes) present and writable now, in one call where the
-// kernel allows it: a fresh block of tens of megabytes costs a page fault a page when
-// it is first written. The bytes are left as they are only where they were never
-// written: for storage that holds no object yet.
+// Makes the pages of [at, at + bytes) present and writable now, so that several threads
+// can take the page faults of a fresh block of tens of megabytes before one thread
+// fills it. A byte of each page is written: for storage that holds no object yet.
 void FaultInPages(void* at, std::size_t bytes);
 
 }  // namespace jov
