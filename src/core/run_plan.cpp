@@ -665,9 +665,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   for (const std::size_t c : conflicts) plan.conflicts += c;
   // The listings, counts and tables are tens of thousands of blocks, many of them made
   // on other threads: given back beside what follows.
-  SharedBackgroundFree().Give(
-      std::make_tuple(std::move(view), std::move(folders), std::move(byOld), std::move(byNew), std::move(odd),
-                      std::move(olds), std::move(news)));
+  SharedBackgroundFree().Give(std::make_tuple(std::move(view), std::move(folders), std::move(byOld), std::move(byNew),
+                                              std::move(odd), std::move(olds), std::move(news)));
 }
 
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {
