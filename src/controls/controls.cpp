@@ -201,22 +201,28 @@ void TStringGrid::SetRow(int row, std::initializer_list<std::string_view> texts)
   Touch();
 }
 
-void TStringGrid::TakeRows(GridRows rows) {
+GridRows TStringGrid::TakeRows(GridRows rows) {
   const std::size_t cols = colWidths_.size();
   const std::size_t n = rows.rows_.size();
-  if (rows_.size() < n) rows_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // The columns beyond those given keep their texts.
+  for (std::size_t i = 0; i < n && i < rows_.size() && rows.cols_ < cols; ++i) {
     GridRow& made = rows.rows_[i];
     for (std::size_t c = rows.cols_; c < cols; ++c) {
       if (!rows_[i].Cell(c).empty()) made = made.With(cols, c, rows_[i].Cell(c));
     }
-    rows_[i] = std::move(made);
+  }
+  // The rows given change places with those they replace, which go back to the caller.
+  if (n > 0 && rows_.size() <= n) {
+    rows_.swap(rows.rows_);
+  } else {
+    std::swap_ranges(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(n), rows.rows_.begin());
   }
   // The one row left must not show a text from before in the columns given.
   for (std::size_t c = 0; n == 0 && c < rows.cols_ && c < cols; ++c) rows_[0] = rows_[0].With(cols, c, {});
   rowCount_ = std::max(static_cast<int>(n), 1);
   if (selBottom_ >= rowCount_) Select(-1, -1);
   Touch();
+  return rows;
 }
 
 void TStringGrid::SetColWidth(int col, int width) {

@@ -254,7 +254,8 @@ class TStringGrid : public Control {
   void SetRow(int row, std::initializer_list<std::string_view> texts);
   // The grid gets as many rows as given (at least one) and they become its first rows;
   // a grid given no row keeps one row of empty cells. Rows beyond keep their cells.
-  void TakeRows(GridRows rows);
+  // Returns the rows replaced, for the caller to free when it suits it.
+  GridRows TakeRows(GridRows rows);
   int ColWidth(int col) const { return colWidths_.at(static_cast<std::size_t>(col)); }
   void SetColWidth(int col, int width);
   int DefaultColWidth() const { return defaultColWidth_; }

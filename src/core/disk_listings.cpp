@@ -127,6 +127,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
     return;
   }
   // The thread counts the folder parts too: the filters work meanwhile.
+  listsAll_ = true;
   worker_ = std::jthread([this, &fs, paths] {
     PrepareThreadHeap();
     // The ready folders' indexes are made here too.

@@ -85,8 +85,12 @@ class FolderPrefetch {
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;
   // The listings, each with its index made.
   DiskListings Take();
+  // True when every folder of the paths worth listing is read ahead (tried, at least):
+  // on a file system that may be called from any thread.
+  bool ListsAll() const { return listsAll_; }
 
  private:
+  bool listsAll_ = false;
   DiskListings got_;
   std::jthread worker_;  // last: ends before got_ goes
 };

@@ -504,7 +504,9 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   const bool threads = CallsFromAnyThread(fs);
   const unsigned pathShares = SharesFor(n, true);
   // The folders of the files that change, counted on the way: which of them to list.
+  // The folders of the list itself are read ahead already where that is done.
   std::vector<FolderCounter> folders(pathShares);
+  const bool listedAhead = ahead != nullptr && ahead->ListsAll();
   const bool listed = built.size() == n;
   std::vector<std::deque<std::string>> odd(pathShares);
   ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
@@ -533,7 +535,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       oldHashes[i] = NameIndex::Hash(olds[i]);
       newHashes[i] = NameIndex::Hash(news[i]);
       if (s.kind != StepKind::kRename) continue;
-      counted.Add(s.Folder);
+      if (!listedAhead) counted.Add(s.Folder);
       if (s.NewFolder != s.Folder) counted.Add(s.NewFolder);
     }
     folders[t] = std::move(counted);

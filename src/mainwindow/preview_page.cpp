@@ -2,6 +2,7 @@
 // would give it, without renaming anything.
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -108,24 +109,30 @@ void Tfrm_Main::FillPreview() {
         makeRows();
       }
       GridRows rows(2);
-      std::vector<bool> conflicts;
       std::int32_t changed = 0;
       std::size_t shownCount = 0;
       for (const auto& files : shownFiles) shownCount += files.size();
       rows.Reserve(shownCount);
-      conflicts.reserve(shownCount);
       for (unsigned t = 0; t < shares; ++t) {
         rows.Append(std::move(parts[t]));
-        for (const std::uint32_t i : shownFiles[t]) conflicts.push_back(IsConflict(plan.steps[i].kind));
         changed += changes[t];
       }
       RunStats.changed = changed;
       FilesPreview.BeginUpdate();
-      FilesPreview.TakeRows(std::move(rows));
+      GridRows former = FilesPreview.TakeRows(std::move(rows));
       FilesPreview.ClearMarks();
-      for (std::size_t r = 0; r < conflicts.size(); ++r) FilesPreview.SetRowMarked(static_cast<int>(r), conflicts[r]);
+      if (plan.conflicts > 0) {
+        int row = 0;
+        for (const auto& files : shownFiles) {
+          for (const std::uint32_t i : files) {
+            if (IsConflict(plan.steps[i].kind)) FilesPreview.SetRowMarked(row, true);
+            ++row;
+          }
+        }
+      }
       FilesPreview.EndUpdate();
-      freeLater_.Give(std::move(plan));
+      // The plan and the rows of the last preview are freed beside what follows.
+      freeLater_.Give(std::make_tuple(std::move(plan), std::move(former)));
     }
     FitGridColumns(FilesPreview, 8);
   }

@@ -46,6 +46,20 @@ TEST(StringGrid, RowsMadeAheadReplaceTheFirstRowsOnly) {
   EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|||kept0"}));
 }
 
+// The rows replaced come back to the caller, who frees them when it suits it; more rows
+// than the grid had replace all of them.
+TEST(StringGrid, RowsMadeAheadGiveBackTheRowsTheyReplace) {
+  TStringGrid g("g", 2, 3);
+  GridRows two(2);
+  two.Add({"a", "b"});
+  two.Add({"c", "d"});
+  EXPECT_EQ(g.TakeRows(std::move(two)).Count(), 2);
+  GridRows five(2);
+  for (int r = 0; r < 5; ++r) five.Add({"r" + std::to_string(r), ""});
+  EXPECT_EQ(g.TakeRows(std::move(five)).Count(), 3);
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|r0|", "1|r1|", "2|r2|", "3|r3|", "4|r4|"}));
+}
+
 TEST(StringGrid, ObserversHearOfChangesOnlyOncePerUpdate) {
   TStringGrid g("g", 2, 2);
   int told = 0;
