@@ -43,6 +43,8 @@ python3 "$here/gen_data.py" tree "$W/t240" 12000 20
 python3 "$here/gen_data.py" flat "$W/flat" 65000
 python3 "$here/gen_data.py" dupes "$W/dupes" 20000 2000 700
 head -c $((2 << 30)) /dev/urandom >"$W/big"
+# The kernel's writing back of what was just made is no program's time.
+sync
 
 # ---- the folder scan, whole process, against find and nftw
 scan_script() { printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nclick AddFolderForm.AddButton\n' "$1" >"$W/scan_$2"; }
@@ -121,6 +123,7 @@ row "Dupe check 20k files, 700 MB, whole process" "$jm" "$dm" "$(ratio "$jm" "$d
 # ---- memory: the driver holding 200,000 files with the preview filled
 echo "compare: memory" >&2
 python3 "$here/gen_data.py" tree "$W/t200" 10000 20
+sync
 printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nclick AddFolderForm.AddButton\nset ConvType 0\nset ConvText1 x_\nclick AddQueueButton\npage TabSheet3\nprint statsProcessed\n' \
   "$W/t200" >"$W/mem_script"
 peak() {
