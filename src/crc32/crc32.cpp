@@ -44,7 +44,10 @@ struct alignas(4096) ReadBuffer {
 };
 
 int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCount, FileSystem& fs) {
-  const auto block = std::make_unique_for_overwrite<ReadBuffer>();
+  // Each thread keeps its buffer: made for every file, a block this large would go back
+  // to the system and come again, a page fault a page, on every file of a dupe check.
+  thread_local std::unique_ptr<ReadBuffer> block;
+  if (!block) block = std::make_unique_for_overwrite<ReadBuffer>();
   unsigned char* const buffer = block->bytes;
   std::uint32_t value = 0xFFFFFFFFu;
   int code = 0;

@@ -33,11 +33,11 @@ void CRC32Update(const void* data, std::uint32_t len, std::uint32_t& crc);
 // The same running value as CRC32Update, computed with the fast library routine.
 void CRC32UpdateFast(const void* data, std::size_t len, std::uint32_t& crc);
 
-// The checksum's block. FileCRC32 reads four of them at a time: in the page cache
-// that is the fastest size here (larger reads leave the processor's cache), and a read
-// that fails is read again block by block, so the outcome is that of block reads.
+// The checksum's block. FileCRC32 reads 32 of them at a time (a MiB: fewer calls into
+// the kernel for a large file), and a read that fails is read again block by block, so
+// the outcome is that of block reads.
 inline constexpr std::size_t kCRC32BlockSize = 32768;
-inline constexpr std::size_t kCRC32ReadSize = 4 * kCRC32BlockSize;
+inline constexpr std::size_t kCRC32ReadSize = 32 * kCRC32BlockSize;
 
 // Checksums a whole file. Returns the result of the last file operation: 0, or the
 // run-time code of the failure (2 no such file, 5 access denied, ...). The checksum is

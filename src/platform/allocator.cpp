@@ -12,9 +12,9 @@ namespace jov {
 void TuneAllocator() {
   // Small blocks freed into the fast lists are never merged back into the free end of
   // a helper thread's arena, which the allocator trims only on a large free; fixed
-  // thresholds keep the trim threshold from rising after large blocks come and go. The
-  // read buffers of the checksum (a few hundred KiB, one a file) stay below the mapping
-  // threshold: mapped afresh for every file they would cost a page fault a page.
+  // thresholds keep the trim threshold from rising after large blocks come and go.
+  // Blocks of up to a few MiB (a share's texts of a plan, its tables) stay below the
+  // mapping threshold: mapped afresh each time they would cost a page fault a page.
   ::mallopt(M_MXFAST, 0);
   // No room kept at the free end of each arena once it is trimmed.
   ::mallopt(M_TOP_PAD, 0);
