@@ -105,7 +105,7 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
   if (record != nullptr) record->Begin(run.plan);
   progress.StartUnticked("checking", paths.size());
   try {
-    CheckPlan(run.plan, fs, RunSeed(), &ahead, paths);
+    CheckPlan(run.plan, fs, RunSeed(), &ahead);
   } catch (...) {
     if (record != nullptr) record->Cancel();  // it reads the plan, which goes now
     throw;

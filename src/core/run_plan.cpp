@@ -489,13 +489,12 @@ std::pair<std::string_view, std::string_view> PlanTexts::CopyPath(std::string_vi
   return PutPath(free_, folder, name);
 }
 
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
-               std::span<const std::string> built) {
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead) {
   auto& steps = plan.steps;
   const auto n = static_cast<std::uint32_t>(steps.size());
   // Each step's old and new path, normal. Mostly a path is its own normal form and is
-  // seen where it lies: as the list gives it, or in the plan's texts. The others are
-  // made normal in a store that never moves them.
+  // seen where it lies in the plan's texts; the others are made normal in a store that
+  // never moves them.
   std::vector<std::string_view> olds, news;
   std::vector<std::size_t> oldHashes, newHashes;
   for (auto* v : {&olds, &news}) ResizeFaulted(*v, n);
@@ -507,14 +506,11 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // The folders of the list itself are read ahead already where that is done.
   std::vector<FolderCounter> folders(pathShares);
   const bool listedAhead = ahead != nullptr && ahead->ListsAll();
-  const bool listed = built.size() == n;
   std::vector<std::deque<std::string>> odd(pathShares);
   ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
-    const auto normal = [&](std::string_view folder, std::string_view name, const std::string* given) {
+    const auto normal = [&](std::string_view folder, std::string_view name) {
       std::string_view path;
-      if (given != nullptr) {
-        path = *given;
-      } else if (!Joined(folder, name, path)) {
+      if (!Joined(folder, name, path)) {
         return std::string_view(odd[t].emplace_back(NormalPath(std::string(folder).append(name))));
       }
       return IsNormal(path) ? path : std::string_view(odd[t].emplace_back(NormalPath(path)));
@@ -530,8 +526,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      olds[i] = normal(s.Folder, s.OldName, listed ? &built[i] : nullptr);
-      news[i] = normal(s.NewFolder, s.NewName, nullptr);
+      olds[i] = normal(s.Folder, s.OldName);
+      news[i] = normal(s.NewFolder, s.NewName);
       oldHashes[i] = NameIndex::Hash(olds[i]);
       newHashes[i] = NameIndex::Hash(news[i]);
       if (s.kind != StepKind::kRename) continue;
@@ -561,8 +557,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   // First the files that are not there; then, for each step, whether its target is
   // freed by another step of the run or free on disk. Each pass writes only the step
   // it looks at, so the steps can share out among threads.
-  auto view = std::make_unique<const DiskView>(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
-  const DiskView& disk = *view;
+  DiskView disk(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
   const unsigned shares = SharesFor(n, threads);
   std::vector<StepKind> found(n);
   ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
@@ -667,7 +662,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   for (const std::size_t c : conflicts) plan.conflicts += c;
   // The listings, counts and tables are tens of thousands of blocks, many of them made
   // on other threads: given back beside what follows.
-  SharedBackgroundFree().Give(std::make_tuple(std::move(view), std::move(folders), std::move(byOld), std::move(byNew),
+  SharedBackgroundFree().Give(std::make_tuple(std::move(disk), std::move(folders), std::move(byOld), std::move(byNew),
                                               std::move(odd), std::move(olds), std::move(news)));
 }
 

@@ -138,11 +138,8 @@ RunPlan PlanOfMoves(std::span<const Move> moves);
 
 // Classifies every step against the file system. tempSeed makes the temporary names
 // of cycles unique to the run. ahead, when given, holds the folders of the run read
-// while the filters worked (made before BuildPlan from the same paths). built, when
-// given, holds the paths BuildPlan made the plan of, unchanged: the old paths are read
-// from them rather than made again.
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead = nullptr,
-               std::span<const std::string> built = {});
+// while the filters worked (made before BuildPlan from the same paths).
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead = nullptr);
 
 // Where the names a run decides while it commits (the numbered fallback) are written
 // down, durably, before they are used. The plan's own temporary names are written

@@ -99,7 +99,7 @@ void Tfrm_Main::FillPreview() {
           changes[t] = changedHere;
         });
       };
-      const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead, FileList.Entries()); };
+      const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead); };
       if (shares > 1) {
         // The check changes no name of the plan; a failure of either (no memory) is
         // raised once both have ended.
