@@ -107,12 +107,13 @@ std::string ReplaceRepeatedly(const std::string& text, const std::string& find, 
   if (find.empty()) return text;
   // Most names do not hold the text at all: a byte search tells (UTF-8 cannot match
   // inside a character, and ASCII folding keeps every byte where it is).
-  if (IsValidUtf8(find)) {
+  const bool findValid = IsValidUtf8(find);
+  if (findValid) {
     const bool absent = caseSensitive ? text.find(find) == std::string::npos
                                       : AsciiUpper(text).find(AsciiUpper(find)) == std::string::npos;
     if (absent) return text;
   }
-  if (IsValidUtf8(text) && IsValidUtf8(find) && IsValidUtf8(replacement)) {
+  if (findValid && IsValidUtf8(text) && IsValidUtf8(replacement)) {
     return ReplaceRepeatedlyIn(text, find, replacement, caseSensitive, CodePointCount(text), CodePointCount(find),
                                CodePointCount(replacement));
   }
