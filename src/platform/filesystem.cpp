@@ -7,7 +7,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <typeinfo>
 
@@ -133,17 +135,55 @@ int FileSystem::Replace(const std::string& from, const std::string& to) {
   return Result(::rename(from.c_str(), to.c_str()));
 }
 
+namespace {
+
+// A fresh hidden name in the folder of path (relative to the same open folder), for a
+// name moved aside by the link fallback: ".JOV<pid><count>.JOVaside".
+std::string AsideNameOf(const std::string& path) {
+  static std::atomic<std::uint64_t> count{0};
+  const std::size_t slash = path.rfind('/');
+  char name[64];
+  std::snprintf(name, sizeof name, ".JOV%llx%llx.JOVaside", static_cast<unsigned long long>(::getpid()),
+                static_cast<unsigned long long>(count.fetch_add(1)));
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
 int FileSystem::RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const int rc = RenameAt(fromDir, from, toDir, to, RENAME_NOREPLACE);
   if (rc != -EINVAL && rc != -ENOSYS && rc != -ENOTSUP) return rc;
-  const int linked = LinkAt(fromDir, from, toDir, to);
-  if (linked < 0) return linked;
-  const int unlinked = UnlinkAt(fromDir, from);
-  if (unlinked < 0) {
-    UnlinkAt(toDir, to);
-    return unlinked;
+  return LinkRenameAt(fromDir, from, toDir, to);
+}
+
+int FileSystem::LinkRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  // A link cannot replace anything. The old name is then not unlinked but moved aside
+  // and removed only when it still is the linked file: another program may have saved
+  // its own file under that name in the meantime, and that file is put back.
+  if (const int linked = LinkAt(fromDir, from, toDir, to); linked < 0) return linked;
+  struct stat made {};
+  if (const int rc = StatAt(toDir, to, made, AT_SYMLINK_NOFOLLOW); rc < 0) return rc;
+  const std::string aside = AsideNameOf(from);
+  struct stat there {};
+  int rc =
+      StatAt(fromDir, aside, there, AT_SYMLINK_NOFOLLOW) == 0 ? -EEXIST : RenameAt(fromDir, from, fromDir, aside, 0);
+  struct stat gone {};
+  if (rc == 0 && (rc = StatAt(fromDir, aside, gone, AT_SYMLINK_NOFOLLOW)) == 0 && !SameFile(gone, made)) {
+    // Not ours: our file kept only its new name when the other took the old one.
+    if (LinkAt(fromDir, aside, fromDir, from) == 0) UnlinkAt(fromDir, aside);
+    return 0;
   }
-  return 0;
+  if (rc == 0 && (rc = UnlinkAt(fromDir, aside)) == 0) return 0;
+  // The file must not keep two names: the new link goes again, and the old name comes
+  // back where it was moved aside.
+  struct stat now {};
+  if (StatAt(toDir, to, now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, made)) UnlinkAt(toDir, to);
+  if (StatAt(fromDir, aside, now, AT_SYMLINK_NOFOLLOW) == 0 && StatAt(fromDir, from, there, AT_SYMLINK_NOFOLLOW) != 0) {
+    RenameAt(fromDir, aside, fromDir, from, 0);
+  }
+  return rc;
 }
 
 int FileSystem::Rename(const std::string& from, const std::string& to) {

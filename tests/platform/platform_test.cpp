@@ -137,13 +137,13 @@ TEST(FileHandle, ChecksEveryOperation) {
   }
 }
 
-// Where renameat2 refuses the flag, a link and an unlink stand in; when the unlink
-// fails the new link goes again, so the file never keeps two names.
+// Where renameat2 refuses the flag, a link and the old name moved aside stand in; when
+// the removal fails the new link goes again, so the file never keeps two names.
 TEST(FileSystem, LinkFallbackLeavesOneName) {
   test::ScratchDir dir;
   const std::string a = dir.File("a", "first");
   test::FailingFs fs;
-  fs.FailFrom(test::FsOp::kRenameAt, 1, EINVAL);
+  fs.refuseNoReplace = true;
   EXPECT_EQ(fs.Rename(a, dir.Path("b")), 0);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"b"});
   EXPECT_EQ(fs.Rename(dir.Path("b"), dir.File("c", "other")), -EEXIST);
@@ -152,6 +152,33 @@ TEST(FileSystem, LinkFallbackLeavesOneName) {
   EXPECT_EQ(fs.Rename(dir.Path("b"), dir.Path("d")), -EPERM);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(dir.Read("b"), "first");
+
+  fs.FailWhen(
+      test::FsOp::kRenameAt, [](const test::FailingFs::Call& c) { return c.other.ends_with(".JOVaside"); }, EACCES);
+  EXPECT_EQ(fs.Rename(dir.Path("b"), dir.Path("d")), -EACCES);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"b", "c"}));
+}
+
+// Another program saves its own file under the old name between the link and the
+// removal of that name (as editors and sync clients save): its file stays, ours has
+// the new name.
+TEST(FileSystem, LinkFallbackKeepsAFileSavedUnderTheOldName) {
+  test::ScratchDir dir;
+  const std::string a = dir.File("a", "ours");
+  const std::string theirs = dir.File(".theirs.swp", "theirs");
+  test::FailingFs fs;
+  fs.refuseNoReplace = true;
+  bool raced = false;
+  fs.before = [&](const test::FailingFs::Call& c) {
+    if (raced || c.op != test::FsOp::kRenameAt || !c.other.ends_with(".JOVaside")) return;
+    raced = true;
+    ASSERT_EQ(::rename(theirs.c_str(), a.c_str()), 0);
+  };
+  EXPECT_EQ(fs.Rename(a, dir.Path("b")), 0);
+  EXPECT_TRUE(raced);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(dir.Read("a"), "theirs");
+  EXPECT_EQ(dir.Read("b"), "ours");
 }
 
 // No open waits for a writer or a device, and only a regular file is taken for one.

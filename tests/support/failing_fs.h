@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/fs.h>
 
 #include <climits>
 #include <functional>
@@ -82,6 +83,8 @@ class FailingFs : public FileSystem {
   }
   void Clear() { rules_.clear(); }
 
+  // Renames with RENAME_NOREPLACE fail with EINVAL, as on a file system without the flag.
+  bool refuseNoReplace = false;
   // PWrite stores at most this many bytes a call (0: no limit), for short writes.
   std::size_t writeLimit = 0;
   // Every call made, in order.
@@ -101,6 +104,7 @@ class FailingFs : public FileSystem {
 
   int RenameAt(int fd, const std::string& from, int toFd, const std::string& to, unsigned flags) override {
     if (const int e = Check(FsOp::kRenameAt, PathAt(fd, from), PathAt(toFd, to))) return -e;
+    if (refuseNoReplace && (flags & RENAME_NOREPLACE) != 0) return -EINVAL;
     return FileSystem::RenameAt(fd, from, toFd, to, flags);
   }
   int LinkAt(int fd, const std::string& from, int toFd, const std::string& to) override {
