@@ -53,7 +53,7 @@ void Tfrm_Main::Init() {
   }
   if (cfgUndo.Checked() && !svc_.fs.DirectoryExists(StartupDir + "/JOV-Undo")) {
     LogDebug("[D] Creating subdirectory " + StartupDir + "/JOV-Undo for UNDO database...");
-    if (svc_.fs.Mkdir(StartupDir + "JOV-Undo") != 0) LogDebug("[!] Couldn't create subdirectory!");
+    if (svc_.fs.Mkdir(StartupDir + "JOV-Undo", 0700) != 0) LogDebug("[!] Couldn't create subdirectory!");
   }
   if (svc_.fs.DirectoryExists(StartupDir + "JOV-Undo")) {
     // A run killed while it wrote its record leaves a hidden partial file: no use to anyone.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -113,12 +114,13 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
 
 void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry) {
   const std::string bytes = EncodeJournalEntry(entry);
-  const int fd = fs.Open(path, O_WRONLY | O_NONBLOCK, 0644);
-  if (fd < 0) RaiseIoError(-fd);
+  // Never through a link, and only into the user's own journal.
+  const int fd = fs.Open(path, O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) RaiseIoError(fd == -ELOOP ? EACCES : -fd);
   FileHandle file(fs, fd);
   struct stat st {};
   if (const int rc = fs.Fstat(fd, st); rc < 0) RaiseIoError(-rc);
-  if (!S_ISREG(st.st_mode)) RaiseIoError(EACCES);
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) RaiseIoError(EACCES);
   file.Seek(st.st_size);
   file.Write(bytes.data(), bytes.size());
   file.Sync();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,10 +113,14 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// Creates the companion file beside a record name exclusively, synced; false when the
-// name is taken.
-bool PlaceCompanion(FileSystem& fs, const std::string& path, const std::string& bytes) {
-  const int fd = fs.Open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+// Every file of a record is made in the open undo folder, exclusively (a name that is
+// taken, also by a link, is never written through), readable by its owner alone.
+constexpr int kCreateFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK;
+constexpr mode_t kRecordMode = 0600;
+
+// Creates the companion file beside a record name, synced; false when the name is taken.
+bool PlaceCompanion(FileSystem& fs, int dir, const std::string& name, const std::string& bytes) {
+  const int fd = fs.OpenAt(dir, name, O_WRONLY | kCreateFlags, kRecordMode);
   if (fd == -EEXIST) return false;
   if (fd < 0) RaiseIoError(-fd);
   try {
@@ -124,28 +129,28 @@ bool PlaceCompanion(FileSystem& fs, const std::string& path, const std::string& 
     file.Sync();
     file.Close();
   } catch (...) {
-    fs.Unlink(path);
+    fs.UnlinkAt(dir, name);
     throw;
   }
   return true;
 }
 
 // Renames a whole temporary record file to the first record name that is free,
-// starting at serial; returns the path and the serial used. A companion is in place,
+// starting at serial; returns the name and the serial used. A companion is in place,
 // synced, before the record appears, so no record is ever seen without it.
-std::string PlaceRecord(FileSystem& fs, const std::string& dir, const LocalTime& now, unsigned& serial,
-                        const std::string& temp, const std::string* companion) {
+std::string PlaceRecord(FileSystem& fs, int dir, const LocalTime& now, unsigned& serial, const std::string& temp,
+                        const std::string* companion) {
   for (;; ++serial) {
     if (serial > kUndoMaxSerial) RaiseIoError(EEXIST);
-    const std::string path = JoinPath(dir, MakeUndoFileName(now, serial));
-    const std::string side = companion != nullptr ? JournalPathOf(path) : std::string();
-    if (companion != nullptr && !PlaceCompanion(fs, side, *companion)) continue;
-    const int rc = fs.Rename(temp, path);
+    const std::string name = MakeUndoFileName(now, serial);
+    const std::string side = companion != nullptr ? JournalPathOf(name) : std::string();
+    if (companion != nullptr && !PlaceCompanion(fs, dir, side, *companion)) continue;
+    const int rc = fs.RenameNoReplaceAt(dir, temp, dir, name);
     if (rc == 0) {
       ++serial;
-      return path;
+      return name;
     }
-    if (companion != nullptr) fs.Unlink(side);
+    if (companion != nullptr) fs.UnlinkAt(dir, side);
     if (rc != -EEXIST) RaiseIoError(-rc);
   }
 }
@@ -207,7 +212,21 @@ UndoRecordDraft::UndoRecordDraft(FileSystem& fs, std::string undoDir, const Loca
     : fs_(fs), dir_(std::move(undoDir)), now_(now) {}
 
 UndoRecordDraft::~UndoRecordDraft() {
-  for (std::size_t k = placed_; k < temps_.size(); ++k) fs_.Unlink(temps_[k]);
+  if (dirFd_ < 0) return;
+  for (std::size_t k = placed_; k < temps_.size(); ++k) fs_.UnlinkAt(dirFd_, temps_[k]);
+  fs_.Close(dirFd_);
+}
+
+int UndoRecordDraft::Folder() {
+  if (dirFd_ >= 0) return dirFd_;
+  const int fd = fs_.OpenAt(AT_FDCWD, dir_, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) RaiseIoError(-fd);
+  dirFd_ = fd;
+  // Records name the user's files and the undo trusts only what nobody else could have
+  // put there: a folder of the user's that others may enter is narrowed to the owner.
+  struct stat st {};
+  if (fs_.Fstat(fd, st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) fs_.Chmod(dir_, 0700);
+  return dirFd_;
 }
 
 bool UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
@@ -221,14 +240,29 @@ bool UndoRecordDraft::Write(std::span<const std::string> oldPaths, std::span<con
       stop);
 }
 
+int UndoRecordDraft::CreateTemp() {
+  const int dir = Folder();
+  // ".NAME.JVU.PID.tmp": the name RemovePartialRecords knows, one for each file; a name
+  // that is taken (a planted file or link) is passed over.
+  for (unsigned serial = static_cast<unsigned>(temps_.size()) + skipped_; serial <= kUndoMaxSerial; ++serial) {
+    std::string name = "." + MakeUndoFileName(now_, serial) + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = fs_.OpenAt(dir, name, O_RDWR | kCreateFlags, kRecordMode);
+    if (fd == -EEXIST) {
+      ++skipped_;
+      continue;
+    }
+    if (fd < 0) RaiseIoError(-fd);
+    temps_.push_back(std::move(name));
+    return fd;
+  }
+  RaiseIoError(EEXIST);
+}
+
 bool UndoRecordDraft::Write(std::size_t count, const EntryTexts& texts, const std::atomic<bool>* stop) {
   std::size_t first = 0;
   do {
     const std::size_t n = std::min(kUndoMaxEntries, count - first);
-    // ".NAME.JVU.PID.tmp": the name RemovePartialRecords knows, one for each file.
-    const auto serial = static_cast<unsigned>(temps_.size());
-    temps_.push_back(JoinPath(dir_, "." + MakeUndoFileName(now_, serial) + "." + std::to_string(::getpid()) + ".tmp"));
-    FileHandle file(fs_, temps_.back(), OpenMode::kCreate);
+    FileHandle file(fs_, CreateTemp());
     if (!WriteRecordBytes(file, OleDateOf(now_), first, n, texts, stop)) return false;
     file.Sync();
     file.Close();
@@ -239,16 +273,16 @@ bool UndoRecordDraft::Write(std::size_t count, const EntryTexts& texts, const st
 
 std::vector<std::string> UndoRecordDraft::Publish(std::span<const std::string> companions) {
   std::vector<std::string> written;
+  if (temps_.empty()) return written;
+  const int dir = Folder();
   unsigned serial = 0;
   for (; placed_ < temps_.size(); ++placed_) {
     const std::size_t k = placed_;
-    written.push_back(
-        PlaceRecord(fs_, dir_, now_, serial, temps_[k], k < companions.size() ? &companions[k] : nullptr));
+    written.push_back(JoinPath(
+        dir_, PlaceRecord(fs_, dir, now_, serial, temps_[k], k < companions.size() ? &companions[k] : nullptr)));
   }
   // The renames are durable only once the folder itself is synced.
-  FileHandle folder(fs_, dir_, OpenMode::kFolder);
-  folder.Sync();
-  folder.Close();
+  if (const int rc = fs_.Fsync(dir); rc < 0) RaiseIoError(-rc);
   return written;
 }
 

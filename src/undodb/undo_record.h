@@ -53,7 +53,9 @@ std::string EncodeUndoRecord(double stamp, std::span<const std::string> oldPaths
 // written, in order: none when the folder does not exist, more than one when the run
 // holds more than kUndoMaxEntries files. Each file is written whole and synced under a
 // hidden temporary name, then renamed to the first free record name, so an existing
-// record is never replaced. Raises EInOutError; nothing half-written is left behind.
+// record is never replaced. Every file is created exclusively in the open folder, never
+// through a link, mode 0600; a folder of the user's that others may enter is narrowed
+// to 0700. Raises EInOutError; nothing half-written is left behind.
 // companions[k], when given, is written (synced) beside the k-th record file, under
 // JournalPathOf its name, before that record appears.
 std::vector<std::string> WriteUndoRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
@@ -86,8 +88,13 @@ class UndoRecordDraft {
   FileSystem& fs_;
   std::string dir_;
   LocalTime now_;
-  std::vector<std::string> temps_;
-  std::size_t placed_ = 0;  // temps_ before this one are records now
+  int dirFd_ = -1;                  // the undo folder, opened at the first file
+  std::vector<std::string> temps_;  // names in the folder
+  std::size_t placed_ = 0;          // temps_ before this one are records now
+  unsigned skipped_ = 0;            // temporary names found taken
+
+  int Folder();
+  int CreateTemp();
 };
 
 // "X.JVU" -> "X.JVJ".

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/errors.h"
 #include "platform/filesystem.h"
 #include "support/scratch_dir.h"
 #include "undodb/undo_journal.h"
@@ -84,6 +85,17 @@ TEST(UndoJournal, RoundTripAndATornLastEntry) {
   Journal t;
   t.testRun = true;
   EXPECT_TRUE(DecodeJournal(EncodeJournal(t))->testRun);
+}
+
+// A journal name that another user turned into a link is not appended through.
+TEST(UndoJournal, AppendsNeverThroughALink) {
+  test::ScratchDir dir;
+  const std::string victim = dir.File("victim", "secret");
+  stdfs::create_symlink(victim, dir.Path("r.JVJ"));
+  EXPECT_THROW(AppendJournal(RealFileSystem(), dir.Path("r.JVJ"), {JournalKind::kTemp, "/m/a", "/m/a_00001"}),
+               EInOutError);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
 }
 
 TEST(UndoReader, StartUpRemovesWhatAKilledRunLeftHalfWritten) {

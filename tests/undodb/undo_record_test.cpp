@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -189,6 +191,38 @@ TEST(UndoRecord, RunsBeyondTheSixteenBitCountSpanSeveralRecords) {
   ASSERT_EQ(tail.size(), 24u + 2 * 641);
   EXPECT_EQ(tail.substr(24, 641), HandEntry("/f65535", "n"));
   EXPECT_EQ(tail.substr(24 + 641, 641), HandEntry("/f65536", "n"));
+}
+
+// Another user who can write the undo folder plants links and files under the names a
+// run will use: nothing is written through them, the record takes other names, and
+// every file it makes is its owner's alone.
+TEST(UndoRecord, PlantedLinksAndFilesAreNeverWrittenThrough) {
+  TempDir dir;
+  const std::string undo = dir.Path("undo");
+  stdfs::create_directory(undo);
+  stdfs::permissions(undo, stdfs::perms::all);
+  const std::string victim = dir.File("victim", "secret");
+  const std::string draft = "." + MakeUndoFileName(kNoon) + "." + std::to_string(::getpid()) + ".tmp";
+  stdfs::create_symlink(victim, undo + "/" + draft);
+  stdfs::create_symlink(victim, undo + "/" + JournalPathOf(MakeUndoFileName(kNoon)));
+  Spit(undo + "/" + MakeUndoFileName(kNoon, 1), "planted");
+
+  const auto written = WriteUndoRecord(RealFileSystem(), undo, kNoon, std::vector<std::string>{"/x"},
+                                       std::vector<std::string>{"y"}, std::vector<std::string>{"JVJ1R"});
+  EXPECT_EQ(Slurp(victim), "secret");
+  ASSERT_EQ(written, std::vector<std::string>{undo + "/" + MakeUndoFileName(kNoon, 2)});
+  EXPECT_EQ(Slurp(undo + "/" + MakeUndoFileName(kNoon, 1)), "planted");
+  EXPECT_EQ(Slurp(JournalPathOf(written[0])), "JVJ1R");
+  for (const std::string& path : {written[0], JournalPathOf(written[0])}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << path;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(undo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  // The planted draft link is still only a link: the writer removes only its own files.
+  EXPECT_TRUE(stdfs::is_symlink(undo + "/" + draft));
 }
 
 TEST(UndoRecord, FailuresRaiseAndLeaveNothingBehind) {
