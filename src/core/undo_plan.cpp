@@ -11,6 +11,7 @@
 #include "filters/names.h"
 #include "platform/filesystem.h"
 #include "undodb/undo_journal.h"
+#include "undodb/undo_trust.h"
 
 namespace jov {
 
@@ -34,6 +35,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   out.recordPath = recordPath;
   const UndoRecordFile record = ReadUndoRecord(fs, recordPath);
   const std::optional<Journal> journal = ReadJournal(fs, JournalPathOf(recordPath));
+  CheckUndoTrust(fs, recordPath, record, journal);
   if (journal && journal->testRun) {
     out.testRun = true;
     return out;
