@@ -486,15 +486,23 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindowView::FitOuterSize() {
+  // Maximized, full screen or minimized, the window manager gives the size, and the
+  // frame it draws meanwhile (often none) says nothing about the normal one: the
+  // normal state comes back with the frame and size it had.
+  if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 || fitting_) return;
   // The design sizes are outer sizes, frame included; Qt sizes the inside.
   const QSize frame = frameGeometry().size() - size();
   if (frame == frame_) return;
+  const QSize before = frame_;
+  // Recorded before the resize, which comes back here at once with the same frame.
+  frame_ = frame;
+  fitting_ = true;
   const QSize inside = QSize(kDesignWidth, kDesignHeight) - frame;
   setMinimumSize(inside);
   // The first time the design size; later (the frame came or changed) the same outer
   // size as before.
-  resize(frame_.isValid() ? size() - (frame - frame_) : inside);
-  frame_ = frame;
+  resize(before.isValid() ? size() - (frame - before) : inside);
+  fitting_ = false;
 }
 
 void MainWindowView::Shutdown() {

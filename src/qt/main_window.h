@@ -56,6 +56,7 @@ class MainWindowView : public QWidget {
   AddFolderWindow* addFolder_ = nullptr;
   bool shutDown_ = false;
   QSize frame_;  // invalid until the window is first shown
+  bool fitting_ = false;
 };
 
 }  // namespace jov::qt
