@@ -489,35 +489,59 @@ std::pair<std::string_view, std::string_view> PlanTexts::CopyPath(std::string_vi
   return PutPath(free_, folder, name);
 }
 
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead) {
-  auto& steps = plan.steps;
-  const auto n = static_cast<std::uint32_t>(steps.size());
-  // Each step's old and new path, normal. Mostly a path is its own normal form and is
-  // seen where it lies in the plan's texts; the others are made normal in a store that
-  // never moves them.
+namespace {
+
+// The working tables of one check. Each pass below says which of them and which fields
+// of the steps it writes; a pass that runs in chunks writes only the entries of its own
+// chunk, so the chunks can run on several threads.
+struct CheckTables {
+  explicit CheckTables(std::size_t n, unsigned chunks) : odd(chunks) {
+    for (auto* v : {&olds, &news}) ResizeFaulted(*v, n);
+    for (auto* v : {&oldHashes, &newHashes}) ResizeFaulted(*v, n);
+  }
+  // Each step's old and new path, normal, with their hashes. Mostly a path is its own
+  // normal form and is seen where it lies in the plan's texts; the others are made
+  // normal into odd, a store per chunk that never moves them.
   std::vector<std::string_view> olds, news;
   std::vector<std::size_t> oldHashes, newHashes;
-  for (auto* v : {&olds, &news}) ResizeFaulted(*v, n);
-  for (auto* v : {&oldHashes, &newHashes}) ResizeFaulted(*v, n);
-  ShardedNameIndex byOld, byNew;
-  const bool threads = CallsFromAnyThread(fs);
-  const unsigned pathShares = SharesFor(n, true);
-  // The folders of the files that change, counted on the way: which of them to list.
-  // The folders of the list itself are read ahead already where that is done.
-  std::vector<FolderCounter> folders(pathShares);
-  const bool listedAhead = ahead != nullptr && ahead->ListsAll();
-  std::vector<std::deque<std::string>> odd(pathShares);
-  ShareOut(n, pathShares, [&](unsigned t, std::size_t begin, std::size_t end) {
-    const auto normal = [&](std::string_view folder, std::string_view name) {
-      std::string_view path;
-      if (!Joined(folder, name, path)) {
-        return std::string_view(odd[t].emplace_back(NormalPath(std::string(folder).append(name))));
-      }
-      return IsNormal(path) ? path : std::string_view(odd[t].emplace_back(NormalPath(path)));
-    };
-    // Each share's own things are made apart and moved in at the end, here and below:
-    // they lie side by side, and changing them in place would make the threads fight
-    // over those bytes.
+  std::vector<std::deque<std::string>> odd;
+  ShardedNameIndex byOld, byNew;  // the first step of each old and new path
+  FolderCounter folders;          // the folders of the files that change: which to list
+};
+
+// Where a walk over the chains of the run has been.
+enum class Walk : std::uint8_t { kUnseen, kOnWalk, kDone };
+
+// The steps a pass found in list order: those that wait for another, and the conflicts
+// that may hold up a step waiting for them.
+struct Waits {
+  std::vector<std::uint32_t> waiting, stuck;
+  std::vector<std::uint32_t> prev;  // the step that waits for each step, if any
+};
+
+// Gathers the per-chunk lists of a pass in chunk order, which is list order.
+std::vector<std::uint32_t> InListOrder(std::vector<std::vector<std::uint32_t>>& parts) {
+  std::vector<std::uint32_t> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::string_view NormalIn(std::deque<std::string>& odd, std::string_view folder, std::string_view name) {
+  std::string_view path;
+  if (!Joined(folder, name, path)) return odd.emplace_back(NormalPath(std::string(folder).append(name)));
+  return IsNormal(path) ? path : std::string_view(odd.emplace_back(NormalPath(path)));
+}
+
+// Pass 1, in chunks: resets each step and sorts out the names that stay and the empty
+// ones; the normal paths with their hashes, and the folders to list. Writes every
+// field of the steps but their names, tables.olds/news and their hashes, tables.odd,
+// tables.folders.
+void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead) {
+  const auto chunks = static_cast<unsigned>(t.odd.size());
+  std::vector<FolderCounter> folders(chunks);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+    // Kept apart and moved in at the end: counters side by side would put the threads'
+    // writes on the same cache lines (false sharing).
     FolderCounter counted;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
@@ -526,41 +550,50 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      olds[i] = normal(s.Folder, s.OldName);
-      news[i] = normal(s.NewFolder, s.NewName);
-      oldHashes[i] = NameIndex::Hash(olds[i]);
-      newHashes[i] = NameIndex::Hash(news[i]);
+      t.olds[i] = NormalIn(t.odd[c], s.Folder, s.OldName);
+      t.news[i] = NormalIn(t.odd[c], s.NewFolder, s.NewName);
+      t.oldHashes[i] = NameIndex::Hash(t.olds[i]);
+      t.newHashes[i] = NameIndex::Hash(t.news[i]);
       if (s.kind != StepKind::kRename) continue;
+      // The folders of the list itself are read ahead already where that is done.
       if (!listedAhead) counted.Add(s.Folder);
       if (s.NewFolder != s.Folder) counted.Add(s.NewFolder);
     }
-    folders[t] = std::move(counted);
+    folders[c] = std::move(counted);
   });
-  for (unsigned t = 1; t < pathShares; ++t) folders[0].Merge(folders[t]);
-  // The same file twice: the changed entries of it cannot all be done.
-  for (const auto& [first, i] : byOld.Build(olds, oldHashes, [](std::uint32_t) { return true; })) {
+  for (unsigned c = 1; c < chunks; ++c) folders[0].Merge(folders[c]);
+  t.folders = std::move(folders[0]);
+}
+
+// Pass 2: the same file listed twice; the changed entries of it cannot all be done.
+// Writes tables.byOld and the kind of those steps.
+void MarkListedTwice(std::span<PlanStep> steps, CheckTables& t) {
+  for (const auto& [first, i] : t.byOld.Build(t.olds, t.oldHashes, [](std::uint32_t) { return true; })) {
     for (const std::uint32_t k : {first, i}) {
       if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
     }
   }
-  // Two files to one name.
+}
+
+// Pass 3: two files of the run to one name. Writes tables.byNew and the kind and group
+// of those steps.
+void MarkRunConflicts(std::span<PlanStep> steps, CheckTables& t) {
   const auto changes = [&](std::uint32_t i) {
     return steps[i].kind != StepKind::kUnchanged && steps[i].kind != StepKind::kEmptyName;
   };
-  for (const auto& [first, i] : byNew.Build(news, newHashes, changes)) {
+  for (const auto& [first, i] : t.byNew.Build(t.news, t.newHashes, changes)) {
     for (const std::uint32_t k : {first, i}) {
       steps[k].kind = StepKind::kRunConflict;
       steps[k].group = first;
     }
   }
-  // The files themselves, and whether each target is free or freed by the run.
-  // First the files that are not there; then, for each step, whether its target is
-  // freed by another step of the run or free on disk. Each pass writes only the step
-  // it looks at, so the steps can share out among threads.
-  DiskView disk(fs, folders[0], ahead != nullptr ? ahead->Take() : DiskListings());
-  const unsigned shares = SharesFor(n, threads);
-  std::vector<StepKind> found(n);
-  ShareOut(n, shares, [&](unsigned, std::size_t begin, std::size_t end) {
+}
+
+// Pass 4, in chunks: the files that are not there. Writes the kind, dev and ino of each
+// step that renames; returns each step's kind after it.
+std::vector<StepKind> FindOldFiles(std::span<PlanStep> steps, const DiskView& disk, FileSystem& fs, unsigned chunks) {
+  std::vector<StepKind> found(steps.size());
+  ShareOut(steps.size(), chunks, [&](unsigned, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
@@ -570,24 +603,31 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
       found[i] = s.kind;
     }
   });
-  // Each share keeps, in list order, the steps that wait for another and the conflicts
-  // that may hold up a step waiting for them.
-  std::vector<std::vector<std::uint32_t>> waiting(shares), stuck(shares);
-  std::vector<std::uint32_t> prev(n, kNoStep);
-  ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
+  return found;
+}
+
+// Pass 5, in chunks: whether each step's target is freed by another step of the run or
+// free on disk. Writes the kind and next of the step looked at and the prev of the step
+// it waits for (no other step has that one as its next: two would be a conflict inside
+// the run).
+Waits ResolveTargets(std::span<PlanStep> steps, const CheckTables& t, std::span<const StepKind> found,
+                     const DiskView& disk, FileSystem& fs, unsigned chunks) {
+  Waits out;
+  out.prev.assign(steps.size(), kNoStep);
+  std::vector<std::vector<std::uint32_t>> waiting(chunks), stuck(chunks);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
     DiskView::Cursor at(fs);
     std::vector<std::uint32_t> waits, stuckHere;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
+      const auto self = static_cast<std::uint32_t>(i);
       if (s.kind == StepKind::kRename) {
-        if (const std::uint32_t j = byOld.Find(news[i], newHashes[i]); j != NameIndex::kNone && j != i) {
-          if (found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
-            // No other step has j as its next: two would be a conflict inside the run.
-            s.next = j;
-            prev[j] = static_cast<std::uint32_t>(i);
-            waits.push_back(static_cast<std::uint32_t>(i));
-            continue;
-          }
+        const std::uint32_t j = t.byOld.Find(t.news[i], t.newHashes[i]);
+        if (j != NameIndex::kNone && j != i && found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
+          s.next = j;
+          out.prev[j] = self;
+          waits.push_back(self);
+          continue;
         }
         std::uint64_t dev = 0, ino = 0;
         if (disk.Lookup(at, s.NewFolder, s.NewName, dev, ino) == 0) {
@@ -595,75 +635,112 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
           s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
         }
       }
-      if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuckHere.push_back(static_cast<std::uint32_t>(i));
+      if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuckHere.push_back(self);
     }
-    waiting[t] = std::move(waits);
-    stuck[t] = std::move(stuckHere);
+    waiting[c] = std::move(waits);
+    stuck[c] = std::move(stuckHere);
   });
-  // A step waiting for a file that will not move cannot be done either.
-  std::vector<std::uint32_t> work;
-  for (const auto& part : stuck) work.insert(work.end(), part.begin(), part.end());
+  out.waiting = InListOrder(waiting);
+  out.stuck = InListOrder(stuck);
+  return out;
+}
+
+// Pass 6: a step waiting for a file that will not move cannot be done either, nor the
+// steps that wait for it. Writes the kind and next of those steps.
+void HoldBackStuck(std::span<PlanStep> steps, const Waits& waits) {
+  std::vector<std::uint32_t> work = waits.stuck;
   while (!work.empty()) {
-    const std::uint32_t j = work.back();
+    const std::uint32_t i = waits.prev[work.back()];
     work.pop_back();
-    const std::uint32_t i = prev[j];
     if (i == kNoStep || IsConflict(steps[i].kind)) continue;
     steps[i].kind = StepKind::kDiskConflict;
     steps[i].next = kNoStep;
     work.push_back(i);
   }
-  // Chains and cycles: each step has at most one next and at most one prev. Only the
-  // steps that wait for another can start one, taken in list order.
-  std::vector<std::uint8_t> state(n, 0);  // 0 new, 1 on the current walk, 2 done
+}
+
+// A name no file of the folder has, for the first member of a cycle; checked again by
+// the rename that never replaces.
+std::string CycleTempName(const PlanStep& s, const DiskView& disk, DiskView::Cursor& at, std::uint64_t tempSeed,
+                          std::uint64_t& tempNo) {
+  std::string temp;
+  std::uint64_t dev = 0, ino = 0;
+  do {
+    temp = std::string(s.Folder) + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
+  } while (disk.Lookup(at, s.Folder, std::string_view(temp).substr(s.Folder.size()), dev, ino) == 0);
+  return temp;
+}
+
+// Pass 7: chains and cycles. Each step has at most one next and one prev, and only a
+// step that waits for another can start one: the walks go from those, in list order.
+// Writes the kind of each step on a walk and the temp of each cycle's first member.
+void MarkChainsAndCycles(std::span<PlanStep> steps, std::span<const std::uint32_t> waiting, const DiskView& disk,
+                         FileSystem& fs, std::uint64_t tempSeed) {
+  std::vector<Walk> state(steps.size(), Walk::kUnseen);
   std::uint64_t tempNo = 0;
   DiskView::Cursor at(fs);
-  for (const auto& part : waiting) {
-    for (const std::uint32_t i : part) {
-      if (steps[i].next == kNoStep || state[i] != 0) continue;
-      std::vector<std::uint32_t> walk;
-      std::uint32_t j = i;
-      while (j != kNoStep && state[j] == 0 && !IsConflict(steps[j].kind)) {
-        state[j] = 1;
-        walk.push_back(j);
-        j = steps[j].next;
-      }
-      const bool cycle = j != kNoStep && state[j] == 1;
-      bool inCycle = false;
-      std::uint32_t first = kNoStep;
-      for (const std::uint32_t k : walk) {
-        if (cycle && k == j) inCycle = true;
-        if (steps[k].next != kNoStep) steps[k].kind = inCycle ? StepKind::kCycle : StepKind::kChain;
-        if (inCycle && (first == kNoStep || k < first)) first = k;
-        state[k] = 2;
-      }
-      if (first != kNoStep) {
-        // A name no file of the folder has; checked again by the rename that never replaces.
-        PlanStep& f = steps[first];
-        std::uint64_t dev = 0, ino = 0;
-        do {
-          f.temp = std::string(f.Folder) + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
-        } while (disk.Lookup(at, f.Folder, f.temp.substr(f.Folder.size()), dev, ino) == 0);
-      }
+  std::vector<std::uint32_t> walk;
+  for (const std::uint32_t i : waiting) {
+    if (steps[i].next == kNoStep || state[i] != Walk::kUnseen) continue;
+    walk.clear();
+    std::uint32_t j = i;
+    while (j != kNoStep && state[j] == Walk::kUnseen && !IsConflict(steps[j].kind)) {
+      state[j] = Walk::kOnWalk;
+      walk.push_back(j);
+      j = steps[j].next;
     }
+    // The walk closes on itself at j: j and the steps after it on the walk are a cycle.
+    const bool cycle = j != kNoStep && state[j] == Walk::kOnWalk;
+    bool inCycle = false;
+    std::uint32_t first = kNoStep;
+    for (const std::uint32_t k : walk) {
+      inCycle = inCycle || (cycle && k == j);
+      if (steps[k].next != kNoStep) steps[k].kind = inCycle ? StepKind::kCycle : StepKind::kChain;
+      if (inCycle) first = std::min(first, k);
+      state[k] = Walk::kDone;
+    }
+    if (first != kNoStep) steps[first].temp = CycleTempName(steps[first], disk, at, tempSeed, tempNo);
   }
-  std::vector<std::size_t> conflicts(shares, 0);
-  ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
-    std::size_t conflictsHere = 0;
+}
+
+// Pass 8, in chunks: the temporary name of each change of letter case; returns the
+// number of conflicts. Writes the temp of those steps.
+std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
+  std::vector<std::size_t> conflicts(chunks, 0);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+    std::size_t here = 0;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
-      if (IsConflict(s.kind)) ++conflictsHere;
+      if (IsConflict(s.kind)) ++here;
       if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
         s.temp = s.OldPath() + ".JOVtemp";
       }
     }
-    conflicts[t] = conflictsHere;
+    conflicts[c] = here;
   });
-  plan.conflicts = 0;
-  for (const std::size_t c : conflicts) plan.conflicts += c;
-  // The listings, counts and tables are tens of thousands of blocks, many of them made
-  // on other threads: given back beside what follows.
-  SharedBackgroundFree().Give(std::make_tuple(std::move(disk), std::move(folders), std::move(byOld), std::move(byNew),
-                                              std::move(odd), std::move(olds), std::move(news)));
+  std::size_t total = 0;
+  for (const std::size_t c : conflicts) total += c;
+  return total;
+}
+
+}  // namespace
+
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead) {
+  const std::span<PlanStep> steps = plan.steps;
+  CheckTables tables(steps.size(), SharesFor(steps.size(), true));
+  NormalisePaths(steps, tables, ahead != nullptr && ahead->ListsAll());
+  MarkListedTwice(steps, tables);
+  MarkRunConflicts(steps, tables);
+  DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings());
+  const unsigned chunks = SharesFor(steps.size(), CallsFromAnyThread(fs));
+  const std::vector<StepKind> found = FindOldFiles(steps, disk, fs, chunks);
+  const Waits waits = ResolveTargets(steps, tables, found, disk, fs, chunks);
+  HoldBackStuck(steps, waits);
+  MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed);
+  plan.conflicts = FinishSteps(steps, chunks);
+  // The listings and tables are tens of thousands of blocks, many of them made on other
+  // threads: freed beside what follows.
+  SharedBackgroundFree().Give(std::make_tuple(std::move(disk), std::move(tables)));
 }
 
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {
