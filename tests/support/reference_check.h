@@ -1,0 +1,164 @@
+// A plain check of a run, one step at a time on one thread, written from the rules
+// alone: the differential tests and the fuzz target hold CheckPlan to it.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/run_plan.h"
+#include "platform/filesystem.h"
+
+namespace jov::test {
+
+// "a//b/./c/../d" -> "a/b/d"; a ".." above the first folder of a relative path stays,
+// above the root of an absolute one it goes.
+inline std::string ReferenceNormal(const std::string& path) {
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  std::string part;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') {
+      part += path[i];
+      continue;
+    }
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? "/" : "") + parts[i];
+  return out;
+}
+
+inline bool ReferenceCaseOnly(const PlanStep& s) {
+  if (s.OldName.size() != s.NewName.size() || s.Folder != s.NewFolder) return false;
+  auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  for (std::size_t i = 0; i < s.OldName.size(); ++i) {
+    if (up(s.OldName[i]) != up(s.NewName[i])) return false;
+  }
+  return true;
+}
+
+inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed) {
+  std::vector<PlanStep>& steps = plan.steps;
+  const std::size_t n = steps.size();
+  const auto exists = [&](const std::string& path, std::uint64_t* dev = nullptr, std::uint64_t* ino = nullptr) {
+    struct stat st {};
+    if (fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (dev != nullptr) *dev = st.st_dev, *ino = st.st_ino;
+    return true;
+  };
+  std::vector<std::string> olds(n), news(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    PlanStep& s = steps[i];
+    s.next = s.group = kNoStep;
+    s.temp.clear();
+    s.dev = s.ino = 0;
+    if (s.Folder == s.NewFolder && s.OldName == s.NewName) {
+      s.kind = StepKind::kUnchanged;
+    } else {
+      s.kind = s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
+    }
+    olds[i] = ReferenceNormal(s.OldPath());
+    news[i] = ReferenceNormal(s.NewPath());
+  }
+  // Listed twice, then two to one name (which wins over listed twice).
+  std::unordered_map<std::string, std::uint32_t> firstOld, firstNew;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const auto [it, fresh] = firstOld.emplace(olds[i], i);
+    if (fresh) continue;
+    for (const std::uint32_t k : {it->second, i}) {
+      if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (steps[i].kind == StepKind::kUnchanged || steps[i].kind == StepKind::kEmptyName) continue;
+    const auto [it, fresh] = firstNew.emplace(news[i], i);
+    if (fresh) continue;
+    for (const std::uint32_t k : {it->second, i}) {
+      steps[k].kind = StepKind::kRunConflict;
+      steps[k].group = it->second;
+    }
+  }
+  std::vector<StepKind> found(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    PlanStep& s = steps[i];
+    if (s.kind == StepKind::kRename && !exists(s.OldPath(), &s.dev, &s.ino)) s.kind = StepKind::kMissing;
+    found[i] = s.kind;
+  }
+  std::vector<std::uint32_t> prev(n, kNoStep), waiting;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    PlanStep& s = steps[i];
+    if (s.kind != StepKind::kRename) continue;
+    const auto j = firstOld.find(news[i]);
+    if (j != firstOld.end() && j->second != i && found[j->second] != StepKind::kUnchanged &&
+        !IsConflict(found[j->second])) {
+      s.next = j->second;
+      prev[j->second] = i;
+      waiting.push_back(i);
+      continue;
+    }
+    std::uint64_t dev = 0, ino = 0;
+    if (exists(s.NewPath(), &dev, &ino)) {
+      s.kind = dev == s.dev && ino == s.ino && ReferenceCaseOnly(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+    }
+  }
+  // Whatever waits for a step that is held up is held up too.
+  for (std::uint32_t j = 0; j < n; ++j) {
+    if (!IsConflict(steps[j].kind) || steps[j].kind == StepKind::kListedTwice) continue;
+    for (std::uint32_t i = prev[j]; i != kNoStep && !IsConflict(steps[i].kind); i = prev[i]) {
+      steps[i].kind = StepKind::kDiskConflict;
+      steps[i].next = kNoStep;
+    }
+  }
+  std::vector<bool> seen(n, false);
+  std::uint64_t tempNo = 0;
+  for (const std::uint32_t start : waiting) {
+    if (steps[start].next == kNoStep || seen[start]) continue;
+    std::vector<std::uint32_t> walk;
+    std::unordered_map<std::uint32_t, std::size_t> at;
+    std::uint32_t j = start;
+    while (j != kNoStep && !seen[j] && !IsConflict(steps[j].kind)) {
+      seen[j] = true;
+      at[j] = walk.size();
+      walk.push_back(j);
+      j = steps[j].next;
+    }
+    const std::size_t cycleFrom = j != kNoStep && at.count(j) != 0 ? at[j] : walk.size();
+    std::uint32_t first = kNoStep;
+    for (std::size_t k = 0; k < walk.size(); ++k) {
+      PlanStep& s = steps[walk[k]];
+      if (s.next != kNoStep) s.kind = k >= cycleFrom ? StepKind::kCycle : StepKind::kChain;
+      if (k >= cycleFrom && walk[k] < first) first = walk[k];
+    }
+    if (first == kNoStep) continue;
+    PlanStep& f = steps[first];
+    do {
+      char hex[17];
+      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tempSeed + tempNo++));
+      f.temp = std::string(f.Folder) + ".JOV" + hex + ".JOVcycle";
+    } while (exists(f.temp));
+  }
+  plan.conflicts = 0;
+  for (PlanStep& s : steps) {
+    if (IsConflict(s.kind)) ++plan.conflicts;
+    if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && ReferenceCaseOnly(s)) {
+      s.temp = s.OldPath() + ".JOVtemp";
+    }
+  }
+}
+
+}  // namespace jov::test
