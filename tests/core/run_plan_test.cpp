@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"TargetOfAMissingFileBefore", {"a"}, {{"b", "c"}, {"a", "b"}}, {K::kMissing, K::kRename}},
         PlanCase{"TargetOfAMissingFileAfter", {"a"}, {{"a", "b"}, {"b", "c"}}, {K::kRename, K::kMissing}},
         PlanCase{"ListedTwice", {"a"}, {{"a", "b"}, {"a", "c"}}, {K::kListedTwice, K::kListedTwice}},
+        // Listed twice is the fault to name, though the two entries get one name too.
+        PlanCase{"ListedTwiceUnderAnotherSpellingToOneName",
+                 {"a", "c"},
+                 {{"a", "b"}, {"./a", "b"}, {"c", "b"}},
+                 {K::kListedTwice, K::kListedTwice, K::kRunConflict}},
         PlanCase{
             "SameTargetThroughDotDot", {"a", "b"}, {{"a", "s/../x"}, {"b", "x"}}, {K::kRunConflict, K::kRunConflict}},
         PlanCase{"SameTargetThroughDotAndDoubleSlash",

@@ -39,7 +39,8 @@ TEST(MainWindowFit, MaximizedAndFullScreenLeaveTheNormalSizeAsItWas) {
       EXPECT_LE(view.width(), screen.width());
       EXPECT_LE(view.height(), screen.height());
       view.setWindowState(Qt::WindowNoState);
-      Settle();
+      // The size comes back through queued events, later on a loaded machine.
+      (void)QTest::qWaitFor([&] { return view.frameGeometry().size() == outer; }, 2000);
       EXPECT_EQ(view.frameGeometry().size(), outer) << state << " " << i;
     }
   }
