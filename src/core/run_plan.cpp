@@ -575,15 +575,16 @@ void MarkListedTwice(std::span<PlanStep> steps, CheckTables& t) {
   }
 }
 
-// Pass 3: two files of the run to one name. Writes tables.byNew and the kind and group
-// of those steps.
+// Pass 3: two files of the run to one name. Writes tables.byNew and the kind (unless
+// listed twice) and group of those steps.
 void MarkRunConflicts(std::span<PlanStep> steps, CheckTables& t) {
   const auto changes = [&](std::uint32_t i) {
     return steps[i].kind != StepKind::kUnchanged && steps[i].kind != StepKind::kEmptyName;
   };
   for (const auto& [first, i] : t.byNew.Build(t.news, t.newHashes, changes)) {
     for (const std::uint32_t k : {first, i}) {
-      steps[k].kind = StepKind::kRunConflict;
+      // A file listed twice keeps that verdict: it is the fault to mend first.
+      if (steps[k].kind != StepKind::kListedTwice) steps[k].kind = StepKind::kRunConflict;
       steps[k].group = first;
     }
   }

@@ -285,9 +285,9 @@ TEST(RunPlan, CheckOfTheListItWasBuiltFromClassifiesTheSame) {
     EXPECT_EQ(read.steps[i].kind, made.steps[i].kind) << paths[i];
     EXPECT_EQ(read.steps[i].next, made.steps[i].next) << paths[i];
   }
-  // One file twice, and so one target twice.
-  EXPECT_EQ(read.steps[0].kind, StepKind::kRunConflict);
-  EXPECT_EQ(read.steps[1].kind, StepKind::kRunConflict);
+  // One file twice (and so one target twice): named as listed twice.
+  EXPECT_EQ(read.steps[0].kind, StepKind::kListedTwice);
+  EXPECT_EQ(read.steps[1].kind, StepKind::kListedTwice);
   EXPECT_EQ(read.steps[4].kind, StepKind::kChain);  // x_b, listed under another spelling, moves on
   EXPECT_EQ(read.steps[5].kind, StepKind::kMissing);
   EXPECT_EQ(read.conflicts, made.conflicts);

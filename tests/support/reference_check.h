@@ -75,7 +75,7 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
     olds[i] = ReferenceNormal(s.OldPath());
     news[i] = ReferenceNormal(s.NewPath());
   }
-  // Listed twice, then two to one name (which wins over listed twice).
+  // Listed twice, then two to one name (a file listed twice keeps that verdict).
   std::unordered_map<std::string, std::uint32_t> firstOld, firstNew;
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto [it, fresh] = firstOld.emplace(olds[i], i);
@@ -89,7 +89,7 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
     const auto [it, fresh] = firstNew.emplace(news[i], i);
     if (fresh) continue;
     for (const std::uint32_t k : {it->second, i}) {
-      steps[k].kind = StepKind::kRunConflict;
+      if (steps[k].kind != StepKind::kListedTwice) steps[k].kind = StepKind::kRunConflict;
       steps[k].group = it->second;
     }
   }
