@@ -155,11 +155,26 @@ class DiskView {
     explicit Cursor(FileSystem& fs) : dirs(fs) {}
     const DiskListings::value_type* last = nullptr;
     FolderCache dirs;
+    std::string caseFolder;  // the folder asked about its letter case last, and the answer
+    bool caseKnown = false, ignoresCase = false;
   };
 
   // folders: the folders of the steps that rename, counted.
   DiskView(FileSystem& fs, const FolderCounter& folders, DiskListings ahead) : fs_(fs), listings_(std::move(ahead)) {
     ListFolders(fs, folders.WorthListing(), listings_);
+  }
+
+  // Whether the folder finds a name under another spelling of its letter case. A
+  // folder that was listed does not: one that does is never listed.
+  bool IgnoresCase(Cursor& at, std::string_view folder) const {
+    if (listings_.find(std::string(folder)) != listings_.end()) return false;
+    if (at.caseFolder != folder || !at.caseKnown) {
+      const int dir = at.dirs.Of(folder);
+      at.caseFolder = folder;
+      at.caseKnown = true;
+      at.ignoresCase = dir != AT_FDCWD && fs_.IgnoresCase(dir);
+    }
+    return at.ignoresCase;
   }
 
   // 0 with the file's identity, or -errno. Several threads may ask at once, each with
@@ -243,6 +258,10 @@ class Committer {
     return fs_.RenameNoReplaceAt(AT_FDCWD, from_.assign(fromFolder).append(fromName), AT_FDCWD,
                                  to_.assign(toFolder).append(toName));
   }
+  bool IgnoresCase(std::string_view folder) {
+    const int dir = dirs_.Of(folder);
+    return dir != AT_FDCWD && fs_.IgnoresCase(dir);
+  }
   int MovePaths(std::string_view from, std::string_view to) {
     return Move(FolderPartView(from), NamePartView(from), FolderPartView(to), NamePartView(to));
   }
@@ -317,12 +336,15 @@ class Committer {
   bool CommitOne(std::uint32_t i) {
     const PlanStep& s = plan_.steps[i];
     if (s.kind != StepKind::kCaseOnly) {
-      if (Move(s.Folder, s.OldName, s.NewFolder, s.NewName) == 0) {
+      const int rc = Move(s.Folder, s.OldName, s.NewFolder, s.NewName);
+      if (rc == 0) {
         Done(i);
         return true;
       }
-      if (!CaseMatter(s)) {
-        Stop(i, "the rename failed");
+      // The numbered names are for a volume blind to case; on any other a name that
+      // appeared since the check is a conflict like any other.
+      if (!CaseMatter(s) || !IgnoresCase(s.Folder)) {
+        Stop(i, rc == -EEXIST ? "the new name exists already" : "the rename failed");
         return false;
       }
     } else if (Move(s.Folder, s.OldName, s.NewFolder, s.NewName) == 0) {
@@ -632,8 +654,11 @@ Waits ResolveTargets(std::span<PlanStep> steps, const CheckTables& t, std::span<
         }
         std::uint64_t dev = 0, ino = 0;
         if (disk.Lookup(at, s.NewFolder, s.NewName, dev, ino) == 0) {
+          // The same file under a name of another letter case is a change of case only
+          // on a volume blind to case; elsewhere that name is a second link of the file.
           const bool sameFile = dev == s.dev && ino == s.ino;
-          s.kind = sameFile && CaseMatter(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+          const bool caseOnly = sameFile && CaseMatter(s) && disk.IgnoresCase(at, s.Folder);
+          s.kind = caseOnly ? StepKind::kCaseOnly : StepKind::kDiskConflict;
         }
       }
       if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuckHere.push_back(self);

@@ -3,15 +3,19 @@
 #include "core/run_plan.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/filesystem.h"
 #include "support/fake_env.h"
 #include "support/memory_fs.h"
+#include "support/scratch_dir.h"
 
 namespace jov::test {
 namespace {
@@ -105,6 +109,30 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"OtherCaseIsAnotherFile", {"A", "a"}, {{"A", "a"}}, {K::kDiskConflict}},
         PlanCase{"CaseOnlyOnCaseBlindDisk", {"A"}, {{"A", "a"}}, {K::kCaseOnly}, true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// On a volume that tells letter cases apart, a name of other case is another name: a
+// second link of the file there, or a file that appears there during the run, is a
+// conflict, never a reason to take a numbered name.
+TEST(RunPlan, OtherCaseOnACaseSensitiveDiskIsAConflict) {
+  ScratchDir dir;
+  const std::string a = dir.File("a.txt", "data");
+  ASSERT_EQ(::link(a.c_str(), dir.Path("A.txt").c_str()), 0);
+  RunPlan linked = PlanOfMoves(std::vector<Move>{{a, dir.Path("A.txt")}});
+  CheckPlan(linked, RealFileSystem(), 0);
+  EXPECT_EQ(linked.steps[0].kind, StepKind::kDiskConflict);
+
+  std::filesystem::remove(dir.Path("A.txt"));
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{a, dir.Path("A.txt")}});
+  CheckPlan(plan, RealFileSystem(), 0);
+  ASSERT_EQ(plan.steps[0].kind, StepKind::kRename);
+  dir.File("A.txt", "theirs");
+  const CommitOutcome out = CommitPlan(
+      plan, RealFileSystem(), [](const std::string&) {}, nullptr);
+  EXPECT_EQ(out.stoppedAt, 0u);
+  EXPECT_EQ(out.stopReason, "the new name exists already");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.txt", "a.txt"}));
+  EXPECT_EQ(dir.Read("a.txt"), "data");
+}
 
 TEST(RunPlan, ConflictGroupAndCycleTemporaryName) {
   MemoryFs fs;

@@ -22,6 +22,7 @@ bool Logged(const Tfrm_Main& f, const std::string& line) {
 
 TEST(Process, CaseOnlyChangeGoesThroughTemporaryName) {
   FailingFs fs;
+  fs.blindToCase = true;
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   // A file system that ignores letter case refuses the direct rename: the name exists.
@@ -42,6 +43,7 @@ TEST(Process, CaseOnlyChangeGoesThroughTemporaryName) {
 
 TEST(Process, NumberedFallbackKeepsFolderAndExtension) {
   FailingFs fs;
+  fs.blindToCase = true;
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   w.dir.File("_00001.mp3", "other");
@@ -61,6 +63,7 @@ TEST(Process, NumberedFallbackKeepsFolderAndExtension) {
 
 TEST(Process, CaseOnlyChangeThatFailsEveryWayCountsAnError) {
   FailingFs fs;
+  fs.blindToCase = true;
   TestWindow w(fs);
   const std::string a = w.dir.File("A.mp3", "data");
   const std::string b = w.dir.File("B.mp3", "more");

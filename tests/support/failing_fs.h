@@ -85,6 +85,9 @@ class FailingFs : public FileSystem {
 
   // Renames with RENAME_NOREPLACE fail with EINVAL, as on a file system without the flag.
   bool refuseNoReplace = false;
+  // Every folder says it is blind to letter case, as a FAT or NTFS volume is (the names
+  // stay as the real folder has them).
+  bool blindToCase = false;
   // PWrite stores at most this many bytes a call (0: no limit), for short writes.
   std::size_t writeLimit = 0;
   // Every call made, in order.
@@ -169,6 +172,7 @@ class FailingFs : public FileSystem {
     if (const int e = Check(FsOp::kReplace, from, to)) return -e;
     return FileSystem::Replace(from, to);
   }
+  bool IgnoresCase(int dirFd) override { return blindToCase || FileSystem::IgnoresCase(dirFd); }
   int ReadLink(const std::string& path, std::string& target) override {
     if (const int e = Check(FsOp::kReadLink, path)) return -e;
     return FileSystem::ReadLink(path, target);

@@ -84,6 +84,7 @@ class MemoryFs : public FileSystem {
     return 0;
   }
   int LinkAt(int, const std::string&, int, const std::string&) override { return -ENOSYS; }
+  bool IgnoresCase(int) override { return caseInsensitive_; }
   int UnlinkAt(int dir, const std::string& path, int) override {
     return files_.erase(Key(Full(dir, path))) != 0 ? 0 : -ENOENT;
   }

@@ -61,6 +61,13 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
     if (dev != nullptr) *dev = st.st_dev, *ino = st.st_ino;
     return true;
   };
+  const auto ignoresCase = [&](const std::string& folder) {
+    const int fd = fs.OpenAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool folds = fs.IgnoresCase(fd);
+    fs.Close(fd);
+    return folds;
+  };
   std::vector<std::string> olds(n), news(n);
   for (std::size_t i = 0; i < n; ++i) {
     PlanStep& s = steps[i];
@@ -113,7 +120,8 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
     }
     std::uint64_t dev = 0, ino = 0;
     if (exists(s.NewPath(), &dev, &ino)) {
-      s.kind = dev == s.dev && ino == s.ino && ReferenceCaseOnly(s) ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+      const bool caseOnly = dev == s.dev && ino == s.ino && ReferenceCaseOnly(s) && ignoresCase(std::string(s.Folder));
+      s.kind = caseOnly ? StepKind::kCaseOnly : StepKind::kDiskConflict;
     }
   }
   // Whatever waits for a step that is held up is held up too.
