@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -410,6 +411,10 @@ bool IsConflict(StepKind kind) {
     case StepKind::kEmptyName:
     case StepKind::kMissing:
     case StepKind::kListedTwice:
+    case StepKind::kNameTooLong:
+    case StepKind::kOtherDevice:
+    case StepKind::kNoWriteAccess:
+    case StepKind::kNoFolder:
       return true;
     default:
       return false;
@@ -428,6 +433,14 @@ const char* ConflictReason(StepKind kind) {
       return "the file does not exist";
     case StepKind::kListedTwice:
       return "the file is listed more than once";
+    case StepKind::kNameTooLong:
+      return "the new name is too long for its file system";
+    case StepKind::kOtherDevice:
+      return "the new folder is on another file system";
+    case StepKind::kNoWriteAccess:
+      return "the folder cannot be written";
+    case StepKind::kNoFolder:
+      return "the new folder does not exist";
     default:
       return "";
   }
@@ -629,6 +642,104 @@ std::vector<StepKind> FindOldFiles(std::span<PlanStep> steps, const DiskView& di
   return found;
 }
 
+// What a rename needs of a folder it renames in: that it is there, on which file
+// system, that the user may write it, and how long a name it takes.
+struct FolderFacts {
+  bool exists = true;
+  bool writable = true;
+  bool devKnown = false;
+  std::uint64_t dev = 0;
+  std::size_t nameMax = 255;
+  std::size_t longest = 0;  // the longest new name of the run in it
+};
+
+// Most file systems take names of 255 bytes; the few that take fewer take at least this
+// many, so that only a longer name costs the question.
+constexpr std::size_t kShortestNameMax = 143;
+
+FolderFacts FactsOf(FileSystem& fs, std::string_view folder, std::size_t longest) {
+  FolderFacts f;
+  f.longest = longest;
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  const int fd = fs.OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY);
+  if (fd < 0) {
+    f.exists = fd != -ENOENT && fd != -ENOTDIR;
+    f.writable = fd != -EACCES;
+    return f;
+  }
+  struct stat st {};
+  if (fs.Fstat(fd, st) == 0) {
+    f.devKnown = true;
+    f.dev = st.st_dev;
+  }
+  const int rc = fs.AccessAt(AT_FDCWD, path, W_OK | X_OK);
+  f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
+  if (longest > kShortestNameMax) f.nameMax = fs.NameMax(fd);
+  fs.Close(fd);
+  return f;
+}
+
+// The folders of the steps that rename, each once, with the longest new name aimed at it.
+class FolderTable {
+ public:
+  void Note(std::string_view folder, std::size_t nameLength) {
+    // Steps of one folder mostly come one after another.
+    if (last_ == kNoStep || folders_[last_] != folder) {
+      const auto [it, fresh] = at_.emplace(folder, static_cast<std::uint32_t>(folders_.size()));
+      if (fresh) {
+        folders_.push_back(folder);
+        longest_.push_back(0);
+      }
+      last_ = it->second;
+    }
+    longest_[last_] = std::max(longest_[last_], nameLength);
+  }
+  const FolderFacts& Of(std::string_view folder) const { return facts_[at_.find(folder)->second]; }
+  // Asks the disk about every folder noted.
+  void Learn(FileSystem& fs, unsigned chunks) {
+    facts_.resize(folders_.size());
+    ShareOut(folders_.size(),
+             std::min<unsigned>(chunks, static_cast<unsigned>(std::max<std::size_t>(1, folders_.size()))),
+             [&](unsigned, std::size_t begin, std::size_t end) {
+               for (std::size_t k = begin; k < end; ++k) facts_[k] = FactsOf(fs, folders_[k], longest_[k]);
+             });
+  }
+
+ private:
+  std::vector<std::string_view> folders_;
+  std::vector<std::size_t> longest_;
+  std::vector<FolderFacts> facts_;
+  std::unordered_map<std::string_view, std::uint32_t> at_;
+  std::uint32_t last_ = kNoStep;
+};
+
+// Pass 4b: what the commit could not do in the folders: a new folder that is not there,
+// a folder the user cannot write, a move to another file system, a name too long for
+// the target's. Writes the kind of those steps.
+void CheckFolders(std::span<PlanStep> steps, FileSystem& fs, unsigned chunks) {
+  FolderTable table;
+  for (const PlanStep& s : steps) {
+    if (s.kind != StepKind::kRename) continue;
+    table.Note(s.Folder, 0);
+    table.Note(s.NewFolder, s.NewName.size());
+  }
+  table.Learn(fs, chunks);
+  for (PlanStep& s : steps) {
+    if (s.kind != StepKind::kRename) continue;
+    const FolderFacts& from = table.Of(s.Folder);
+    const FolderFacts& to = table.Of(s.NewFolder);
+    if (!to.exists) {
+      s.kind = StepKind::kNoFolder;
+    } else if (!from.writable || !to.writable) {
+      s.kind = StepKind::kNoWriteAccess;
+    } else if (s.NewFolder != s.Folder && to.devKnown && s.ino != 0 && to.dev != s.dev) {
+      s.kind = StepKind::kOtherDevice;
+    } else if (s.NewName.size() > to.nameMax) {
+      s.kind = StepKind::kNameTooLong;
+    }
+  }
+}
+
 // Pass 5, in chunks: whether each step's target is freed by another step of the run or
 // free on disk. Writes the kind and next of the step looked at and the prev of the step
 // it waits for (no other step has that one as its next: two would be a conflict inside
@@ -760,6 +871,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings());
   const unsigned chunks = SharesFor(steps.size(), CallsFromAnyThread(fs));
   const std::vector<StepKind> found = FindOldFiles(steps, disk, fs, chunks);
+  CheckFolders(steps, fs, chunks);
   const Waits waits = ResolveTargets(steps, tables, found, disk, fs, chunks);
   HoldBackStuck(steps, waits);
   MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed);

@@ -30,16 +30,20 @@ struct FILEREC {
 
 // What the check found for one file.
 enum class StepKind : std::uint8_t {
-  kUnchanged,     // the name stays as it is
-  kRename,        // a plain rename: the target is free
-  kChain,         // the target is freed by another step of the run, done first
-  kCycle,         // a member of a cycle: one member goes through a temporary name
-  kCaseOnly,      // old and new name are the same file (a case-insensitive file system)
-  kRunConflict,   // two or more files of the run get the same new path
-  kDiskConflict,  // the target exists and the run does not move it away
-  kEmptyName,     // the new name is empty
-  kMissing,       // the file is not there
-  kListedTwice,   // the same file is listed more than once with a change
+  kUnchanged,      // the name stays as it is
+  kRename,         // a plain rename: the target is free
+  kChain,          // the target is freed by another step of the run, done first
+  kCycle,          // a member of a cycle: one member goes through a temporary name
+  kCaseOnly,       // old and new name are the same file (a case-insensitive file system)
+  kRunConflict,    // two or more files of the run get the same new path
+  kDiskConflict,   // the target exists and the run does not move it away
+  kEmptyName,      // the new name is empty
+  kMissing,        // the file is not there
+  kListedTwice,    // the same file is listed more than once with a change
+  kNameTooLong,    // the new name is longer than the target's file system takes
+  kOtherDevice,    // the new folder is on another file system than the file
+  kNoWriteAccess,  // the old or the new folder cannot be written by the user
+  kNoFolder,       // the new folder does not exist
 };
 
 // True for the kinds that cannot be committed.

@@ -52,6 +52,12 @@ std::string ConflictLine(const RunPlan& plan, std::uint32_t i) {
       return "[#] Conflict: " + Quoted(s.OldPath()) + " does not exist";
     case StepKind::kListedTwice:
       return "[#] Conflict: " + Quoted(s.OldPath()) + " is listed more than once";
+    case StepKind::kNameTooLong:
+    case StepKind::kOtherDevice:
+    case StepKind::kNoWriteAccess:
+    case StepKind::kNoFolder:
+      return "[#] Conflict: " + Quoted(s.OldPath()) + " cannot be renamed to " + Quoted(s.NewPath()) + ": " +
+             ConflictReason(s.kind);
     default:
       return {};
   }

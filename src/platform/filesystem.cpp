@@ -118,6 +118,16 @@ bool FileSystem::IgnoresCase(int dirFd) {
   return folds;
 }
 
+int FileSystem::AccessAt(int dir, const std::string& path, int mode) {
+  return Result(::faccessat(dir, path.c_str(), mode, AT_EACCESS));
+}
+
+std::size_t FileSystem::NameMax(int dirFd) {
+  struct statfs sf {};
+  if (::fstatfs(dirFd, &sf) != 0 || sf.f_namelen <= 0) return 255;
+  return static_cast<std::size_t>(sf.f_namelen);
+}
+
 int FileSystem::Mkdir(const std::string& path, mode_t mode) { return Result(::mkdir(path.c_str(), mode)); }
 int FileSystem::Chmod(const std::string& path, mode_t mode) { return Result(::chmod(path.c_str(), mode)); }
 

@@ -51,6 +51,11 @@ class FileSystem {
   // True for a folder that finds a name under another spelling of its letter case
   // (FAT, exFAT, NTFS, SMB, an ext4 or f2fs folder with case folding).
   virtual bool IgnoresCase(int dirFd);
+  // faccessat(2) for the effective user (AT_EACCESS), as a rename will be checked.
+  virtual int AccessAt(int dir, const std::string& path, int mode);
+  // The longest name the file system of the open folder takes, in bytes (255 when it
+  // cannot be told).
+  virtual std::size_t NameMax(int dirFd);
   // Calls each for every entry of the open folder but "." and "..".
   virtual int ReadDir(int dirFd, const std::function<void(const DirEntry&)>& each);
   virtual int Mkdir(const std::string& path, mode_t mode = 0777);

@@ -1,6 +1,6 @@
-# A rename the system refuses half-way stops the run with a message naming the file;
-# what was renamed before it stays renamed and is in the undo record, the rest keeps
-# its names. Run as an ordinary user: root may write into any folder.
+# A folder the user cannot write is found by the check, before the first rename: the
+# batch is refused whole with a message naming the file, and every file keeps its name.
+# Run as an ordinary user: root may write into any folder.
 source "$(dirname "$0")/lib.sh"
 command -v setpriv >/dev/null || { echo "skipped: setpriv is missing"; exit 0; }
 chmod 755 "$T" "$T/w"
@@ -16,11 +16,10 @@ as_user "$CLI" rename --prefix x_ --apply -r d >"$T/.out" 2>"$T/.err" && rc=0 ||
 { cat "$T/.out"; echo "--- stderr"; normalize <"$T/.err"; echo "--- exit $rc"; } >>"$T/actual"
 files d
 expect <<'END'
-d/a.txt -> d/x_a.txt
 --- stderr
-jovaro-cli: cannot rename d/locked/b.txt to d/locked/x_b.txt: the rename failed; the files after it were not renamed
-jovaro-cli: 1 of 2 files renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
+jovaro-cli: conflict: d/locked/b.txt -> d/locked/x_b.txt: the folder cannot be written
+jovaro-cli: 1 conflict: nothing renamed
 --- exit 1
+= a.txt: a
 = locked/b.txt: b
-= x_a.txt: a
 END

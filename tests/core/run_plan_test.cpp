@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "support/failing_fs.h"
 #include "support/fake_env.h"
 #include "support/memory_fs.h"
 #include "support/scratch_dir.h"
@@ -132,6 +133,44 @@ TEST(RunPlan, OtherCaseOnACaseSensitiveDiskIsAConflict) {
   EXPECT_EQ(out.stopReason, "the new name exists already");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.txt", "a.txt"}));
   EXPECT_EQ(dir.Read("a.txt"), "data");
+}
+
+// What the commit could not do is found before the first rename: a name too long for
+// the file system, a folder that is not there or that the user cannot write, a move to
+// another file system.
+TEST(RunPlan, TheCheckFindsWhatTheCommitCouldNotDo) {
+  ScratchDir dir;
+  const std::string a = dir.File("a", "1");
+  const std::string b = dir.File("b", "2");
+  std::filesystem::create_directory(dir.Path("locked"));
+  const std::string c = dir.File("locked/c", "3");
+  FailingFs fs;
+  fs.FailWhen(
+      FsOp::kAccessAt, [](const FailingFs::Call& call) { return call.path.ends_with("/locked/"); }, EACCES);
+  RunPlan plan = PlanOfMoves(std::vector<Move>{{a, dir.Path(std::string(256, 'x'))},
+                                               {b, dir.Path("none/b")},
+                                               {c, dir.Path("locked/d")},
+                                               {dir.Path("b"), dir.Path(std::string(255, 'y'))}});
+  CheckPlan(plan, fs, 0);
+  EXPECT_EQ(plan.steps[0].kind, StepKind::kNameTooLong);
+  EXPECT_EQ(plan.steps[2].kind, StepKind::kNoWriteAccess);
+  EXPECT_EQ(plan.steps[1].kind, StepKind::kListedTwice);
+  EXPECT_EQ(plan.conflicts, 4u);
+
+  RunPlan moved = PlanOfMoves(std::vector<Move>{{b, dir.Path("none/b")}});
+  CheckPlan(moved, fs, 0);
+  EXPECT_EQ(moved.steps[0].kind, StepKind::kNoFolder);
+  EXPECT_EQ(std::string(ConflictReason(StepKind::kNoFolder)), "the new folder does not exist");
+
+  struct stat here {
+  }, shm{};
+  if (::stat(dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  ScratchDir other("/dev/shm");
+  RunPlan away = PlanOfMoves(std::vector<Move>{{a, other.Path("a")}});
+  CheckPlan(away, RealFileSystem(), 0);
+  EXPECT_EQ(away.steps[0].kind, StepKind::kOtherDevice);
 }
 
 TEST(RunPlan, ConflictGroupAndCycleTemporaryName) {

@@ -37,6 +37,7 @@ enum class FsOp {
   kChmod,
   kReplace,
   kReadLink,
+  kAccessAt,
 };
 
 class FailingFs : public FileSystem {
@@ -171,6 +172,10 @@ class FailingFs : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override {
     if (const int e = Check(FsOp::kReplace, from, to)) return -e;
     return FileSystem::Replace(from, to);
+  }
+  int AccessAt(int dir, const std::string& path, int mode) override {
+    if (const int e = Check(FsOp::kAccessAt, PathAt(dir, path))) return -e;
+    return FileSystem::AccessAt(dir, path, mode);
   }
   bool IgnoresCase(int dirFd) override { return blindToCase || FileSystem::IgnoresCase(dirFd); }
   int ReadLink(const std::string& path, std::string& target) override {

@@ -85,6 +85,8 @@ class MemoryFs : public FileSystem {
   }
   int LinkAt(int, const std::string&, int, const std::string&) override { return -ENOSYS; }
   bool IgnoresCase(int) override { return caseInsensitive_; }
+  int AccessAt(int, const std::string&, int) override { return 0; }
+  std::size_t NameMax(int) override { return 255; }
   int UnlinkAt(int dir, const std::string& path, int) override {
     return files_.erase(Key(Full(dir, path))) != 0 ? 0 : -ENOENT;
   }

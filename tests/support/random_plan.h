@@ -1,6 +1,7 @@
 // Random runs over a small tree for the differential tests of the check: chains, swaps,
 // cycles, changes of letter case, files listed twice under other spellings, missing
-// files, targets that exist, moves into another folder and empty names. Driven by a
+// files, targets that exist, moves into another folder or one that is not there, and
+// empty names. Driven by a
 // source of bytes, so that a fuzzer can drive it as well as a seeded generator.
 #pragma once
 
@@ -63,7 +64,9 @@ inline std::vector<Move> RandomMoves(Choices& c, const std::string& root, unsign
     } else if (kind == 1) {
       m.to = m.from;
     } else {
-      m.to = spell(kind == 2 ? folders[c.Below(2)] : from) + kNames[c.Below(kNameCount)];
+      // Now and then into a folder that is not there.
+      const std::string to = kind != 2 ? from : c.Below(4) == 0 ? std::string("none") : folders[c.Below(2)];
+      m.to = spell(to) + kNames[c.Below(kNameCount)];
     }
     moves.push_back(std::move(m));
   }

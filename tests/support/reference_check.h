@@ -106,6 +106,42 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
     if (s.kind == StepKind::kRename && !exists(s.OldPath(), &s.dev, &s.ino)) s.kind = StepKind::kMissing;
     found[i] = s.kind;
   }
+  // What the commit could not do in the folders, asked for each step afresh.
+  struct Facts {
+    bool exists = true, writable = true, devKnown = false;
+    std::uint64_t dev = 0;
+    std::size_t nameMax = 255;
+  };
+  const auto factsOf = [&](const std::string& folder) {
+    Facts f;
+    const std::string path = folder.empty() ? "." : folder;
+    const int fd = fs.OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY);
+    if (fd < 0) {
+      f.exists = fd != -ENOENT && fd != -ENOTDIR;
+      f.writable = fd != -EACCES;
+      return f;
+    }
+    struct stat st {};
+    if (fs.Fstat(fd, st) == 0) f.devKnown = true, f.dev = st.st_dev;
+    const int rc = fs.AccessAt(AT_FDCWD, path, W_OK | X_OK);
+    f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
+    f.nameMax = fs.NameMax(fd);
+    fs.Close(fd);
+    return f;
+  };
+  for (PlanStep& s : steps) {
+    if (s.kind != StepKind::kRename) continue;
+    const Facts from = factsOf(std::string(s.Folder)), to = factsOf(std::string(s.NewFolder));
+    if (!to.exists) {
+      s.kind = StepKind::kNoFolder;
+    } else if (!from.writable || !to.writable) {
+      s.kind = StepKind::kNoWriteAccess;
+    } else if (s.NewFolder != s.Folder && to.devKnown && s.ino != 0 && to.dev != s.dev) {
+      s.kind = StepKind::kOtherDevice;
+    } else if (s.NewName.size() > to.nameMax) {
+      s.kind = StepKind::kNameTooLong;
+    }
+  }
   std::vector<std::uint32_t> prev(n, kNoStep), waiting;
   for (std::uint32_t i = 0; i < n; ++i) {
     PlanStep& s = steps[i];
