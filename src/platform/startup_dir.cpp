@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace jov {
@@ -26,9 +27,24 @@ std::string UserDataDir() {
 
 }  // namespace
 
+bool IsSystemFolder(const std::string& dir) {
+  const std::string path = WithSlash(dir);
+  // A folder of programs, wherever its prefix lies (/usr/local/bin, ~/.local/bin).
+  const std::string_view name = std::string_view(path).substr(0, path.size() - 1);
+  const std::string_view last = name.substr(name.rfind('/') + 1);
+  if (last == "bin" || last == "sbin" || last == "libexec") return true;
+  // The trees the system's packages own; root can write there, nobody should.
+  for (const char* tree :
+       {"/usr/", "/bin/", "/sbin/", "/lib/", "/lib32/", "/lib64/", "/libx32/", "/opt/", "/etc/", "/boot/"}) {
+    if (path.starts_with(tree)) return true;
+  }
+  return false;
+}
+
 std::string ChooseStartupDir(const std::string& programDir) {
   const std::string own = WithSlash(programDir);
-  if (::access(own.c_str(), W_OK) == 0) return own;
+  // The writable test alone would pass for root in /usr/bin.
+  if (!IsSystemFolder(own) && ::access(own.c_str(), W_OK) == 0) return own;
   const std::string user = UserDataDir();
   if (user.empty()) return own;
   std::error_code ec;

@@ -260,6 +260,17 @@ TEST_F(ReplacingWrite, NeverWritesThroughALinkAtTheTemporaryName) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"cfg", "victim"}));
 }
 
+TEST(IsSystemFolder, ProgramFoldersAndTheSystemsTrees) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin/", "/home/me/.local/bin", "/opt/jovaro", "/usr/lib/jovaro",
+                          "/sbin", "/x/libexec"}) {
+    EXPECT_TRUE(IsSystemFolder(dir)) << dir;
+  }
+  for (const char* dir : {"/home/me/src/jovaro/build/default/src/qt", "/tmp/prog/", "/home/me/jovaro", "/usrx/a",
+                          "/home/me/binaries", "/"}) {
+    EXPECT_FALSE(IsSystemFolder(dir)) << dir;
+  }
+}
+
 TEST(ChooseStartupDir, TheProgramsFolderWhenWritableElseTheUsersDataFolder) {
   test::ScratchDir dir;
   EXPECT_EQ(ChooseStartupDir(dir.Path()), dir.Path() + "/");
@@ -270,6 +281,13 @@ TEST(ChooseStartupDir, TheProgramsFolderWhenWritableElseTheUsersDataFolder) {
   // A folder that cannot be written to (here: one that is not there).
   EXPECT_EQ(ChooseStartupDir("/nonexistent/bin"), dir.Path() + "/data/jovaro/");
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/data/jovaro"));
+  // A writable folder of installed programs is not used either (root writes /usr/bin).
+  std::filesystem::create_directories(dir.Path() + "/prefix/bin");
+  EXPECT_EQ(ChooseStartupDir(dir.Path() + "/prefix/bin"), dir.Path() + "/data/jovaro/");
+  EXPECT_EQ(ChooseStartupDir(dir.Path() + "/prefix/bin/"), dir.Path() + "/data/jovaro/");
+  if (::access("/usr/bin", W_OK) == 0) {
+    EXPECT_EQ(ChooseStartupDir("/usr/bin"), dir.Path() + "/data/jovaro/");
+  }
   if (old != nullptr) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {
