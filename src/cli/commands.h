@@ -19,6 +19,8 @@ struct Common {
   Form form = Form::kPlain;
   bool quiet = false;
   bool apply = false;
+  bool noUndo = false;    // an applied run keeps no undo record
+  bool anyDrive = false;  // files on removable and network drives are taken too
   std::string programFolder;
   MountTable mounts;
   FileSystem* fs = &RealFileSystem();
@@ -33,11 +35,20 @@ struct FilterArg {
 struct RenameArgs {
   std::vector<FilterArg> filters;
   std::vector<std::string> paths;
-  std::string mapPath;  // --map
+  std::string filesFrom;  // --files-from
+  std::string mapPath;    // --map
   bool all = false;
   ScanOptions scan;
   SettingOptions settings;
 };
+
+// The paths given and those of --files-from; false when the list cannot be read (said
+// on standard error).
+bool AllPaths(const Common& common, const std::vector<std::string>& given, const std::string& filesFrom,
+              std::vector<std::string>& paths);
+// The undo folder an applied run writes its record in, made when it is missing; empty
+// with --no-undo. Raises std::runtime_error when the folder cannot be made.
+std::string UndoFolderForRun(const Common& common);
 
 int RunRename(Common& common, const RenameArgs& args);
 int RunEdit(Common& common, const RenameArgs& args);
@@ -46,8 +57,10 @@ int RunRecords(Common& common);
 
 struct DupesArgs {
   std::vector<std::string> paths;
+  std::string filesFrom;  // --files-from
   ScanOptions scan;
   bool pairs = false;
+  bool hardLinks = false;  // two names of one file are duplicates
 };
 int RunDupes(Common& common, const DupesArgs& args);
 

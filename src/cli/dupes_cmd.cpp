@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "cli/commands.h"
@@ -51,13 +52,20 @@ void Checksums(FileSystem& fs, const std::vector<InputFile>& files, const std::v
 int RunDupes(Common& common, const DupesArgs& args) {
   FileSystem& fs = *common.fs;
   Progress progress(!common.quiet);
-  const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
+  std::vector<std::string> given;
+  if (!AllPaths(common, args.paths, args.filesFrom, given)) return kExitRefused;
+  ScanOptions scanOptions = args.scan;
+  scanOptions.anyDrive = common.anyDrive;
+  const ScanResult scan = CollectFiles(fs, common.mounts, given, scanOptions, progress);
   const std::vector<InputFile>& files = scan.files;
   int errors = scan.errors;
 
   // A file whose size no other file has cannot have a copy: it is never read.
   std::vector<std::int64_t> sizes(files.size(), -1);
   std::map<std::int64_t, std::size_t> bySize;
+  // Another name of a file taken already (a hard link) holds no copy of it: it is left
+  // out, unless asked for.
+  std::set<std::pair<dev_t, ino_t>> seen;
   for (std::size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
     if (const int rc = fs.Stat(files[i].path, st); rc != 0) {
@@ -65,6 +73,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
       ++errors;
       continue;
     }
+    if (!args.hardLinks && !seen.insert({st.st_dev, st.st_ino}).second) continue;
     sizes[i] = st.st_size;
     ++bySize[st.st_size];
   }

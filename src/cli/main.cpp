@@ -1,5 +1,6 @@
 // jovaro-cli: the renamer, its undo and the duplicate finder from the shell.
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -51,7 +52,9 @@ std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const 
     const std::vector<std::string>& values = opt->results();
     const std::size_t at = taken[opt]++;
     if (opt == filtersOpt) {
-      out.push_back({{}, values.at(at)});
+      FilterArg list;
+      list.listPath = values.at(at);
+      out.push_back(std::move(list));
       continue;
     }
     const auto it = types.find(opt);
@@ -103,12 +106,37 @@ std::optional<bool> FlagValue(const std::pair<CLI::Option*, CLI::Option*>& flag)
   return std::nullopt;
 }
 
+// The help shows an option's value names alone: no "REQUIRED", "x 2" or "Excludes:".
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
+    if (opt->get_type_size() == 0) return {};
+    if (opt->get_positional()) return opt->get_expected_max() > 1 ? " ..." : "";
+    // A check adds its own words to the type name ("MODE:{lower,upper,mixed}").
+    std::string type = opt->get_type_name();
+    type = type.substr(0, type.find(':'));
+    return type.empty() ? type : " " + type;
+  }
+};
+
+// A command's output that did not reach standard output (a full disk, a closed pipe)
+// fails the command, as it would in any tool of the shell.
+int Finished(int rc) {
+  if (const int error = FinishOut(); error != 0) {
+    Message(std::string("write error: ") + std::strerror(error));
+    return kExitRefused;
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   jov::TuneAllocator();
   CLI::App app{"Renames many files at once with the filters of Jovaro, undoes a run, finds duplicate files.",
                "jovaro-cli"};
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", kVersion, "print the version and exit");
   app.require_subcommand(1);
   app.footer(
@@ -122,6 +150,24 @@ int main(int argc, char** argv) {
     cmd.add_flag("--json", json, "one JSON object a line");
     cmd.add_flag("-0,--null", nul, "NUL-separated paths, for scripts")->excludes("--json");
     cmd.add_flag("-q,--quiet", common.quiet, "no progress line and no summary");
+  };
+  // The folder scan: which names it takes, and where.
+  auto scanOptions = [&](CLI::App& cmd, ScanOptions& scan) {
+    cmd.add_flag("-r,--recursive", scan.recurse, "scan the subfolders of a folder too");
+    cmd.add_option("--mask", scan.rules.mask, "the names a folder scan takes (default *: every name)")
+        ->type_name("MASK");
+    cmd.add_flag("--hidden", scan.rules.hidden, "a folder scan takes hidden files and folders too");
+    cmd.add_option("--exclude", scan.rules.exclude, "a folder scan leaves out the names matching GLOB")
+        ->type_name("GLOB")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+    cmd.add_flag("--any-drive", common.anyDrive, "take files on removable and network drives too");
+  };
+  auto filesFrom = [&](CLI::App& cmd, std::string& path) {
+    cmd.add_option("--files-from", path,
+                   "the paths in FILE too, one a line (with -0 NUL-separated; '-': standard "
+                   "input)")
+        ->type_name("FILE");
   };
   app.add_option("--mount", mountSpecs, "take PATH as a mount of drive type TYPE (0-6, 3 a fixed disk)")
       ->type_name("PATH=TYPE")
@@ -156,8 +202,9 @@ int main(int argc, char** argv) {
           ->type_name("FILE");
   renameCmd->add_flag("--apply", common.apply, "rename; without it the run is a dry run");
   renameCmd->add_flag("--all", rename.all, "print unchanged files too, as OLD = OLD");
-  renameCmd->add_flag("-r,--recursive", rename.scan.recurse, "scan the subfolders of a folder too");
-  renameCmd->add_option("--mask", rename.scan.mask, "the names a folder scan takes (default *.*)");
+  scanOptions(*renameCmd, rename.scan);
+  filesFrom(*renameCmd, rename.filesFrom);
+  renameCmd->add_flag("--no-undo", common.noUndo, "keep no undo record of the run");
   outputOptions(*renameCmd);
   AddSettings(*renameCmd, rename.settings, flags);
   renameCmd->add_option("PATH", rename.paths, "files, or folders to scan");
@@ -166,14 +213,15 @@ int main(int argc, char** argv) {
   std::vector<std::pair<CLI::Option*, CLI::Option*>> editFlags;
   CLI::App* editCmd = app.add_subcommand("edit", "edit the names in $VISUAL or $EDITOR");
   editCmd->add_flag("--apply", common.apply, "rename without asking");
-  editCmd->add_flag("-r,--recursive", edit.scan.recurse, "scan the subfolders of a folder too");
-  editCmd->add_option("--mask", edit.scan.mask, "the names a folder scan takes (default *.*)");
+  scanOptions(*editCmd, edit.scan);
+  editCmd->add_flag("--no-undo", common.noUndo, "keep no undo record of the run");
   editCmd->add_flag("-q,--quiet", common.quiet, "no progress line and no summary");
   editCmd->add_option("PATH", edit.paths, "files, or folders to scan")->required();
 
   std::string record;
   CLI::App* undoCmd = app.add_subcommand("undo", "undo the newest run, or the run of RECORD");
   undoCmd->add_flag("--apply", common.apply, "rename back; without it the undo is a dry run");
+  undoCmd->add_flag("--no-undo", common.noUndo, "keep no undo record of the undo");
   outputOptions(*undoCmd);
   undoCmd->add_option("RECORD", record, "an undo record: a file name in the undo folder, or a path");
 
@@ -182,11 +230,12 @@ int main(int argc, char** argv) {
 
   DupesArgs dupes;
   CLI::App* dupesCmd = app.add_subcommand("dupes", "print the groups of files with the same bytes");
-  dupesCmd->add_flag("-r,--recursive", dupes.scan.recurse, "scan the subfolders of a folder too");
-  dupesCmd->add_option("--mask", dupes.scan.mask, "the names a folder scan takes (default *.*)");
+  scanOptions(*dupesCmd, dupes.scan);
+  filesFrom(*dupesCmd, dupes.filesFrom);
+  dupesCmd->add_flag("--hard-links", dupes.hardLinks, "two names of one file (hard links) count as duplicates");
   dupesCmd->add_flag("--pairs", dupes.pairs, "the desktop program's \"Dupe!:\" lines instead");
   outputOptions(*dupesCmd);
-  dupesCmd->add_option("PATH", dupes.paths, "files, or folders to scan")->required();
+  dupesCmd->add_option("PATH", dupes.paths, "files, or folders to scan");
 
   // A word in the place of the command that names none is a usage error of its own.
   const std::string first = argc > 1 ? argv[1] : "-";
@@ -200,13 +249,13 @@ int main(int argc, char** argv) {
     // The program's own --help lists every command with all of its options.
     if (app.get_subcommands().empty()) {
       std::cout << app.help("", CLI::AppFormatMode::All);
-      return kExitDone;
+      return Finished(kExitDone);
     }
-    return app.exit(e);
+    return Finished(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return Finished(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return Finished(app.exit(e));
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
@@ -232,23 +281,26 @@ int main(int argc, char** argv) {
       rename.settings.addTag = FlagValue(flags[2]);
       rename.settings.autoFormat = FlagValue(flags[3]);
       if (mapOpt->count() > 0) {
-        if (!rename.filters.empty() || !rename.paths.empty()) {
+        if (!rename.filters.empty() || !rename.paths.empty() || !rename.filesFrom.empty()) {
           return UsageError("rename --map takes neither filters nor paths");
         }
       } else if (rename.filters.empty()) {
         return UsageError("rename: no filter given");
-      } else if (rename.paths.empty()) {
+      } else if (rename.paths.empty() && rename.filesFrom.empty()) {
         return UsageError("rename: no PATH given");
       }
-      return RunRename(common, rename);
+      return Finished(RunRename(common, rename));
     }
-    if (editCmd->parsed()) return RunEdit(common, edit);
-    if (undoCmd->parsed()) return RunUndo(common, record);
-    if (recordsCmd->parsed()) return RunRecords(common);
-    if (dupesCmd->parsed()) return RunDupes(common, dupes);
+    if (editCmd->parsed()) return Finished(RunEdit(common, edit));
+    if (undoCmd->parsed()) return Finished(RunUndo(common, record));
+    if (recordsCmd->parsed()) return Finished(RunRecords(common));
+    if (dupesCmd->parsed()) {
+      if (dupes.paths.empty() && dupes.filesFrom.empty()) return UsageError("dupes: no PATH given");
+      return Finished(RunDupes(common, dupes));
+    }
   } catch (const std::exception& e) {
     Message(e.what());
-    FlushOut();
+    Finished(kExitRefused);
     return kExitRefused;
   }
   return kExitUsage;

@@ -43,7 +43,36 @@ void ForEachLine(const std::string& text, Each each) {
 
 }  // namespace
 
-MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, Progress& progress) {
+std::vector<std::string> ReadPathList(const std::string& path, bool nul) {
+  // Read as a stream: "<(find ...)" hands over a pipe, and standard input often is one.
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseIoError(errno);
+  std::string text;
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      if (fd != STDIN_FILENO) ::close(fd);
+      RaiseIoError(error);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  std::vector<std::string> paths;
+  const char end = nul ? '\0' : '\n';
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t stop = text.find(end, start);
+    if (stop == std::string::npos) stop = text.size();
+    if (stop > start) paths.push_back(text.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return paths;
+}
+
+MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, bool anyDrive,
+                  Progress& progress) {
   MapResult result;
   std::string text;
   try {
@@ -77,6 +106,7 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
 
   ScanOptions scanOptions;
   scanOptions.filesOnly = true;
+  scanOptions.anyDrive = anyDrive;
   ScanResult scan = CollectFiles(fs, mounts, olds, scanOptions, progress);
   faults += scan.errors;
   if (faults == 0 && scan.files.size() != olds.size()) {

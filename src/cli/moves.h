@@ -17,7 +17,11 @@ struct MapResult {
 };
 
 // path "-" reads standard input.
-MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, Progress& progress);
+MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, bool anyDrive, Progress& progress);
+
+// The paths of a list, one a line or, with nul, NUL-separated; empty ones left out.
+// path "-" reads standard input. Raises EInOutError.
+std::vector<std::string> ReadPathList(const std::string& path, bool nul);
 
 using EditResult = MapResult;
 

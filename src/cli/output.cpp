@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -23,8 +24,28 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-void FlushOut() { std::fflush(stdout); }
+namespace {
+
+// The error of the first write to standard output that failed; 0 while none did.
+int outError = 0;
+
+void Failed() {
+  if (outError == 0) outError = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void Out(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) Failed();
+}
+void FlushOut() {
+  if (std::fflush(stdout) != 0) Failed();
+}
+int FinishOut() {
+  FlushOut();
+  if (std::ferror(stdout) != 0) Failed();
+  return outError;
+}
 
 namespace {
 

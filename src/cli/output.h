@@ -25,6 +25,9 @@ std::string OneLine(std::string text);
 // Writes to standard output as it is, bytes and all; flushed at exit.
 void Out(std::string_view text);
 void FlushOut();
+// Flushes standard output; the error number of the first write that failed, 0 when all
+// of the output got through.
+int FinishOut();
 
 // A JSON string literal of bytes: valid UTF-8 as the library escapes it, each byte
 // that is not UTF-8 as the lone surrogate \udcXX (XX the byte), so no byte is lost.

@@ -171,12 +171,12 @@ int RunRename(Common& common, const RenameArgs& args) {
   Progress progress(!common.quiet);
 
   if (!args.mapPath.empty()) {
-    MapResult map = ReadMap(fs, common.mounts, args.mapPath, progress);
+    MapResult map = ReadMap(fs, common.mounts, args.mapPath, common.anyDrive, progress);
     if (!map.ok) {
       Message("nothing renamed");
       return kExitRefused;
     }
-    RunRecordWriter record(fs, UndoFolder(common.programFolder));
+    RunRecordWriter record(fs, UndoFolderForRun(common));
     if (common.apply) record.Begin(map.run.plan);
     CheckPlan(map.run.plan, fs, RunSeed());
     return Finish(common, map.run, args.all, 0, record);
@@ -190,9 +190,12 @@ int RunRename(Common& common, const RenameArgs& args) {
     return e.ExitCode();
   }
   env.SetQueue(&queue);
+  std::vector<std::string> given;
+  if (!AllPaths(common, args.paths, args.filesFrom, given)) return kExitRefused;
   ScanOptions scanOptions = args.scan;
   scanOptions.keepListings = true;
-  ScanResult scan = CollectFiles(fs, common.mounts, args.paths, scanOptions, progress);
+  scanOptions.anyDrive = common.anyDrive;
+  ScanResult scan = CollectFiles(fs, common.mounts, given, scanOptions, progress);
   if (scan.files.empty()) {
     if (!common.quiet) Message("no files to rename");
     return scan.errors > 0 ? kExitRefused : kExitDone;
@@ -208,7 +211,7 @@ int RunRename(Common& common, const RenameArgs& args) {
   // known to hold no conflict.
   // The record is begun for the plan that is committed: with tag filters, the second.
   env.SetRenaming(false);
-  RunRecordWriter record(fs, UndoFolder(common.programFolder));
+  RunRecordWriter record(fs, UndoFolderForRun(common));
   const bool tags = WritesTags(queue);
   ShownRun run = FilterRun(env, queue, scan, paths, fs, progress, common.apply && !tags ? &record : nullptr,
                            std::move(scan.listings));
@@ -228,7 +231,9 @@ int RunRename(Common& common, const RenameArgs& args) {
 int RunEdit(Common& common, const RenameArgs& args) {
   FileSystem& fs = *common.fs;
   Progress progress(!common.quiet);
-  const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, args.scan, progress);
+  ScanOptions scanOptions = args.scan;
+  scanOptions.anyDrive = common.anyDrive;
+  const ScanResult scan = CollectFiles(fs, common.mounts, args.paths, scanOptions, progress);
   if (scan.files.empty()) {
     if (!common.quiet) Message("no files to edit");
     return scan.errors > 0 ? kExitRefused : kExitDone;
@@ -239,7 +244,7 @@ int RunEdit(Common& common, const RenameArgs& args) {
     return kExitRefused;
   }
   // Begun only when no question comes between the check and the commit.
-  RunRecordWriter record(fs, UndoFolder(common.programFolder));
+  RunRecordWriter record(fs, UndoFolderForRun(common));
   if (common.apply) record.Begin(edited.run.plan);
   CheckPlan(edited.run.plan, fs, RunSeed());
   if (!common.apply && edited.run.plan.conflicts == 0 && ChangeCount(edited.run.plan) > 0) {
@@ -249,6 +254,7 @@ int RunEdit(Common& common, const RenameArgs& args) {
       DrySummary(common, edited.run.plan);
       return scan.errors > 0 ? kExitRefused : kExitDone;
     }
+    UndoFolderForRun(common);  // the record is written at the commit
   }
   return Finish(common, edited.run, false, scan.errors, record);
 }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 
+#include "cli/moves.h"
 #include "cli/progress.h"
 #include "core/run_record.h"
 #include "filters/names.h"
@@ -17,6 +19,31 @@ std::uint64_t RunSeed() {
   return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
          static_cast<std::uint64_t>(::getpid());
+}
+
+bool AllPaths(const Common& common, const std::vector<std::string>& given, const std::string& filesFrom,
+              std::vector<std::string>& paths) {
+  paths = given;
+  if (filesFrom.empty()) return true;
+  try {
+    for (std::string& p : ReadPathList(filesFrom, common.form == Form::kNul)) paths.push_back(std::move(p));
+  } catch (const std::exception& e) {
+    Message((filesFrom == "-" ? std::string("standard input") : filesFrom) + ": " + e.what() + "; nothing done");
+    return false;
+  }
+  return true;
+}
+
+std::string UndoFolderForRun(const Common& common) {
+  if (common.noUndo) return {};
+  const std::string folder = UndoFolder(common.programFolder);
+  if (!common.apply || common.fs->DirectoryExists(folder)) return folder;
+  if (const int rc = common.fs->Mkdir(folder); rc != 0 && !common.fs->DirectoryExists(folder)) {
+    throw std::runtime_error("cannot make the undo folder " + folder + ": " + std::strerror(-rc) +
+                             "; nothing renamed (--no-undo renames without an undo record)");
+  }
+  if (!common.quiet) Message("made the undo folder " + folder);
+  return folder;
 }
 
 bool ReportConflicts(const ShownRun& run) {
@@ -65,7 +92,9 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   // Written and synced with its journal before the first rename; never replaces an
   // earlier record.
   const std::vector<std::string> records = record.Finish(plan, false);
-  if (records.empty() && !common.quiet) Message("no undo folder " + undoDir + ": this run cannot be undone");
+  if (records.empty() && !common.noUndo && !common.quiet) {
+    Message("no undo folder " + undoDir + ": this run cannot be undone");
+  }
   RecordJournal journal(fs, records);
 
   Progress progress(!common.quiet);
@@ -109,8 +138,9 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   }
   if (outcome.errors > 0) rc = kExitRefused;
   if (!common.quiet) {
-    Message(std::to_string(renamed) + " of " + Files(files) + " renamed" +
-            (records.empty() ? "" : "; undo record " + records.front()));
+    Message(
+        std::to_string(renamed) + " of " + Files(files) + " renamed" +
+        (records.empty() ? common.noUndo ? "; no undo record (--no-undo)" : "" : "; undo record " + records.front()));
   }
   return rc;
 }

@@ -16,6 +16,7 @@
 
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/scan_rules.h"
 #include "core/disk_listings.h"
 #include "core/share_out.h"
 #include "filelist/mask.h"
@@ -54,8 +55,9 @@ class Collector {
   Collector(FileSystem& fs, const MountTable& mounts, const ScanOptions& options, Progress& progress)
       : fs_(fs),
         mounts_(mounts),
-        mask_(options.mask.empty() ? "*.*" : options.mask),
+        rules_(options.rules),
         recurse_(options.recurse),
+        anyDrive_(options.anyDrive),
         filesOnly_(options.filesOnly),
         keepListings_(options.keepListings),
         progress_(progress) {}
@@ -147,6 +149,7 @@ class Collector {
         // Gathered apart and moved in at the end: the shares' vectors lie side by side,
         // and growing them in place would make the threads fight over those bytes.
         std::vector<Entry> taken;
+        bool maskError = false;
         for (std::size_t k = begin; k < end; ++k) {
           const std::string_view name = names.substr(raw[k].at, raw[k].size);
           unsigned char type = raw[k].type;
@@ -156,17 +159,20 @@ class Collector {
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
           }
           if (type == DT_DIR) {
-            if (recurse_) taken.push_back({HeadOf(name), raw[k].at, raw[k].size, true, false});
+            if (recurse_ && ScanTakes(rules_, name, true, maskError)) {
+              taken.push_back({HeadOf(name), raw[k].at, raw[k].size, true, false});
+            }
             continue;
           }
           // Devices, pipes and sockets are not files to rename; a link counts as what
           // it points to, and a link to a folder is not followed.
           if (type != DT_REG && type != DT_LNK) continue;
-          if (!FileMatchesMask(name, mask_, noLog_)) continue;
+          if (!ScanTakes(rules_, name, false, maskError)) continue;
           if (type == DT_LNK && (fs_.StatAt(fd, std::string(name), st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
           taken.push_back({HeadOf(name), raw[k].at, raw[k].size, false, type == DT_LNK});
         }
         kept[t] = std::move(taken);
+        if (maskError) maskError_ = true;
       });
       entries = std::move(kept[0]);
       for (unsigned t = 1; t < shares; ++t) entries.insert(entries.end(), kept[t].begin(), kept[t].end());
@@ -220,7 +226,7 @@ class Collector {
     return path;
   }
 
-  bool Fixed(const std::string& realPath) const { return mounts_.DriveTypeOf(realPath) == kDriveFixed; }
+  bool Fixed(const std::string& realPath) const { return anyDrive_ || mounts_.DriveTypeOf(realPath) == kDriveFixed; }
 
   // The files of one folder, in order. Their paths are made on several threads when
   // they are many: two strings a file, each a fresh piece of memory.
@@ -257,15 +263,15 @@ class Collector {
 
   FileSystem& fs_;
   const MountTable& mounts_;
-  std::string mask_;
+  const ScanRules& rules_;
   bool recurse_;
+  bool anyDrive_;
   bool filesOnly_;
   bool keepListings_;
   Progress& progress_;
   std::unordered_set<std::string> seen_;
   // A mask the dialog takes as an error matches every name; the user hears of it once.
   std::atomic<bool> maskError_ = false;
-  const std::function<void(const std::string&)> noLog_ = [this](const std::string&) { maskError_ = true; };
 
  public:
   bool MaskError() const { return maskError_; }
@@ -289,7 +295,7 @@ ScanResult CollectFiles(FileSystem& fs, const MountTable& mounts, const std::vec
   for (const std::string& arg : args) collector.Arg(arg);
   progress.Done();
   if (collector.MaskError())
-    Message("--mask " + options.mask + ": " + std::string(kMaskErrorLine) + " (every name matches)");
+    Message("--mask " + options.rules.mask + ": " + std::string(kMaskErrorLine) + " (every name matches)");
   return std::move(collector.result);
 }
 

@@ -1,11 +1,12 @@
-// The files a command works on: the paths given, folders scanned by the rules of the
-// Add folder dialog (the mask, subfolders on request, links to folders not followed,
-// only fixed disks), and files on a mount that is not a fixed disk refused.
+// The files a command works on: the paths given, folders scanned (the names the rules
+// take, subfolders on request, links to folders not followed, only fixed disks unless
+// any drive is allowed), and files on a mount that is not a fixed disk refused.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "cli/scan_rules.h"
 #include "core/disk_listings.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
@@ -20,8 +21,9 @@ struct InputFile {
 };
 
 struct ScanOptions {
-  std::string mask;  // as typed; empty means "*.*"
+  ScanRules rules;
   bool recurse = false;
+  bool anyDrive = false;      // removable and network drives are taken too
   bool filesOnly = false;     // a folder is refused rather than scanned
   bool keepListings = false;  // the folders' listings are kept for the check of a run
 };

@@ -30,6 +30,13 @@ const char* SkipReason(UndoOutcome outcome) {
   }
 }
 
+// The path the user finds the file under: the old one when the file is back already,
+// the new one otherwise (from is where the undo would take it from, to its old path).
+const std::string& SkipPath(const UndoItem& item) {
+  if (item.outcome == UndoOutcome::kAlreadyOld || item.from.empty()) return item.to;
+  return item.from;
+}
+
 void PrintItems(const Common& common, const UndoPlan& plan, bool done) {
   for (const UndoItem& item : plan.items) {
     if (item.outcome == UndoOutcome::kBack) {
@@ -38,8 +45,7 @@ void PrintItems(const Common& common, const UndoPlan& plan, bool done) {
     }
     const char* reason = SkipReason(item.outcome);
     if (reason == nullptr) continue;
-    const std::string& path = item.from.empty() ? item.to : item.from;
-    Message("skip: " + path + ": " + reason);
+    Message("skip: " + SkipPath(item) + ": " + reason);
     if (common.form == Form::kJson) {
       JsonLine json;
       json.Add("from", item.from).Add("to", item.to).Add("status", "skip").Add("reason", reason);
@@ -135,8 +141,9 @@ int RunUndo(Common& common, const std::string& record) {
     return kExitDone;
   }
   std::vector<std::string> log;
-  const UndoResult result = CommitUndo(plan, fs, folder, LocalTimeOf(std::chrono::system_clock::now()),
-                                       [&](const std::string& line) { log.push_back(line); });
+  const UndoResult result =
+      CommitUndo(plan, fs, UndoFolderForRun(common), LocalTimeOf(std::chrono::system_clock::now()),
+                 [&](const std::string& line) { log.push_back(line); });
   PrintItems(common, plan, true);
   for (const std::string& line : log) Message(OneLine(line));
   const bool failed = result.commit.stoppedAt != kNoStep || result.commit.errors > 0;

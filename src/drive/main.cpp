@@ -4,13 +4,28 @@
 
 #include "drive/driver.h"
 #include "platform/allocator.h"
+#include "platform/jov_version.h"
 #include "platform/mounts.h"
 
 namespace {
 
+constexpr const char* kUsage = "usage: jovaro-drive --startup-dir DIR [--mount PATH=TYPE]... [SCRIPT]\n";
+
 int Usage() {
-  std::cerr << "usage: jovaro-drive --startup-dir DIR [--mount PATH=TYPE]... [SCRIPT]\n";
+  std::cerr << kUsage;
   return 2;
+}
+
+int Help() {
+  std::cout << kUsage
+            << "Runs the main window of Jovaro without a display, one user action a line of SCRIPT\n"
+               "(or of standard input).\n"
+               "  --startup-dir DIR  the program folder: configuration, undo records, filter lists\n"
+               "  --mount PATH=TYPE  PATH is a mount of drive type TYPE (0-6, 3 a fixed disk)\n"
+               "  -h, --help         print this help and exit\n"
+               "  --version          print the version and exit\n"
+               "See jovaro-drive(1) for the lines of a script.\n";
+  return std::cout.flush() ? 0 : 1;
 }
 
 }  // namespace
@@ -22,6 +37,12 @@ int main(int argc, char** argv) {
   jov::MountTable mounts = jov::MountTable::FromSystem();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Help();
+    if (arg == "--version") {
+      std::cout << "jovaro-drive " << jov::kVersionMajor << "." << jov::kVersionMinor << "." << jov::kVersionRelease
+                << "." << jov::kVersionBuild << "\n";
+      return std::cout.flush() ? 0 : 1;
+    }
     if (arg == "--startup-dir" && i + 1 < argc) {
       startupDir = argv[++i];
     } else if (arg == "--mount" && i + 1 < argc) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "mainwindow/splash.h"
 #include "platform/allocator.h"
 #include "platform/filesystem.h"
+#include "platform/jov_version.h"
 #include "platform/mounts.h"
 #include "platform/startup_dir.h"
 #include "qt/binder.h"
@@ -36,6 +39,22 @@ void RunSplash(jov::qt::QtDialogs& pump, const jov::MountTable& mounts, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any window: they need no display.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "usage: jovaro [/QUIETGO]\n"
+        "Renames many files at once with a queue of filters (the desktop program).\n"
+        "  /QUIETGO   start without the pause of the start-up window\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n"
+        "See jovaro(1); jovaro-cli(1) renames from the shell.\n");
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("jovaro %u.%u.%u.%u\n", jov::kVersionMajor, jov::kVersionMinor, jov::kVersionRelease,
+                jov::kVersionBuild);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+  }
   jov::TuneAllocator();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("jovaro"));

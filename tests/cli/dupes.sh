@@ -67,3 +67,31 @@ t/sub/b.txt
 jovaro-cli: t/missing: File not found
 --- exit 1
 END
+
+note "two names of one file are one file; --hard-links counts them as duplicates"
+mkdir h
+echo "linked" >h/a
+ln h/a h/b
+ln h/a h/c
+run dupes h
+echo "linked" >h/copy
+run dupes h
+run dupes --hard-links h
+expect <<'END'
+# two names of one file are one file; --hard-links counts them as duplicates
+$ jovaro-cli dupes h
+--- stderr
+--- exit 0
+$ jovaro-cli dupes h
+h/a
+h/copy
+--- stderr
+--- exit 0
+$ jovaro-cli dupes --hard-links h
+h/a
+h/b
+h/c
+h/copy
+--- stderr
+--- exit 0
+END

@@ -26,9 +26,10 @@ jovaro-cli: 2 of 2 files would be renamed; dry run, nothing renamed (--apply ren
 $ jovaro-cli rename --remove-track --prefix new\  --case upper --all -r d
 d/01 - one.txt -> d/NEW ONE.TXT
 d/02 - two.TXT -> d/NEW TWO.TXT
+d/keep -> d/NEW KEEP
 d/sub/03 - three.txt -> d/sub/NEW THREE.TXT
 --- stderr
-jovaro-cli: 3 of 3 files would be renamed; dry run, nothing renamed (--apply renames)
+jovaro-cli: 4 of 4 files would be renamed; dry run, nothing renamed (--apply renames)
 --- exit 0
 $ jovaro-cli rename --remove-track --prefix new\  --case upper --mask \*.txt -r --apply d
 d/01 - one.txt -> d/NEW ONE.TXT

@@ -20,8 +20,15 @@ run --version
 for opt in --apply --all --recursive --mask --json --null --quiet --map --prefix --suffix --replace \
   --multi-replace --remove-track --case --add-comment --tag-to-name --greek --name-to-tag --add-spaces \
   --remove --filters --case-sensitive --clear-readonly --add-tag --auto-format --unknown-artist \
-  --unknown-title --comment --pairs --version; do
+  --unknown-title --comment --pairs --version --hidden --exclude --any-drive --files-from --no-undo \
+  --hard-links; do
   grep -q -e "$opt[ ,=]" -e "$opt\$" "$T/help" || echo "--help lacks $opt" >>"$T/actual"
+done
+# The help shows value names, not the parser's notes; the manual has every option.
+grep -n -e REQUIRED -e ' x [0-9]' -e 'Excludes:' -e ' TEXT \.\.\.' "$T/help" >>"$T/actual" || true
+MAN="$HERE/../../src/cli/jovaro-cli.1"
+for opt in $(grep -oE -- '--[a-z0-9-]+' "$T/help" | sort -u); do
+  grep -qF -- "${opt//-/\\-}" "$MAN" || echo "jovaro-cli(1) lacks $opt" >>"$T/actual"
 done
 expect <<'END'
 $ jovaro-cli
@@ -88,6 +95,7 @@ echo n >net/n.txt
 mkfifo fifo.txt
 run --mount "$T/w/usb=2" --mount "$T/w/net=4" rename --prefix x_ a.txt usb/u.txt net net/n.txt fifo.txt nothere.txt
 run --mount "$T/w/usb/in=5" rename --prefix x_ -r usb
+run --mount "$T/w/usb=2" --mount "$T/w/net=4" --mount "$T/w/usb/in=5" rename --prefix x_ --any-drive -r usb/u.txt usb net
 mkdir links
 ln -s ../usb/u.txt links/to-usb.txt
 ln -s ../a.txt links/to-a.txt
@@ -109,6 +117,13 @@ $ jovaro-cli --mount $T/w/usb/in=5 rename --prefix x_ -r usb
 usb/u.txt -> usb/x_u.txt
 --- stderr
 jovaro-cli: 1 of 1 file would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 0
+$ jovaro-cli --mount $T/w/usb=2 --mount $T/w/net=4 --mount $T/w/usb/in=5 rename --prefix x_ --any-drive -r usb/u.txt usb net
+usb/u.txt -> usb/x_u.txt
+usb/in/v.txt -> usb/in/x_v.txt
+net/n.txt -> net/x_n.txt
+--- stderr
+jovaro-cli: 3 of 3 files would be renamed; dry run, nothing renamed (--apply renames)
 --- exit 0
 $ jovaro-cli --mount $T/w/usb=2 rename --prefix x_ links
 links/to-a.txt -> links/x_to-a.txt
