@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that the build and the tests need, when they are missing.
 set -euo pipefail
 
@@ -7,15 +8,22 @@ pkgs=(
   qt6-base-dev libgl-dev
   libicu-dev libmount-dev libjpeg-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang clang-format
   xvfb xauth openbox xdotool x11-utils imagemagick
   desktop-file-utils appstream
+  bash-completion
   id3
   libcli11-dev nlohmann-json3-dev python3
   locales
   # benchmark tools: the peers of bench/compare.sh and the profiler
   jdupes fdupes findutils rename linux-perf time
 )
+
+# The sanitizer and libFuzzer run-times come with the release's own clang version
+# (14 on Debian 12, 19 on Debian 13).
+clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+[ -n "$clang_major" ] || clang_major=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+[ -n "$clang_major" ] && pkgs+=("libclang-rt-$clang_major-dev")
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then builds and runs every test: the normal build, the
 # sanitizer build, the build without Qt, the format check and a short fuzz run. The
 # normal build's suite runs a second time under a Greek locale, and the build without
@@ -31,15 +32,34 @@ for preset in default asan noqt; do
   fi
 done
 
+# The build of the README, as a user or a distribution makes it: no preset, no test,
+# the compiler's own warnings; not one of them may come from our code.
+echo "== plain Release build"
+rm -rf build/release
+cmake -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/release --parallel "$jobs" 2>&1 | tee build/release/build.log
+if grep -q 'warning:' build/release/build.log; then
+  echo "plain Release build: the compiler warned (see build/release/build.log)" >&2
+  exit 1
+fi
+
 echo "== install"
 dest=$(mktemp -d)
-DESTDIR="$dest" cmake --install build/default --prefix /usr >/dev/null
-for f in usr/bin/jovaro usr/bin/jovaro-drive usr/share/icons/hicolor/scalable/apps/jovaro.svg \
-  usr/share/icons/hicolor/48x48/apps/jovaro.png usr/share/man/man1/jovaro-drive.1; do
+DESTDIR="$dest" cmake --install build/release --prefix /usr >/dev/null
+for f in usr/bin/jovaro usr/bin/jovaro-drive usr/bin/jovaro-cli usr/share/icons/hicolor/scalable/apps/jovaro.svg \
+  usr/share/icons/hicolor/48x48/apps/jovaro.png usr/share/man/man1/jovaro.1 usr/share/man/man1/jovaro-drive.1 \
+  usr/share/man/man1/jovaro-cli.1 usr/share/bash-completion/completions/jovaro-cli \
+  usr/share/applications/org.jovaro.jovaro.desktop usr/share/metainfo/org.jovaro.jovaro.metainfo.xml; do
   [ -f "$dest/$f" ] || { echo "install: $f is missing" >&2; exit 1; }
 done
-desktop-file-validate "$dest/usr/share/applications/jovaro.desktop"
-appstreamcli validate --no-net "$dest/usr/share/metainfo/org.jovaro.Jovaro.metainfo.xml"
+desktop-file-validate "$dest/usr/share/applications/org.jovaro.jovaro.desktop"
+# Even a pedantic hint fails: appstreamcli itself passes those.
+appstream=$(appstreamcli validate --pedantic --no-net "$dest/usr/share/metainfo/org.jovaro.jovaro.metainfo.xml")
+echo "$appstream"
+if grep -qE '^[EWIP]: ' <<<"$appstream"; then
+  echo "install: the metainfo is not clean under appstreamcli validate --pedantic" >&2
+  exit 1
+fi
 rm -rf "$dest"
 
 echo "== desktop program under Xvfb"

@@ -15,6 +15,7 @@ std::vector<std::string> AboutCredits() {
   return {
       "Orrin Jovaro " + version + ", build " + IntToStr(kVersionBuild) + " (" + JOV_BUILD_DATE + ")",
       "Written 2024-2026 by the Jovaro developers.",
+      "Free software under the GNU GPL, version 3 or later.",
       "",
       "Suggestions, complaints and renaming horror stories",
       "are all welcome:",

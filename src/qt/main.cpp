@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   jov::TuneAllocator();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("jovaro"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("jovaro"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.jovaro.jovaro"));
   // Made after the application and gone before it, as every widget must be.
   jov::qt::HintFilter hints;
   app.installEventFilter(&hints);
