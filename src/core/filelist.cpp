@@ -20,7 +20,14 @@ std::uint64_t TFileList::Fold(std::string_view text, std::string& key) {
   return std::hash<std::string_view>{}(key);
 }
 
-std::size_t TFileList::Probe(std::string_view key, std::uint64_t hash, bool& found) const {
+bool TFileList::SameFile(const std::string& entry, std::string_view path) const {
+  // Equal ignoring case already: the bytes, or the folder's rule, decide.
+  if (entry == path) return true;
+  if (!foldsCase_) return true;
+  return foldsCase_(std::string_view(entry).substr(0, entry.rfind('/') + 1));
+}
+
+std::size_t TFileList::Probe(std::string_view key, std::string_view path, std::uint64_t hash, bool& found) const {
   const std::size_t mask = slots_.size() - 1;
   const std::uint64_t high = SlotValue(0, hash);
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
@@ -32,7 +39,7 @@ std::size_t TFileList::Probe(std::string_view key, std::uint64_t hash, bool& fou
     const std::size_t i = IndexIn(slot);
     if (SlotValue(0, slot) == high && hashes_[i] == hash) {
       Fold(entries_[i], other_);
-      if (other_ == key) {
+      if (other_ == key && SameFile(entries_[i], path)) {
         found = true;
         return s;
       }
@@ -81,10 +88,11 @@ void TFileList::Grow() {
   if (2 * (entries_.size() + 1) > slots_.size()) Rehash(2 * slots_.size());
 }
 
-bool TFileList::ContainsIgnoringCase(const std::string& path) const {
+bool TFileList::Contains(const std::string& path) const {
   if (entries_.empty()) return false;
   bool found = false;
-  Probe(scratch_, Fold(path, scratch_), found);
+  const std::uint64_t hash = Fold(path, scratch_);
+  Probe(scratch_, path, hash, found);
   return found;
 }
 
@@ -100,7 +108,7 @@ bool TFileList::AppendIfAbsent(std::string path) {
   Grow();
   const std::uint64_t hash = Fold(path, scratch_);
   bool found = false;
-  const std::size_t slot = Probe(scratch_, hash, found);
+  const std::size_t slot = Probe(scratch_, path, hash, found);
   if (found) return false;
   Changed(entries_.size());
   hashes_.push_back(hash);

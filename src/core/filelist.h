@@ -1,10 +1,13 @@
-// The file list: full paths in the order they were added, compared ignoring letter
-// case. The duplicate test is a hash lookup, so adding N paths costs O(N).
+// The file list: full paths in the order they were added. Two paths are one entry when
+// their bytes are equal, or when they are equal ignoring letter case and their folder
+// is blind to it (the case rule says which folders are; without one, every folder).
+// The duplicate test is a hash lookup, so adding N paths costs O(N).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +21,16 @@ class TFileList {
   const std::string& operator[](std::size_t i) const { return entries_[i]; }
   const std::vector<std::string>& Entries() const { return entries_; }
 
-  // True when an entry equal to path ignoring letter case is in the list.
-  bool ContainsIgnoringCase(const std::string& path) const;
+  // Whether a folder (its path with a trailing "/") finds a name under another spelling
+  // of its letter case; asked only of paths that differ in letter case alone.
+  using CaseRule = std::function<bool(std::string_view folder)>;
+  void SetCaseRule(CaseRule foldsCase) { foldsCase_ = std::move(foldsCase); }
+
+  // True when an entry that is the same file as path is in the list.
+  bool Contains(const std::string& path) const;
   void Append(std::string path);
-  // Appends path unless an entry equal to it ignoring letter case is there; true
-  // when it was appended. Folds the path once.
+  // Appends path unless an entry that is the same file is there; true when it was
+  // appended. Folds the path once.
   bool AppendIfAbsent(std::string path);
   void Set(std::size_t i, std::string path);
   void Delete(std::size_t i);
@@ -68,9 +76,11 @@ class TFileList {
   void Changed(std::size_t from) { firstChanged_ = std::min(firstChanged_, from); }
   // The folded key of text in key; its hash.
   static std::uint64_t Fold(std::string_view text, std::string& key);
-  // The slot of an entry whose folded key is key, or of the empty slot that ends the
-  // probe when there is none; *found tells which.
-  std::size_t Probe(std::string_view key, std::uint64_t hash, bool& found) const;
+  // The slot of an entry whose folded key is key and that is the same file as path, or
+  // of the empty slot that ends the probe when there is none; *found tells which.
+  std::size_t Probe(std::string_view key, std::string_view path, std::uint64_t hash, bool& found) const;
+  // entry and path are equal ignoring letter case: are they one file?
+  bool SameFile(const std::string& entry, std::string_view path) const;
   std::size_t SlotOf(std::size_t index) const;
   void Insert(std::size_t index);
   void Erase(std::size_t slot);
@@ -85,6 +95,7 @@ class TFileList {
   // path twice, each in a slot of its own.
   std::vector<std::uint64_t> slots_;
   mutable std::string scratch_, other_;
+  CaseRule foldsCase_;
   std::size_t firstChanged_ = 0;
 };
 

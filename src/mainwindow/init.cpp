@@ -1,4 +1,6 @@
 // Start-up and shutdown of the main window.
+#include <fcntl.h>
+
 #include "base/strconv.h"
 #include "mainwindow/frm_main.h"
 #include "undodb/undo_record.h"
@@ -12,6 +14,17 @@ void Tfrm_Main::Init() {
   ConvType.DropDownCount = static_cast<int>(kConvTypeCount);
   ConvQueue.count = 0;
   FileList.Clear();
+  // Paths that differ in letter case alone are one file only in a folder blind to it;
+  // the files of one folder mostly come one after another.
+  FileList.SetCaseRule([this, last = std::string(), blind = false](std::string_view folder) mutable {
+    if (folder != last) {
+      last = folder;
+      const int fd = svc_.fs.OpenAt(AT_FDCWD, last, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      blind = fd >= 0 && svc_.fs.IgnoresCase(fd);
+      if (fd >= 0) svc_.fs.Close(fd);
+    }
+    return blind;
+  });
   NewNameList.clear();
   AbortRequested = false;
   PageControl1.SetActivePage(&TabSheet1);

@@ -15,12 +15,39 @@ namespace {
 TEST(FileList, EntriesEqualIgnoringCaseAreOne) {
   TFileList l;
   l.Append("C:/Music/A.mp3");
-  EXPECT_TRUE(l.ContainsIgnoringCase("c:/music/a.MP3"));
-  EXPECT_TRUE(l.ContainsIgnoringCase("C:/MUSIC/A.MP3"));
-  EXPECT_FALSE(l.ContainsIgnoringCase("C:/Music/A.mp4"));
+  EXPECT_TRUE(l.Contains("c:/music/a.MP3"));
+  EXPECT_TRUE(l.Contains("C:/MUSIC/A.MP3"));
+  EXPECT_FALSE(l.Contains("C:/Music/A.mp4"));
   l.Append("/m/\xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1.mp3");  // "Αθήνα"
-  EXPECT_TRUE(l.ContainsIgnoringCase("/m/\xce\xb1\xce\xb8\xce\xae\xce\xbd\xce\xb1.MP3"));
-  EXPECT_TRUE(l.ContainsIgnoringCase("/M/\xc3\x89T\xc3\x89.mp3") == false);
+  EXPECT_TRUE(l.Contains("/m/\xce\xb1\xce\xb8\xce\xae\xce\xbd\xce\xb1.MP3"));
+  EXPECT_TRUE(l.Contains("/M/\xc3\x89T\xc3\x89.mp3") == false);
+}
+
+// On a case-sensitive volume two spellings are two files; on a volume blind to case
+// they are one, whichever folder of the list the rule is asked about.
+TEST(FileList, TheFoldersCaseRuleDecidesBetweenSpellings) {
+  TFileList l;
+  std::vector<std::string> asked;
+  l.SetCaseRule([&](std::string_view folder) {
+    asked.emplace_back(folder);
+    return folder.starts_with("/usb/");
+  });
+  EXPECT_TRUE(l.AppendIfAbsent("/home/m/a_b.mp3"));
+  EXPECT_TRUE(l.AppendIfAbsent("/home/m/A_B.mp3"));
+  EXPECT_FALSE(l.AppendIfAbsent("/home/m/A_B.mp3"));  // the same bytes: asks nobody
+  EXPECT_TRUE(l.AppendIfAbsent("/usb/m/a_b.mp3"));
+  EXPECT_FALSE(l.AppendIfAbsent("/usb/m/A_B.MP3"));
+  EXPECT_EQ(l.Count(), 3u);
+  EXPECT_TRUE(l.Contains("/home/m/a_b.mp3"));
+  EXPECT_FALSE(l.Contains("/home/m/a_B.mp3"));
+  EXPECT_TRUE(l.Contains("/usb/m/A_b.Mp3"));
+  for (const std::string& f : asked) EXPECT_TRUE(f == "/home/m/" || f == "/usb/m/") << f;
+  // Delete and Set keep the rule: the first spelling gone, the second is found alone.
+  l.Delete(0);
+  EXPECT_FALSE(l.Contains("/home/m/a_b.mp3"));
+  EXPECT_TRUE(l.Contains("/home/m/A_B.mp3"));
+  l.Set(0, "/home/m/x.mp3");
+  EXPECT_TRUE(l.AppendIfAbsent("/home/m/X.mp3"));
 }
 
 TEST(FileList, KeysFollowSetDeleteAndDuplicates) {
@@ -29,10 +56,10 @@ TEST(FileList, KeysFollowSetDeleteAndDuplicates) {
   l.Append("/b");
   l.Set(1, "/a");  // a list may hold a path twice after a run
   l.Delete(0);
-  EXPECT_TRUE(l.ContainsIgnoringCase("/A"));
-  EXPECT_FALSE(l.ContainsIgnoringCase("/b"));
+  EXPECT_TRUE(l.Contains("/A"));
+  EXPECT_FALSE(l.Contains("/b"));
   l.Delete(0);
-  EXPECT_FALSE(l.ContainsIgnoringCase("/a"));
+  EXPECT_FALSE(l.Contains("/a"));
 }
 
 // Many edits against a plain model: the table of keys must answer like a scan of the
@@ -86,7 +113,7 @@ TEST(FileList, KeyTableAgreesWithTheListThroughManyEdits) {
     }
     ASSERT_EQ(l.Entries(), model) << step;
     const std::string q = name();
-    ASSERT_EQ(l.ContainsIgnoringCase(q), inModel(q)) << step << " " << q;
+    ASSERT_EQ(l.Contains(q), inModel(q)) << step << " " << q;
   }
 }
 
