@@ -191,6 +191,7 @@ void Tfrm_Main::BindEvents() {
   aboutButton.OnClick = [this] { aboutButtonClick(); };
   ConvHelpButton.OnClick = [this] { ConvHelpButtonClick(); };
   UndoRunButton.OnClick = [this] { UndoRunButtonClick(); };
+  cfgUndo.OnClick = [this] { cfgUndoClick(); };
 }
 
 void Tfrm_Main::fixTabWidths(int outerWidth) { PageControl1.TabWidth = outerWidth / 4 - 11; }

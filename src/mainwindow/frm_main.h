@@ -188,6 +188,7 @@ class Tfrm_Main : public TForm, public ConvEnv {
   // ---- adding files
   void AddFilesButtonClick();
   void ClearListButtonClick();
+  void cfgUndoClick();
   // The folder of the Add folder dialog when it exists on disk, else empty.
   std::string InitialFolderForAddFiles();
 

@@ -6,6 +6,7 @@
 #include "core/run_record.h"
 #include "core/undo_plan.h"
 #include "mainwindow/frm_main.h"
+#include "platform/ioerror.h"
 #include "undodb/undo_listing.h"
 #include "undodb/undo_record.h"
 
@@ -28,12 +29,32 @@ void Tfrm_Main::WriteUndoRecord(RunRecordWriter& record) {
     // The journal beside it tells the undo the run's mode and its temporary names.
     written = record.Finish(plan_, !renchk.Checked());
   } catch (...) {
-    LogDebug("[!] UNDO session: " + folder + "/" + MakeUndoFileName(record.Now()));
+    // Raised before the first rename: the run stops with nothing done.
+    LogDebug("[#] No UNDO record: it cannot be written in " + folder + "; the run renames nothing.");
     throw;
   }
   records_ = written;
-  if (written.empty()) written.push_back(folder + "/" + MakeUndoFileName(record.Now()));
+  // The session line names a record that is there; without one the user hears why.
+  if (written.empty()) {
+    LogDebug("[!] This run keeps no UNDO record: the folder " + folder +
+             " does not exist (\"Enable Undo database\" makes it).");
+  }
   for (const std::string& path : written) LogDebug("[!] UNDO session: " + path);
+}
+
+void Tfrm_Main::cfgUndoClick() {
+  // Ticked: the folder is made at once, as the start-up would, and the next run keeps
+  // its record without a save and a restart.
+  if (!cfgUndo.Checked()) return;
+  const std::string folder = UndoFolder();
+  if (!svc_.fs.DirectoryExists(folder)) {
+    LogDebug("[D] Creating subdirectory " + folder + " for UNDO database...");
+    if (const int rc = svc_.fs.Mkdir(folder); rc != 0 && !svc_.fs.DirectoryExists(folder)) {
+      LogDebug("[!] Couldn't create subdirectory! " + IoErrorMessage(IoErrorCode(-rc)) + ": runs keep no UNDO record.");
+      return;
+    }
+  }
+  LogDebug("[D] UNDO database enabled, saving in directory " + folder);
 }
 
 void Tfrm_Main::showUndoEntries() {

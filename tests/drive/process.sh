@@ -47,7 +47,7 @@ panel 3: [!] Everything OK.
 [i] aligned (2vs3) - Worry not :)
 Processing 2 valid files out of 3!
 Creating UNDO record: 
-[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
+[!] This run keeps no UNDO record: the folder $T/sd/JOV-Undo does not exist ("Enable Undo database" makes it).
 Applying changes:
 Done!
 a.mp3
@@ -77,7 +77,7 @@ cat "$T/m/x_b.mp3" >>"$T/actual"
 expect <<'EOF'
 Processing 3 files!
 Creating UNDO record: 
-[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
+[!] This run keeps no UNDO record: the folder $T/sd/JOV-Undo does not exist ("Enable Undo database" makes it).
 Applying changes:
 [#] Cannot rename "
 b.mp3" to "
@@ -122,7 +122,7 @@ X_a.mp3
 c.mp3
 Processing 2 files!
 Creating UNDO record: 
-[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
+[!] This run keeps no UNDO record: the folder $T/sd/JOV-Undo does not exist ("Enable Undo database" makes it).
 Applying changes:
 Done!
 panel 1: 2 files / 0K

@@ -29,11 +29,23 @@ panel 2: No filters
 panel 3: 
 EOF2
 
-# A configuration with the undo switch on: the folder is made and both lines show.
+# Ticking the undo switch makes the folder at once, so the next run keeps its record.
 drive >"$T/actual" <<'EOF2'
+click debugclear
 set cfgUndo 1
+print dbug
 click SaveConfigButton
 EOF2
+[ -d "$T/sd/JOV-Undo" ] && echo "folder made" >>"$T/actual"
+expect <<EOF2
+[D] Creating subdirectory \$T/sd/JOV-Undo for UNDO database...
+[D] UNDO database enabled, saving in directory \$T/sd/JOV-Undo
+folder made
+EOF2
+
+# A configuration with the undo switch on and no folder: the start-up makes it and
+# both lines show.
+rmdir "$T/sd/JOV-Undo"
 drive >"$T/actual" <<'EOF2'
 print dbug
 print cfgUndo

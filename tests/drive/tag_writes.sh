@@ -44,7 +44,7 @@ panel 3: [!] Check debug info: 1 errors!
 Processing 1 files!
 [!] Error opening $T/m/ro.mp3
 Creating UNDO record: 
-[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
+[!] This run keeps no UNDO record: the folder $T/sd/JOV-Undo does not exist ("Enable Undo database" makes it).
 Applying changes:
 Done!
 panel 1: 1 file, 1K
@@ -54,7 +54,7 @@ Processing 1 files!
 [i] cnv_filetotag:[i] "Abba" - "Waterloo"
 [!] Error opening Abba - Waterloo.mp3
 Creating UNDO record: 
-[!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
+[!] This run keeps no UNDO record: the folder $T/sd/JOV-Undo does not exist ("Enable Undo database" makes it).
 Applying changes:
 [#] Cannot rename "
 01 - Abba - Waterloo.mp3" to "

@@ -20,7 +20,7 @@ tagof() {
   fi
   echo "$(stat -c %s "$1"): $(part 3 30)|$(part 33 30)|$(part 63 30)|$(part 93 4)|$(part 97 30)|$(od -An -tu1 -j127 "$T/.tag" | tr -d ' ')"
 }
-noundo() { sed -E '/^Creating UNDO record: $/d; /^\[!\] UNDO session: /d'; }
+noundo() { sed -E '/^Creating UNDO record: $/d; /^\[!\] (UNDO session: |This run keeps no UNDO record)/d'; }
 
 tagged "$T/Rock-Pop/Abba - Waterloo.mp3"
 untagged "$T/m/Mr. Big - Wild World.mp3"

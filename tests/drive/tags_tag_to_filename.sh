@@ -13,7 +13,7 @@ tagged "$T/m/track.wav" "  Wild World  " ""
 head -c 500 /dev/zero >"$T/m/plain.mp3"
 (cd "$T/m" && cat 01.mp3 track.wav plain.mp3 | sha256sum >"$T/before")
 # The undo lines of a run (their record is named after the clock) are not our subject.
-noundo() { sed -E '/^Creating UNDO record: $/d; /^\[!\] UNDO session: /d'; }
+noundo() { sed -E '/^Creating UNDO record: $/d; /^\[!\] (UNDO session: |This run keeps no UNDO record)/d'; }
 
 drive <<EOF | noundo >"$T/actual"
 answer OpenDialog1 $T/m/01.mp3 $T/m/plain.mp3 $T/m/track.wav

@@ -167,7 +167,36 @@ panel 2: 1 filter
 panel 3: Done!
 Processing 1 files!
 Creating UNDO record: 
+[!] This run keeps no UNDO record: the folder $T/sd/JOV-Undo does not exist ("Enable Undo database" makes it).
+Applying changes:
+Done!
+EOF2
+
+# Ticking "Enable Undo database" makes the folder then and there: the next run of the
+# same session keeps its record, with no save and no restart.
+rm -rf "$T/sd/JOV-Undo"
+echo fresh >"$T/m/fresh.mp3"
+drive >"$T/actual" <<EOF2
+answer OpenDialog1 $T/m/fresh.mp3
+click AddFilesButton
+set ConvType 0
+set ConvText1 z_
+click AddQueueButton
+set cfgUndo 1
+click debugclear
+set renchk 1
+click gobutton
+print dbug
+EOF2
+stamps <"$T/actual" >"$T/actual.s" && mv "$T/actual.s" "$T/actual"
+ls "$T/sd/JOV-Undo" "$T/m" | sed -E 's/[0-9]{8}-[0-9]{6}(_[0-9]{3})?\.JV([UJ])/STAMP.JV\2/' | grep -e STAMP -e fresh >>"$T/actual"
+expect <<'EOF2'
+Processing 1 files!
+Creating UNDO record: 
 [!] UNDO session: $T/sd/JOV-Undo/STAMP.JVU
 Applying changes:
 Done!
+z_fresh.mp3
+STAMP.JVJ
+STAMP.JVU
 EOF2

@@ -166,8 +166,9 @@ TEST(UndoRecordOfRun, AFailedRecordWriteStopsTheRunTheSameWayOnEitherPath) {
     const std::vector<std::string>& log = w.form->dbug.Lines();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "Creating UNDO record: ");
-    EXPECT_TRUE(log.back().starts_with("[!] UNDO session: " + w.dir.Path() + "/sd/JOV-Undo/")) << log.back();
-    EXPECT_TRUE(log.back().ends_with(".JVU")) << log.back();
+    // No session line for a record that is not there.
+    EXPECT_EQ(log.back(),
+              "[#] No UNDO record: it cannot be written in " + w.dir.Path() + "/sd/JOV-Undo; the run renames nothing.");
     EXPECT_EQ(UndoFolderNames(w), std::vector<std::string>{});
     EXPECT_TRUE(w.dir.Exists("m/f0.mp3"));
     EXPECT_FALSE(w.dir.Exists("m/x_f0.mp3"));
