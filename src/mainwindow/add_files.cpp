@@ -26,7 +26,7 @@ void Tfrm_Main::AddFilesButtonClick() {
   for (const std::string& p : selection) {
     if (p.empty()) {
       ShowError("Can't add NULL filename!");
-    } else if (SysInfo->DriveTypeOf(p) == kDriveFixed) {
+    } else if (DriveAccepted(p)) {
       AddToFileList(p);
       accepted.push_back(&p);
     } else {

@@ -120,7 +120,7 @@ void TAddFolderForm::AddButtonClick() {
                                                                     [](TStringGrid* g) { g->SetVisible(true); });
   const std::string folder = dirbox1.Directory();
   if (!f.Svc().fs.DirectoryExists(folder)) return;
-  if (f.Svc().mounts.DriveTypeOf(folder) != kDriveFixed) {
+  if (!f.DriveAccepted(folder)) {
     f.SetStatus("Dir " + folder + " is not in a hard drive!");
     return;
   }
@@ -156,7 +156,7 @@ void TAddFolderForm::ScanOne(const std::string& folder, Scan& scan) {
         if (entry.folder) {
           // A subfolder may be the mount point of a network share, an optical disc or
           // a pseudo file system: only fixed disks are scanned.
-          if (f.Svc().mounts.DriveTypeOf(path) == kDriveFixed) {
+          if (f.DriveAccepted(path)) {
             ++scan.depth;
             ScanOne(path, scan);
             --scan.depth;

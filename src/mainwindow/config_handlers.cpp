@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
+#include "config/settings_file.h"
 #include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
 
@@ -43,7 +44,21 @@ void Tfrm_Main::SaveConfig() {
   // Written whole beside the old file and then put in its place: a failed save raises
   // and leaves the old configuration as it was.
   SaveConfigFile(svc_.fs, StartupDir + kConfigName, config, Legacy);
+  SaveSettings();
   LogDebug("[i] Saved configuration data!");
+}
+
+void Tfrm_Main::SaveSettings() {
+  SettingsFile settings;
+  settings.anyDrive = cfgAnyDrive.Checked();
+  settings.otherLines = settingsOther_;
+  SaveSettingsFile(svc_.fs, StartupDir + kSettingsFileName, settings);
+}
+
+void Tfrm_Main::LoadSettings() {
+  const SettingsFile settings = LoadSettingsFile(svc_.fs, StartupDir + kSettingsFileName);
+  cfgAnyDrive.SetChecked(settings.anyDrive);
+  settingsOther_ = settings.otherLines;
 }
 
 void Tfrm_Main::LoadConfig() {
@@ -81,7 +96,10 @@ void Tfrm_Main::LoadConfig() {
 }
 
 void Tfrm_Main::SaveConfigButtonClick() { SaveConfig(); }
-void Tfrm_Main::LoadConfigButtonClick() { LoadConfig(); }
+void Tfrm_Main::LoadConfigButtonClick() {
+  LoadConfig();
+  LoadSettings();
+}
 
 void Tfrm_Main::ExitCleanup() {
   if (cfgAutoSaveConfig.Checked()) SaveConfig();

@@ -54,6 +54,7 @@ Tfrm_Main::Tfrm_Main(Services services)
                                                     &cfgUpdateFList,
                                                     &cfgAddDupePrefix,
                                                     &cfgAutoSaveConfig,
+                                                    &cfgAnyDrive,
                                                     &Label7,
                                                     &alphaamt,
                                                     &memstatus,
@@ -112,6 +113,9 @@ Tfrm_Main::Tfrm_Main(Services services)
   debugclear.SetHint("Clears debug window output.");
   alpha.SetHint("Use the arrows to increment or decrement the window alpha blending.");
   cfgDebug.SetHint("Enable debug information to be printed, for every action taken in the program.");
+  cfgAnyDrive.SetHint(
+      "Also add and rename files on USB sticks, memory cards, network shares and other drives that are not a fixed "
+      "disk.");
   cfgUndo.SetHint("Enable Undo information to be saved. Will be implemented in future version.");
   cfgAutoSort.SetHint("Alphabetically sort the filelist each time new files/dirs are added.");
   cfgCaseSens.SetHint("When replacing, act case-sensitively when checked.");

@@ -105,6 +105,8 @@ class Tfrm_Main : public TForm, public ConvEnv {
   TCheckBox cfgUpdateFList{"cfgUpdateFList", "Update file list"};
   TCheckBox cfgAddDupePrefix{"cfgAddDupePrefix", "Add prefix on dupes"};
   TCheckBox cfgAutoSaveConfig{"cfgAutoSaveConfig", "Save config on exit"};
+  // Kept in the settings file beside jov.cfg, which has no byte for it.
+  TCheckBox cfgAnyDrive{"cfgAnyDrive", "Also process removable and network drives"};
   TLabel Label7{"Label7", "Alpha blending:"};
   TLabel alphaamt{"alphaamt", "100%"};
   TLabel memstatus{"memstatus", "Memory Status:"};
@@ -179,6 +181,11 @@ class Tfrm_Main : public TForm, public ConvEnv {
   // filters log to env), its record begun, the plan checked against the disk.
   void PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead);
   std::uint8_t checkdrv(const std::string& path);
+  // Whether files of the path's drive are taken: a fixed disk, or any drive when the
+  // Setup switch says so.
+  bool DriveAccepted(const std::string& path) const;
+  void LoadSettings();
+  void SaveSettings();
   // Which entries lie on no fixed drive: only looked at, the list unchanged.
   std::vector<bool> NonFixedFiles();
   void RemoveNonFixedFiles(const std::vector<bool>& drop);
@@ -272,6 +279,8 @@ class Tfrm_Main : public TForm, public ConvEnv {
   RunPlan plan_;
   // The record files written for the run in progress.
   std::vector<std::string> records_;
+  // The settings file's lines of other versions, written back as they were.
+  std::vector<std::string> settingsOther_;
   // Where each file of the last real run lives now.
   CommitOutcome committed_;
   // What a preview held, freed on a thread of its own.

@@ -64,6 +64,11 @@ void Tfrm_Main::Init() {
       ShowException(e);
     }
   }
+  try {
+    LoadSettings();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
   if (cfgUndo.Checked() && !svc_.fs.DirectoryExists(StartupDir + "/JOV-Undo")) {
     LogDebug("[D] Creating subdirectory " + StartupDir + "/JOV-Undo for UNDO database...");
     if (svc_.fs.Mkdir(StartupDir + "JOV-Undo", 0700) != 0) LogDebug("[!] Couldn't create subdirectory!");

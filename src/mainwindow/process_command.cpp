@@ -80,12 +80,17 @@ void Tfrm_Main::gobuttonClick() {
   RefreshStatus();
 }
 
+bool Tfrm_Main::DriveAccepted(const std::string& path) const {
+  return cfgAnyDrive.Checked() || svc_.mounts.DriveTypeOf(path) == kDriveFixed;
+}
+
 std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
   if (path.empty() || path[0] != '/') {
     // Not an absolute path: no mount can be told for it, so it is not processed.
     LogDebug("Error in checkdrv(): Report to author!");
     return 1;
   }
+  if (cfgAnyDrive.Checked()) return 0;
   const auto it =
       mountLookup_ ? DriveNotFixed.find(mountLookup_->KeyOf(path)) : DriveNotFixed.find(svc_.mounts.MountKeyOf(path));
   // A mount that was not there at start-up counts as not fixed.

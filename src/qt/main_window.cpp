@@ -342,8 +342,9 @@ QWidget* MainWindowView::BuildSetupPage() {
 
   settings->addWidget(TitleLabel(QStringLiteral(" Program switches: "), page, true));
   std::vector<QWidget*> switches;
-  for (TCheckBox* c : {&f.cfgDebug, &f.cfgUndo, &f.cfgAutoSort, &f.cfgCaseSens, &f.cfgRemoveRO, &f.cfgAddtag,
-                       &f.cfgAutoFormat, &f.cfgTagv2, &f.cfgUpdateFList, &f.cfgAddDupePrefix, &f.cfgAutoSaveConfig}) {
+  for (TCheckBox* c :
+       {&f.cfgDebug, &f.cfgUndo, &f.cfgAutoSort, &f.cfgCaseSens, &f.cfgRemoveRO, &f.cfgAddtag, &f.cfgAutoFormat,
+        &f.cfgTagv2, &f.cfgUpdateFList, &f.cfgAddDupePrefix, &f.cfgAutoSaveConfig, &f.cfgAnyDrive}) {
     auto* box = new QCheckBox(page);
     binder_.CheckBox(*c, box);
     settings->addWidget(box);
