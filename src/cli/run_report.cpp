@@ -38,7 +38,7 @@ std::string UndoFolderForRun(const Common& common) {
   if (common.noUndo) return {};
   const std::string folder = UndoFolder(common.programFolder);
   if (!common.apply || common.fs->DirectoryExists(folder)) return folder;
-  if (const int rc = common.fs->Mkdir(folder); rc != 0 && !common.fs->DirectoryExists(folder)) {
+  if (const int rc = common.fs->Mkdir(folder, 0700); rc != 0 && !common.fs->DirectoryExists(folder)) {
     throw std::runtime_error("cannot make the undo folder " + folder + ": " + std::strerror(-rc) +
                              "; nothing renamed (--no-undo renames without an undo record)");
   }

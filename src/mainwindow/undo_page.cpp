@@ -49,7 +49,7 @@ void Tfrm_Main::cfgUndoClick() {
   const std::string folder = UndoFolder();
   if (!svc_.fs.DirectoryExists(folder)) {
     LogDebug("[D] Creating subdirectory " + folder + " for UNDO database...");
-    if (const int rc = svc_.fs.Mkdir(folder); rc != 0 && !svc_.fs.DirectoryExists(folder)) {
+    if (const int rc = svc_.fs.Mkdir(folder, 0700); rc != 0 && !svc_.fs.DirectoryExists(folder)) {
       LogDebug("[!] Couldn't create subdirectory! " + IoErrorMessage(IoErrorCode(-rc)) + ": runs keep no UNDO record.");
       return;
     }
