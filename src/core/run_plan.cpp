@@ -161,7 +161,9 @@ class DiskView {
   };
 
   // folders: the folders of the steps that rename, counted.
-  DiskView(FileSystem& fs, const FolderCounter& folders, DiskListings ahead) : fs_(fs), listings_(std::move(ahead)) {
+  DiskView(FileSystem& fs, const FolderCounter& folders, DiskListings ahead,
+           const std::unordered_set<std::string>* gone = nullptr)
+      : fs_(fs), listings_(std::move(ahead)), gone_(gone) {
     ListFolders(fs, folders.WorthListing(), listings_);
   }
 
@@ -181,6 +183,7 @@ class DiskView {
   // 0 with the file's identity, or -errno. Several threads may ask at once, each with
   // its own cursor.
   int Lookup(Cursor& at, std::string_view folder, std::string_view name, std::uint64_t& dev, std::uint64_t& ino) const {
+    if (gone_ != nullptr && !gone_->empty() && gone_->count(std::string(folder).append(name)) != 0) return -ENOENT;
     // Steps of one folder come one after another: the last folder is asked first.
     if (at.last == nullptr || at.last->first != folder) {
       const auto it = listings_.find(std::string(folder));
@@ -208,6 +211,7 @@ class DiskView {
  private:
   FileSystem& fs_;
   DiskListings listings_;
+  const std::unordered_set<std::string>* gone_;
 };
 
 class Committer {
@@ -251,13 +255,22 @@ class Committer {
  private:
   // A rename that never replaces, relative to open folders where it can be. The names
   // are put together in buffers kept from one rename to the next.
+  // The hidden name the link fallback moves an old name to is written down, as the
+  // current step's, before it is used.
   int Move(std::string_view fromFolder, std::string_view fromName, std::string_view toFolder, std::string_view toName) {
+    FileSystem::AsideNote note;
+    if (journal_ != nullptr) {
+      note = [this, fromFolder](const std::string& aside) {
+        const std::string full = aside.find('/') == std::string::npos ? std::string(fromFolder).append(aside) : aside;
+        journal_->Add(current_, plan_.steps[current_].OldPath(), full);
+      };
+    }
     if (fromFolder == toFolder) {
       const int dir = dirs_.Of(fromFolder);
-      if (dir != AT_FDCWD) return fs_.RenameNoReplaceAt(dir, from_.assign(fromName), dir, to_.assign(toName));
+      if (dir != AT_FDCWD) return fs_.RenameNoReplaceAt(dir, from_.assign(fromName), dir, to_.assign(toName), note);
     }
     return fs_.RenameNoReplaceAt(AT_FDCWD, from_.assign(fromFolder).append(fromName), AT_FDCWD,
-                                 to_.assign(toFolder).append(toName));
+                                 to_.assign(toFolder).append(toName), note);
   }
   bool IgnoresCase(std::string_view folder) {
     const int dir = dirs_.Of(folder);
@@ -310,6 +323,7 @@ class Committer {
       return true;
     }
     const PlanStep& first = plan_.steps[i];
+    current_ = i;
     if (MovePaths(first.OldPath(), first.temp) != 0) {
       Stop(i, "the temporary name cannot be used");
       return false;
@@ -318,6 +332,7 @@ class Committer {
       if (!CommitOne(seq[k])) {
         // The first member goes back while its old name is still free; otherwise it
         // stays under its temporary name, which the undo knows from the journal.
+        current_ = i;
         if (MovePaths(first.temp, first.OldPath()) != 0) {
           log_("[#] \"" + first.temp + "\" holds \"" + first.OldPath() + "\"");
           Parked(i, first.temp);
@@ -325,6 +340,7 @@ class Committer {
         return false;
       }
     }
+    current_ = i;
     if (MovePaths(first.temp, first.NewPath()) != 0) {
       Stop(i, "the temporary name cannot be renamed");
       if (MovePaths(first.temp, first.OldPath()) != 0) Parked(i, first.temp);
@@ -335,6 +351,7 @@ class Committer {
   }
 
   bool CommitOne(std::uint32_t i) {
+    current_ = i;
     const PlanStep& s = plan_.steps[i];
     if (s.kind != StepKind::kCaseOnly) {
       const int rc = Move(s.Folder, s.OldName, s.NewFolder, s.NewName);
@@ -400,6 +417,7 @@ class Committer {
   CommitOutcome out_;
   std::vector<bool> done_;
   std::int32_t counter_ = 1;
+  std::uint32_t current_ = 0;  // the step whose file is being moved
 };
 
 }  // namespace
@@ -862,13 +880,14 @@ std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
 
 }  // namespace
 
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead) {
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
+               const std::unordered_set<std::string>* gone) {
   const std::span<PlanStep> steps = plan.steps;
   CheckTables tables(steps.size(), SharesFor(steps.size(), true));
   NormalisePaths(steps, tables, ahead != nullptr && ahead->ListsAll());
   MarkListedTwice(steps, tables);
   MarkRunConflicts(steps, tables);
-  DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings());
+  DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings(), gone);
   const unsigned chunks = SharesFor(steps.size(), CallsFromAnyThread(fs));
   const std::vector<StepKind> found = FindOldFiles(steps, disk, fs, chunks);
   CheckFolders(steps, fs, chunks);

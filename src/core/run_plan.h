@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -143,7 +144,10 @@ RunPlan PlanOfMoves(std::span<const Move> moves);
 // Classifies every step against the file system. tempSeed makes the temporary names
 // of cycles unique to the run. ahead, when given, holds the folders of the run read
 // while the filters worked (made before BuildPlan from the same paths).
-void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead = nullptr);
+// gone, when given, holds full paths that are taken for absent (names the caller
+// removes before the commit).
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead = nullptr,
+               const std::unordered_set<std::string>* gone = nullptr);
 
 // Where the names a run decides while it commits (the numbered fallback) are written
 // down, durably, before they are used. The plan's own temporary names are written

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,9 +24,13 @@ UndoRecordDraft::EntryTexts TextsOf(std::span<const PlanStep> steps) {
   };
 }
 
-// The journal of each record file of the checked plan.
-std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun) {
+// The journal of each record file of the checked plan. The entries a reader of an
+// older journal does not know (whole paths, the parts of one run, what an undo undid)
+// come last.
+std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun, std::span<const std::string> undoOf) {
   std::vector<std::string> journals;
+  const std::size_t parts = std::max<std::size_t>(1, (plan.steps.size() + kUndoMaxEntries - 1) / kUndoMaxEntries);
+  const std::uint64_t run = parts > 1 ? (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}() : 0;
   for (std::size_t first = 0; first < plan.steps.size() || journals.empty(); first += kUndoMaxEntries) {
     std::string& journal = journals.emplace_back(EncodeJournalHead(testRun));
     const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
@@ -38,6 +43,18 @@ std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun) {
         AppendJournalInode(journal, static_cast<std::uint32_t>(i - first), s.dev, s.ino);
       }
     }
+    for (std::size_t i = first; i < end && !testRun; ++i) {
+      // The record's fields hold 255 bytes: a longer path is kept whole here.
+      const PlanStep& s = plan.steps[i];
+      if (s.Folder.size() + s.OldName.size() >= kUndoMaxText || s.NewName.size() >= kUndoMaxText) {
+        AppendJournalWhole(journal, static_cast<std::uint32_t>(i - first), s.OldPath(), s.NewPath());
+      }
+    }
+    if (parts > 1) {
+      AppendJournalGroup(journal, run, static_cast<std::uint32_t>(first / kUndoMaxEntries),
+                         static_cast<std::uint32_t>(parts));
+    }
+    for (const std::string& record : undoOf) AppendJournalUndoOf(journal, record);
   }
   return journals;
 }
@@ -45,12 +62,12 @@ std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun) {
 }  // namespace
 
 std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                        const RunPlan& plan, bool testRun) {
+                                        const RunPlan& plan, bool testRun, std::span<const std::string> undoOf) {
   if (!fs.DirectoryExists(undoDir)) return {};
   UndoRecordDraft draft(fs, undoDir, now);
   draft.Write(plan.steps.size(), TextsOf(plan.steps), nullptr);
   // Each record's journal goes into place before the record itself.
-  return draft.Publish(JournalsOf(plan, testRun));
+  return draft.Publish(JournalsOf(plan, testRun, undoOf));
 }
 
 RunRecordWriter::~RunRecordWriter() { Cancel(); }
@@ -104,7 +121,7 @@ std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testR
     }
     if (error_) std::rethrow_exception(error_);
     // Each record's journal goes into place before the record itself.
-    return draft_->Publish(JournalsOf(plan, testRun));
+    return draft_->Publish(JournalsOf(plan, testRun, {}));
   } catch (...) {
     draft_.reset();  // nothing half-written stays behind the error
     throw;

@@ -17,8 +17,9 @@ namespace jov {
 
 // Writes the record file(s) of the plan into undoDir and a journal beside each; none
 // when the folder does not exist. Returns the record paths in order. Raises EInOutError.
+// undoOf names the records (by file name) that the run undoes, for the run of an undo.
 std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                                        const RunPlan& plan, bool testRun);
+                                        const RunPlan& plan, bool testRun, std::span<const std::string> undoOf = {});
 
 // WriteRunRecord begun as soon as the run's names are known. The record files hold
 // only the old paths and new names, so where the file system takes calls from any

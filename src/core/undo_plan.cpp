@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/run_record.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
 #include "undodb/undo_journal.h"
+#include "undodb/undo_listing.h"
 #include "undodb/undo_trust.h"
 
 namespace jov {
@@ -21,76 +24,243 @@ struct FileId {
   std::uint64_t dev = 0, ino = 0;
 };
 
-// Whether path names a file, and when the journal knows the file's identity, that file.
-bool Holds(FileSystem& fs, const std::string& path, const FileId* id) {
+// The identity of the file path names (not following a link), if it names one.
+std::optional<FileId> IdOf(FileSystem& fs, const std::string& path) {
   struct stat st {};
-  if (fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  return id == nullptr || (st.st_dev == id->dev && st.st_ino == id->ino);
+  if (fs.StatAt(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
 }
 
+bool Same(const std::optional<FileId>& a, const FileId& b) { return a && a->dev == b.dev && a->ino == b.ino; }
+
+// Whether path names a file, and when the journal knows the file's identity, that file.
+bool Holds(FileSystem& fs, const std::string& path, const FileId* id) {
+  const std::optional<FileId> at = IdOf(fs, path);
+  return at && (id == nullptr || Same(at, *id));
+}
+
+std::string FolderOfRecord(const std::string& path) { return std::string(FolderPartView(path)); }
+
+const JournalEntry* GroupOf(const std::optional<Journal>& journal) {
+  if (!journal) return nullptr;
+  for (const JournalEntry& e : journal->entries) {
+    if (e.kind == JournalKind::kGroup && e.ino > 1) return &e;
+  }
+  return nullptr;
+}
+
+// One record of the run, read with its journal and checked.
+struct Part {
+  std::string path;
+  UndoRecordFile record;
+  std::optional<Journal> journal;
+};
+
+Part ReadPart(FileSystem& fs, const std::string& path) {
+  Part p{path, ReadUndoRecord(fs, path), ReadJournal(fs, JournalPathOf(path))};
+  CheckUndoTrust(fs, path, p.record, p.journal);
+  return p;
+}
+
+// Temporary names that undos of these records wrote down before they were stopped, by
+// the path they were to take each file from. Only records not older than the run's can
+// be its undos.
+std::unordered_map<std::string, std::vector<std::string>> TempsOfUndosOf(FileSystem& fs,
+                                                                         const std::vector<std::string>& records) {
+  std::unordered_map<std::string, std::vector<std::string>> temps;
+  const std::string folder = FolderOfRecord(records.front());
+  std::unordered_set<std::string> names;
+  for (const std::string& r : records) names.emplace(NamePartView(r));
+  struct stat run {};
+  if (fs.StatAt(AT_FDCWD, records.front(), run, 0) != 0) return temps;
+  for (const std::string& name : UndoRecordNames(fs, folder)) {
+    struct stat st {};
+    if (names.count(name) != 0 || fs.StatAt(AT_FDCWD, folder + name, st, 0) != 0 || st.st_mtime < run.st_mtime) {
+      continue;
+    }
+    const std::string journalPath = JournalPathOf(folder + name);
+    const std::optional<Journal> j = ReadJournal(fs, journalPath);
+    if (!j) continue;
+    const bool undoes = std::any_of(j->entries.begin(), j->entries.end(), [&](const JournalEntry& e) {
+      return e.kind == JournalKind::kUndoOf && names.count(e.path) != 0;
+    });
+    if (!undoes) continue;
+    CheckJournalOwned(fs, journalPath);
+    for (const JournalEntry& e : j->entries) {
+      if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
+    }
+  }
+  return temps;
+}
+
+// What one record says of its files: whole paths, moves, temporary names, identities.
+struct PartJournal {
+  std::unordered_map<std::string, std::vector<std::string>> temps;
+  std::unordered_map<std::string, std::string> moved;
+  std::unordered_map<std::uint32_t, FileId> ids;
+  std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> whole;
+};
+
+PartJournal JournalOf(const Part& part) {
+  PartJournal out;
+  if (!part.journal) return out;
+  for (const JournalEntry& e : part.journal->entries) {
+    switch (e.kind) {
+      case JournalKind::kTemp:
+        out.temps[e.oldPath].push_back(e.path);
+        break;
+      case JournalKind::kMoved:
+        out.moved[e.oldPath] = e.path;
+        break;
+      case JournalKind::kInode:
+        out.ids[e.index] = FileId{e.dev, e.ino};
+        break;
+      case JournalKind::kWhole:
+        out.whole[e.index] = {e.oldPath, e.path};
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+// Plans one entry: where its file is now, and any second name of it that a rename
+// stopped half-way left.
+class EntryPlanner {
+ public:
+  EntryPlanner(FileSystem& fs, UndoPlan& out, std::vector<Move>& moves,
+               const std::unordered_map<std::string, std::vector<std::string>>& undoTemps)
+      : fs_(fs), out_(out), moves_(moves), undoTemps_(undoTemps) {}
+
+  void Plan(const PartJournal& j, const UndoRecordEntry& e, std::uint32_t index) {
+    UndoItem item;
+    std::string oldPath = e.OldPath, newPath;
+    if (const auto w = j.whole.find(index); w != j.whole.end()) {
+      std::tie(oldPath, newPath) = w->second;
+    } else if (e.cut) {
+      item.to = oldPath;
+      item.outcome = UndoOutcome::kCut;
+      out_.items.push_back(std::move(item));
+      return;
+    } else {
+      const auto m = j.moved.find(oldPath);
+      newPath = m != j.moved.end() ? m->second : ExtractFolderPart(oldPath) + e.NewName;
+    }
+    item.to = oldPath;
+    item.from = item.newPath = newPath;
+    if (e.NewName.empty() || newPath == oldPath) {
+      item.outcome = UndoOutcome::kNotRenamed;
+      out_.items.push_back(std::move(item));
+      return;
+    }
+    // The file is looked for under each name it may have: its new one, the temporary
+    // names the run wrote down and those of an undo of it that was stopped. With the
+    // journal it is told by its identity, since names alone cannot tell a cycle that
+    // was done from one that was not started.
+    const auto id = j.ids.find(index);
+    const FileId* known = id != j.ids.end() ? &id->second : nullptr;
+    std::vector<std::string> places{newPath};
+    if (const auto t = j.temps.find(oldPath); t != j.temps.end())
+      places.insert(places.end(), t->second.begin(), t->second.end());
+    if (const auto t = undoTemps_.find(newPath); t != undoTemps_.end()) {
+      for (const std::string& p : t->second) {
+        if (IsTempNameOf(p, newPath)) places.push_back(p);
+      }
+    }
+    const auto at =
+        std::find_if(places.begin(), places.end(), [&](const std::string& p) { return Holds(fs_, p, known); });
+    if (at == places.end()) {
+      item.outcome = Holds(fs_, oldPath, known) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
+      out_.items.push_back(std::move(item));
+      return;
+    }
+    const std::optional<FileId> file = IdOf(fs_, *at);
+    if (Same(IdOf(fs_, oldPath), *file)) {
+      // Linked under its new name but not yet gone from its old one: the file is home.
+      item.outcome = UndoOutcome::kAlreadyOld;
+      NoteStrays(places, places.end(), oldPath, *file);  // every place is a second name
+    } else {
+      item.from = *at;
+      item.outcome = UndoOutcome::kBack;
+      item.step = static_cast<std::uint32_t>(moves_.size());
+      moves_.push_back({item.from, item.to});
+      NoteStrays(places, at, *at, *file);
+    }
+    out_.items.push_back(std::move(item));
+  }
+
+ private:
+  // The names of places but keep that are further names of the file, which stays under
+  // the name kept.
+  void NoteStrays(const std::vector<std::string>& places, std::vector<std::string>::const_iterator keep,
+                  const std::string& kept, const FileId& file) {
+    for (auto p = places.begin(); p != places.end(); ++p) {
+      if (p != keep && *p != kept && Same(IdOf(fs_, *p), file)) out_.strays.push_back({*p, kept, file.dev, file.ino});
+    }
+  }
+
+  FileSystem& fs_;
+  UndoPlan& out_;
+  std::vector<Move>& moves_;
+  const std::unordered_map<std::string, std::vector<std::string>>& undoTemps_;
+};
+
 }  // namespace
+
+RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
+  RunParts out;
+  const std::optional<Journal> journal = ReadJournal(fs, JournalPathOf(recordPath));
+  const JournalEntry* group = GroupOf(journal);
+  if (group == nullptr) {
+    out.records.push_back(recordPath);
+    return out;
+  }
+  out.part = group->index;
+  out.parts = static_cast<std::uint32_t>(group->ino);
+  // The parts of one run are written in one moment: their names differ after it.
+  const std::string folder = FolderOfRecord(recordPath);
+  const std::string_view name = NamePartView(recordPath);
+  const std::string_view moment = name.substr(0, std::min<std::size_t>(name.size(), 15));
+  std::vector<std::string> byPart(out.parts);
+  for (const std::string& candidate : UndoRecordNames(fs, folder)) {
+    if (!candidate.starts_with(moment)) continue;
+    const JournalEntry* g = nullptr;
+    const std::optional<Journal> j = ReadJournal(fs, JournalPathOf(folder + candidate));
+    if ((g = GroupOf(j)) != nullptr && g->dev == group->dev && g->index < out.parts)
+      byPart[g->index] = folder + candidate;
+  }
+  byPart[out.part] = recordPath;
+  for (std::string& r : byPart) {
+    if (!r.empty()) out.records.push_back(std::move(r));
+  }
+  return out;
+}
 
 UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t tempSeed) {
   UndoPlan out;
   out.recordPath = recordPath;
-  const UndoRecordFile record = ReadUndoRecord(fs, recordPath);
-  const std::optional<Journal> journal = ReadJournal(fs, JournalPathOf(recordPath));
-  CheckUndoTrust(fs, recordPath, record, journal);
-  if (journal && journal->testRun) {
-    out.testRun = true;
-    return out;
-  }
-  std::unordered_map<std::string, std::vector<std::string>> temps;
-  std::unordered_map<std::string, std::string> moved;
-  std::unordered_map<std::uint32_t, FileId> ids;
-  if (journal) {
-    for (const JournalEntry& e : journal->entries) {
-      if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
-      if (e.kind == JournalKind::kMoved) moved[e.oldPath] = e.path;
-      if (e.kind == JournalKind::kInode) ids[e.index] = FileId{e.dev, e.ino};
+  out.records = PartsOfRun(fs, recordPath).records;
+  std::vector<Part> parts;
+  for (const std::string& r : out.records) parts.push_back(ReadPart(fs, r));
+  for (const Part& p : parts) {
+    if (p.journal && p.journal->testRun) {
+      out.testRun = true;
+      return out;
     }
   }
+  const auto undoTemps = TempsOfUndosOf(fs, out.records);
   std::vector<Move> moves;
-  out.items.reserve(record.entries.size());
-  for (std::size_t k = record.entries.size(); k-- > 0;) {
-    const UndoRecordEntry& e = record.entries[k];
-    UndoItem item;
-    item.to = e.OldPath;
-    if (e.cut) {
-      item.outcome = UndoOutcome::kCut;
-      out.items.push_back(std::move(item));
-      continue;
-    }
-    const auto m = moved.find(e.OldPath);
-    const std::string newPath = m != moved.end() ? m->second : ExtractFolderPart(e.OldPath) + e.NewName;
-    item.from = item.newPath = newPath;
-    if (e.NewName.empty() || newPath == e.OldPath) {
-      item.outcome = UndoOutcome::kNotRenamed;
-      out.items.push_back(std::move(item));
-      continue;
-    }
-    // The file is looked for under each name it may have: a written-down temporary
-    // one first, then its new one. With the journal it is told by its identity, since
-    // names alone cannot tell a cycle that was done from one that was not started.
-    const auto id = ids.find(static_cast<std::uint32_t>(k));
-    const FileId* known = id != ids.end() ? &id->second : nullptr;
-    std::vector<std::string> places;
-    if (const auto t = temps.find(e.OldPath); t != temps.end()) places = t->second;
-    places.push_back(newPath);
-    const auto at =
-        std::find_if(places.begin(), places.end(), [&](const std::string& p) { return Holds(fs, p, known); });
-    if (at != places.end()) {
-      item.from = *at;
-      item.outcome = UndoOutcome::kBack;
-      item.step = static_cast<std::uint32_t>(moves.size());
-      moves.push_back({item.from, item.to});
-    } else {
-      item.outcome = Holds(fs, e.OldPath, known) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
-    }
-    out.items.push_back(std::move(item));
+  EntryPlanner planner(fs, out, moves, undoTemps);
+  for (std::size_t p = parts.size(); p-- > 0;) {
+    const PartJournal j = JournalOf(parts[p]);
+    const auto& entries = parts[p].record.entries;
+    for (std::size_t k = entries.size(); k-- > 0;) planner.Plan(j, entries[k], static_cast<std::uint32_t>(k));
   }
   out.plan = PlanOfMoves(moves);
-  CheckPlan(out.plan, fs, tempSeed);
+  std::unordered_set<std::string> gone;
+  for (const StrayName& s : out.strays) gone.insert(s.path);
+  CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
   for (UndoItem& item : out.items) {
     if (item.step == kNoStep) continue;
     PlanStep& s = out.plan.steps[item.step];
@@ -119,7 +289,16 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
     std::tie(s.NewFolder, s.NewName) = recordPlan.texts.CopyPath(s.NewFolder, s.NewName);
     recordPlan.steps.push_back(std::move(s));
   }
-  if (!recordPlan.steps.empty()) result.records = WriteRunRecord(fs, undoDir, now, recordPlan, false);
+  std::vector<std::string> undone;
+  for (const std::string& r : plan.records) undone.emplace_back(NamePartView(r));
+  if (!recordPlan.steps.empty()) result.records = WriteRunRecord(fs, undoDir, now, recordPlan, false, undone);
+  // A second name that a stopped rename left goes, while it still is the same file.
+  for (const StrayName& stray : plan.strays) {
+    if (Same(IdOf(fs, stray.path), FileId{stray.dev, stray.ino}) &&
+        Same(IdOf(fs, stray.of), FileId{stray.dev, stray.ino})) {
+      if (fs.Unlink(stray.path) == 0) log("[i] Removed \"" + stray.path + "\", a second name of \"" + stray.of + "\"");
+    }
+  }
 
   class Mapped : public TempJournal {
    public:

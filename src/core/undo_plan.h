@@ -32,16 +32,38 @@ struct UndoItem {
   std::uint32_t step = kNoStep;  // its step in the reverse plan
 };
 
-struct UndoPlan {
-  std::string recordPath;
-  bool testRun = false;         // the record is of a run in test mode: nothing to undo
-  std::vector<UndoItem> items;  // in reverse record order
-  RunPlan plan;                 // the moves back, checked
+// A second name of a file that a run or an undo stopped inside a rename left behind
+// (the link fallback links the new name before it takes the old one away): removed
+// before the commit, when it still is that file.
+struct StrayName {
+  std::string path;  // the second name
+  std::string of;    // the name the file keeps until the commit
+  std::uint64_t dev = 0, ino = 0;
 };
 
-// Reads the record and its journal and plans the way back against the disk. Raises
-// UndoRecordError for a record that cannot be trusted (nothing is renamed then).
+struct UndoPlan {
+  std::string recordPath;
+  std::vector<std::string> records;  // every record of the run, in order: more than one
+                                     // for a run too long for one record
+  bool testRun = false;              // the record is of a run in test mode: nothing to undo
+  std::vector<UndoItem> items;       // in reverse record order
+  std::vector<StrayName> strays;
+  RunPlan plan;  // the moves back, checked
+};
+
+// Reads the record and its journal and plans the way back against the disk: with the
+// other records of the same run, and with the temporary names of any undo of them that
+// was stopped. Raises UndoRecordError for a record that cannot be trusted (nothing is
+// renamed then).
 UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t tempSeed);
+
+// The records of the same run as recordPath, in order, as the journals tell (itself
+// alone for most runs), and its part and number of parts (0 and 1 alone).
+struct RunParts {
+  std::vector<std::string> records;
+  std::uint32_t part = 0, parts = 1;
+};
+RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath);
 
 struct UndoResult {
   CommitOutcome commit;

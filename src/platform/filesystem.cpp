@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <typeinfo>
 
@@ -162,13 +163,15 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-int FileSystem::RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+int FileSystem::RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to,
+                                  const AsideNote& note) {
   const int rc = RenameAt(fromDir, from, toDir, to, RENAME_NOREPLACE);
   if (rc != -EINVAL && rc != -ENOSYS && rc != -ENOTSUP) return rc;
-  return LinkRenameAt(fromDir, from, toDir, to);
+  return LinkRenameAt(fromDir, from, toDir, to, note);
 }
 
-int FileSystem::LinkRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+int FileSystem::LinkRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to,
+                             const AsideNote& note) {
   // A link cannot replace anything. The old name is then not unlinked but moved aside
   // and removed only when it still is the linked file: another program may have saved
   // its own file under that name in the meantime, and that file is put back.
@@ -177,8 +180,9 @@ int FileSystem::LinkRenameAt(int fromDir, const std::string& from, int toDir, co
   if (const int rc = StatAt(toDir, to, made, AT_SYMLINK_NOFOLLOW); rc < 0) return rc;
   const std::string aside = AsideNameOf(from);
   struct stat there {};
-  int rc =
-      StatAt(fromDir, aside, there, AT_SYMLINK_NOFOLLOW) == 0 ? -EEXIST : RenameAt(fromDir, from, fromDir, aside, 0);
+  int rc = StatAt(fromDir, aside, there, AT_SYMLINK_NOFOLLOW) == 0 ? -EEXIST : 0;
+  if (rc == 0 && note) note(aside);
+  if (rc == 0) rc = RenameAt(fromDir, from, fromDir, aside, 0);
   struct stat gone {};
   if (rc == 0 && (rc = StatAt(fromDir, aside, gone, AT_SYMLINK_NOFOLLOW)) == 0 && !SameFile(gone, made)) {
     // Not ours: our file kept only its new name when the other took the old one.
@@ -216,9 +220,29 @@ bool FileSystem::DirectoryExists(const std::string& path) {
   return Stat(path, st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The real file system as a FUSE mount or a network file system shows it: without the
+// no-replace rename, so that each rename takes the link fallback. For the tests of whole
+// programs (JOV_TEST_LINK_FALLBACK=1 in their environment).
+class WithoutNoReplace : public FileSystem {
+ public:
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
+    if ((flags & RENAME_NOREPLACE) != 0) return -EINVAL;
+    return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
+  }
+};
+
+}  // namespace
+
 FileSystem& RealFileSystem() {
-  static FileSystem fs;
-  return fs;
+  static FileSystem plain;
+  static WithoutNoReplace withoutNoReplace;
+  static const bool fallback = [] {
+    const char* v = std::getenv("JOV_TEST_LINK_FALLBACK");
+    return v != nullptr && std::string_view(v) == "1";
+  }();
+  return fallback ? static_cast<FileSystem&>(withoutNoReplace) : plain;
 }
 
 bool CallsFromAnyThread(const FileSystem& fs) { return typeid(fs) == typeid(FileSystem); }

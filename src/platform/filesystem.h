@@ -69,11 +69,15 @@ class FileSystem {
   // Renames without ever replacing an existing file: renameat2 with RENAME_NOREPLACE,
   // or where the file system refuses that flag LinkRenameAt; a failure there takes the
   // new link away again, so the file never keeps two names.
-  int RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+  // note, when given, is told the hidden name (relative to fromDir) that the fallback is
+  // about to move the old name to, so that it can be written down first.
+  using AsideNote = std::function<void(const std::string& aside)>;
+  int RenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to,
+                        const AsideNote& note = {});
   // The fallback alone: link, then the old name moved aside to a hidden name and removed
   // only when it is still the same file (another program may have saved its own file
   // under the old name in between; that file is put back).
-  int LinkRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+  int LinkRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, const AsideNote& note = {});
   // The path forms, relative to the working folder, over the open-folder calls.
   int Rename(const std::string& from, const std::string& to);
   int Stat(const std::string& path, struct stat& st);

@@ -72,12 +72,46 @@ void AppendJournalInode(std::string& out, std::uint32_t index, std::uint64_t dev
   PutU(out, ino, 8);
 }
 
+void AppendJournalWhole(std::string& out, std::uint32_t index, std::string_view oldPath, std::string_view path) {
+  out.push_back(static_cast<char>(JournalKind::kWhole));
+  PutU32(out, index);
+  PutU32(out, static_cast<std::uint32_t>(oldPath.size()));
+  out += oldPath;
+  PutU32(out, static_cast<std::uint32_t>(path.size()));
+  out += path;
+}
+
+void AppendJournalGroup(std::string& out, std::uint64_t run, std::uint32_t part, std::uint32_t parts) {
+  out.push_back(static_cast<char>(JournalKind::kGroup));
+  PutU(out, run, 8);
+  PutU32(out, part);
+  PutU32(out, parts);
+}
+
+void AppendJournalUndoOf(std::string& out, std::string_view recordName) {
+  out.push_back(static_cast<char>(JournalKind::kUndoOf));
+  PutU32(out, static_cast<std::uint32_t>(recordName.size()));
+  out += recordName;
+}
+
 std::string EncodeJournalEntry(const JournalEntry& entry) {
   std::string out;
-  if (entry.kind == JournalKind::kInode) {
-    AppendJournalInode(out, entry.index, entry.dev, entry.ino);
-  } else {
-    AppendJournalPaths(out, entry.kind, entry.oldPath, entry.path);
+  switch (entry.kind) {
+    case JournalKind::kInode:
+      AppendJournalInode(out, entry.index, entry.dev, entry.ino);
+      break;
+    case JournalKind::kWhole:
+      AppendJournalWhole(out, entry.index, entry.oldPath, entry.path);
+      break;
+    case JournalKind::kGroup:
+      AppendJournalGroup(out, entry.dev, entry.index, static_cast<std::uint32_t>(entry.ino));
+      break;
+    case JournalKind::kUndoOf:
+      AppendJournalUndoOf(out, entry.path);
+      break;
+    default:
+      AppendJournalPaths(out, entry.kind, entry.oldPath, entry.path);
+      break;
   }
   return out;
 }
@@ -98,14 +132,30 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
   while (at < bytes.size()) {
     JournalEntry e;
     const char kind = bytes[at];
-    if (kind != 'T' && kind != 'M' && kind != 'I') break;
+    if (std::string_view("TMIPGU").find(kind) == std::string_view::npos) break;
     e.kind = static_cast<JournalKind>(kind);
     std::size_t pos = at + 1;
-    if (e.kind == JournalKind::kInode) {
-      if (!GetU32(bytes, pos, e.index) || !GetU64(bytes, pos, e.dev) || !GetU64(bytes, pos, e.ino)) break;
-    } else if (!GetText(bytes, pos, e.oldPath) || !GetText(bytes, pos, e.path)) {
-      break;
+    std::uint32_t parts = 0;
+    bool whole = true;
+    switch (e.kind) {
+      case JournalKind::kInode:
+        whole = GetU32(bytes, pos, e.index) && GetU64(bytes, pos, e.dev) && GetU64(bytes, pos, e.ino);
+        break;
+      case JournalKind::kWhole:
+        whole = GetU32(bytes, pos, e.index) && GetText(bytes, pos, e.oldPath) && GetText(bytes, pos, e.path);
+        break;
+      case JournalKind::kGroup:
+        whole = GetU64(bytes, pos, e.dev) && GetU32(bytes, pos, e.index) && GetU32(bytes, pos, parts);
+        e.ino = parts;
+        break;
+      case JournalKind::kUndoOf:
+        whole = GetText(bytes, pos, e.path);
+        break;
+      default:
+        whole = GetText(bytes, pos, e.oldPath) && GetText(bytes, pos, e.path);
+        break;
     }
+    if (!whole) break;
     j.entries.push_back(std::move(e));
     at = pos;
   }

@@ -17,11 +17,16 @@ namespace jov {
 class FileSystem;
 
 enum class JournalKind : char {
-  kTemp = 'T',   // the file of oldPath may be found under path
-  kMoved = 'M',  // the file of oldPath was to move to path, in another folder
-  kInode = 'I',  // entry index of the record is the file dev/ino (names alone cannot
-                 // tell a cycle done from one not started)
+  kTemp = 'T',    // the file of oldPath may be found under path
+  kMoved = 'M',   // the file of oldPath was to move to path, in another folder
+  kInode = 'I',   // entry index of the record is the file dev/ino (names alone cannot
+                  // tell a cycle done from one not started)
+  kWhole = 'P',   // entry index of the record, cut at 255 bytes, is oldPath to path
+  kGroup = 'G',   // the record is part index of ino parts of the run numbered dev
+  kUndoOf = 'U',  // the record is of an undo of the record named path
 };
+// The kinds after kInode come after the others in a journal: a reader that does not
+// know them stops there and still has the rest.
 
 struct JournalEntry {
   JournalKind kind = JournalKind::kTemp;
@@ -42,6 +47,9 @@ std::string EncodeJournalEntry(const JournalEntry& entry);
 std::string EncodeJournalHead(bool testRun);
 void AppendJournalPaths(std::string& out, JournalKind kind, std::string_view oldPath, std::string_view path);
 void AppendJournalInode(std::string& out, std::uint32_t index, std::uint64_t dev, std::uint64_t ino);
+void AppendJournalWhole(std::string& out, std::uint32_t index, std::string_view oldPath, std::string_view path);
+void AppendJournalGroup(std::string& out, std::uint64_t run, std::uint32_t part, std::uint32_t parts);
+void AppendJournalUndoOf(std::string& out, std::string_view recordName);
 // A torn last entry (a run killed while it appended) is left out: its name was never used.
 std::optional<Journal> DecodeJournal(std::string_view bytes);
 

@@ -23,6 +23,8 @@ constexpr std::size_t kUndoEntrySize = 641;
 // The header's count is 16 bits wide; a larger run is split over several records.
 constexpr std::size_t kUndoMaxEntries = 65535;
 constexpr std::uint8_t kUndoEntryKind = 13;
+// A text field holds this many bytes; a text of this length may have been cut.
+constexpr std::size_t kUndoMaxText = 255;
 
 // A local date and time as the clock gives it.
 struct LocalTime {

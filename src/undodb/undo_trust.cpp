@@ -18,6 +18,8 @@ std::string_view NameOf(std::string_view path) { return path.substr(path.rfind('
 bool IsHex(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789abcdefABCDEF") == s.npos; }
 bool IsDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == s.npos; }
 
+}  // namespace
+
 // The names the commit passes a file through in the folder of oldPath: ".JOV<hex>.JOVcycle"
 // (cycles), "<old name>.JOVtemp" (letter case), ".JOV<hex>.JOVaside" (the link fallback)
 // and "_NNNNN<extension>" (the numbered names of a case-blind volume).
@@ -34,6 +36,8 @@ bool IsTempNameOf(std::string_view path, std::string_view oldPath) {
   const std::string_view ext = name.substr(6);
   return ext.empty() || (ext[0] == '.' && ext.find('/') == ext.npos);
 }
+
+namespace {
 
 [[noreturn]] void Refuse(const std::string& why) { throw UndoRecordError(why); }
 
@@ -71,6 +75,8 @@ bool IsSingleName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos;
 }
 
+void CheckJournalOwned(FileSystem& fs, const std::string& journalPath) { CheckOwned(fs, journalPath, "journal"); }
+
 void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRecordFile& record,
                     const std::optional<Journal>& journal) {
   CheckOwned(fs, recordPath, "record");
@@ -89,9 +95,23 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
     byOld.emplace(e.OldPath, &e);
   }
   if (!journal) return;
+  // First the whole paths of the entries the record cut: the other entries name them.
+  for (std::size_t i = 0; i < journal->entries.size(); ++i) {
+    const JournalEntry& j = journal->entries[i];
+    if (j.kind != JournalKind::kWhole) continue;
+    const std::string entry = "journal entry " + std::to_string(i + 1) + ": ";
+    if (j.index >= record.entries.size()) Refuse(entry + "it names no entry of the record");
+    const UndoRecordEntry& e = record.entries[j.index];
+    if (!e.cut || !IsNormalAbsolutePath(j.oldPath) || !j.oldPath.starts_with(e.OldPath) ||
+        !IsNormalAbsolutePath(j.path) || !std::string(NameOf(j.path)).starts_with(e.NewName)) {
+      Refuse(entry + "the whole paths of entry " + std::to_string(j.index + 1) + " are not the record's");
+    }
+    byOld.emplace(j.oldPath, &e);
+  }
   for (std::size_t i = 0; i < journal->entries.size(); ++i) {
     const JournalEntry& j = journal->entries[i];
     const std::string entry = "journal entry " + std::to_string(i + 1) + ": ";
+    if (j.kind == JournalKind::kWhole || j.kind == JournalKind::kGroup || j.kind == JournalKind::kUndoOf) continue;
     if (j.kind == JournalKind::kInode) {
       if (j.index >= record.entries.size()) Refuse(entry + "it names no entry of the record");
       continue;
@@ -101,7 +121,10 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
     if (j.kind == JournalKind::kTemp && !IsTempNameOf(j.path, j.oldPath)) {
       Refuse(entry + "the path " + Quoted(j.path) + " is not a temporary name of the run");
     }
-    if (j.kind == JournalKind::kMoved && (!IsNormalAbsolutePath(j.path) || NameOf(j.path) != owner->second->NewName)) {
+    const std::string_view name = NameOf(j.path);
+    const std::string& newName = owner->second->NewName;
+    if (j.kind == JournalKind::kMoved &&
+        (!IsNormalAbsolutePath(j.path) || (owner->second->cut ? !name.starts_with(newName) : name != newName))) {
       Refuse(entry + "the path " + Quoted(j.path) + " is not the new path of its entry");
     }
   }

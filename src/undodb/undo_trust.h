@@ -25,5 +25,10 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
 bool IsNormalAbsolutePath(std::string_view path);
 // True for a name that can be one part of a path: not empty, no "/", not "." or "..".
 bool IsSingleName(std::string_view name);
+// True for a name the commit passes the file of oldPath through, beside it.
+bool IsTempNameOf(std::string_view path, std::string_view oldPath);
+// Raises UndoRecordError unless the journal beside another record (an undo of this
+// one) is the user's own, in a folder nobody else can write.
+void CheckJournalOwned(FileSystem& fs, const std::string& journalPath);
 
 }  // namespace jov
