@@ -82,7 +82,12 @@ void Tfrm_Main::ShowUndoRecord(const std::string& name, int row) {
   if (undo.RowCount() <= row) undo.SetRowCount(row + 1);
   undo.SetCell(0, row, IntToStr(row));
   undo.SetCell(1, row, UndoStampText(header.Stamp));
-  undo.SetCell(2, row, IntToStr(header.Count));
+  // The records of a run too long for one are undone together: each says so.
+  const RunParts parts = PartsOfRun(svc_.fs, StartupDir + kUndoFolder + "/" + name);
+  undo.SetCell(2, row,
+               IntToStr(header.Count) + (parts.parts > 1 ? " (part " + IntToStr(parts.part + 1) + " of " +
+                                                               IntToStr(parts.parts) + " of one run)"
+                                                         : ""));
 }
 
 void Tfrm_Main::UndoRunButtonClick() {

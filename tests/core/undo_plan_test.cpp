@@ -1,0 +1,102 @@
+// The undo of runs the record alone cannot hold: paths longer than its 255-byte fields,
+// and runs split over several records.
+#include "core/undo_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/run_record.h"
+#include "platform/filesystem.h"
+#include "support/scratch_dir.h"
+
+namespace jov {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const LocalTime kNoon{2024, 3, 15, 12, 0, 0, 0};
+
+// Checks and commits the moves with their record, as a run does; returns the records.
+std::vector<std::string> RunWithRecord(const std::vector<Move>& moves, const std::string& undo) {
+  RunPlan plan = PlanOfMoves(moves);
+  CheckPlan(plan, RealFileSystem(), 3);
+  EXPECT_EQ(plan.conflicts, 0u);
+  std::vector<std::string> records = WriteRunRecord(RealFileSystem(), undo, kNoon, plan, false);
+  RecordJournal journal(RealFileSystem(), records);
+  const CommitOutcome out = CommitPlan(
+      plan, RealFileSystem(), [](const std::string&) {}, &journal);
+  EXPECT_EQ(out.stoppedAt, kNoStep);
+  return records;
+}
+
+UndoResult Undo(const std::string& record, const std::string& undo) {
+  UndoPlan plan = PlanUndo(RealFileSystem(), record, 9);
+  return CommitUndo(plan, RealFileSystem(), undo, LocalTime{2024, 3, 15, 13, 0, 0, 0}, [](const std::string&) {});
+}
+
+// A memory file system where there is one: the long run makes hundreds of thousands
+// of names.
+stdfs::path FastBase() {
+  return stdfs::is_directory("/dev/shm") ? stdfs::path("/dev/shm") : stdfs::temp_directory_path();
+}
+
+class UndoPlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    undo = dir.Path("undo");
+    stdfs::create_directory(undo);
+  }
+  test::ScratchDir dir{FastBase()};
+  std::string undo;
+};
+
+TEST_F(UndoPlanTest, PathsLongerThanTheRecordsFieldsAreUndone) {
+  std::string deep = dir.Path();
+  while (deep.size() < 300) deep += "/" + std::string(60, 'd');
+  stdfs::create_directories(deep);
+  std::ofstream(deep + "/a") << "a";
+  std::ofstream(deep + "/b") << "b";
+  RunWithRecord({{deep + "/a", deep + "/b2"}, {deep + "/b", deep + "/a"}}, undo);
+  ASSERT_TRUE(stdfs::exists(deep + "/b2"));
+  const UndoResult result = Undo(undo + "/" + MakeUndoFileName(kNoon), undo);
+  EXPECT_EQ(result.back, 2u);
+  std::ifstream a(deep + "/a"), b(deep + "/b");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), "a");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "b");
+}
+
+// 65,537 files: two records. A swap has one file in each; either record undoes the run.
+TEST_F(UndoPlanTest, ARunSplitOverTwoRecordsIsUndoneAsOne) {
+  constexpr int kFiles = 65537;
+  const std::string m = dir.Path("m") + "/";
+  stdfs::create_directory(m);
+  std::vector<Move> moves;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    std::ofstream(m + name) << name;
+    moves.push_back({m + name, m + "g" + name});
+  }
+  // Steps 65534 and 65535 lie in different records: swapped.
+  moves[65534].to = m + "f65535";
+  moves[65535].to = m + "f65534";
+  for (const int pick : {1, 0}) {
+    SCOPED_TRACE("undo of record " + std::to_string(pick));
+    const std::vector<std::string> records = RunWithRecord(moves, undo);
+    ASSERT_EQ(records.size(), 2u);
+    const RunParts parts = PartsOfRun(RealFileSystem(), records[static_cast<std::size_t>(pick)]);
+    EXPECT_EQ(parts.records, records);
+    EXPECT_EQ(parts.parts, 2u);
+    const UndoResult result = Undo(records[static_cast<std::size_t>(pick)], undo);
+    EXPECT_EQ(result.back, static_cast<std::size_t>(kFiles));
+    for (const int i : {0, 65534, 65535, 65536}) {
+      std::ifstream in(m + "f" + std::to_string(i));
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "f" + std::to_string(i));
+    }
+    for (const auto& e : stdfs::directory_iterator(undo)) stdfs::remove(e.path());
+  }
+}
+
+}  // namespace
+}  // namespace jov
