@@ -159,7 +159,7 @@ int Finish(Common& common, ShownRun& run, bool all, int errors, RunRecordWriter&
     return errors > 0 ? kExitRefused : kExitDone;
   }
   const int rc = CommitRun(common, run, run.plan.steps.size(), record);
-  return errors > 0 ? kExitRefused : rc;
+  return errors > 0 && rc == kExitDone ? kExitRefused : rc;
 }
 
 }  // namespace

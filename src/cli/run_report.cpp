@@ -6,10 +6,12 @@
 #include <cstring>
 #include <random>
 
+#include "cli/interrupt.h"
 #include "cli/moves.h"
 #include "cli/progress.h"
 #include "core/run_record.h"
 #include "filters/names.h"
+#include "platform/stop_signals.h"
 #include "undodb/undo_record.h"
 
 namespace jov::cli {
@@ -89,6 +91,9 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   FileSystem& fs = *common.fs;
   const std::string undoDir = UndoFolder(common.programFolder);
 
+  // From the record on, a stop signal ends the run between two renames, with the
+  // record in place.
+  const StopSignals stopSignals;
   // Written and synced with its journal before the first rename; never replaces an
   // earlier record.
   const std::vector<std::string> records = record.Finish(plan, false);
@@ -104,8 +109,9 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   std::vector<std::string> log;
   const CommitOutcome outcome = CommitPlan(
       plan, common.fs == &RealFileSystem() ? static_cast<FileSystem&>(counting) : fs,
-      [&](const std::string& line) { log.push_back(line); }, &journal);
+      [&](const std::string& line) { log.push_back(line); }, &journal, &StopRequested());
   progress.Done();
+  const bool interrupted = outcome.stoppedAt != kNoStep && StopSignal() != 0 && outcome.stopReason == "interrupted";
 
   std::size_t renamed = 0;
   std::string where;
@@ -130,7 +136,7 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
     if (line != stopLine) Message(OneLine(line));
   }
   int rc = kExitDone;
-  if (outcome.stoppedAt != kNoStep) {
+  if (outcome.stoppedAt != kNoStep && !interrupted) {
     const std::uint32_t i = outcome.stoppedAt;
     Message("cannot rename " + run.Old(i) + " to " + run.New(i) + ": " + outcome.stopReason +
             "; the files after it were not renamed");
@@ -141,6 +147,10 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
     Message(
         std::to_string(renamed) + " of " + Files(files) + " renamed" +
         (records.empty() ? common.noUndo ? "; no undo record (--no-undo)" : "" : "; undo record " + records.front()));
+  }
+  if (interrupted) {
+    return ReportInterrupted(renamed, files, "renamed",
+                             records.empty() ? std::string() : "to take them back: " + UndoCommand(records.front()));
   }
   return rc;
 }

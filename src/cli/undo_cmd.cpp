@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/run_report.h"
 #include "core/undo_plan.h"
 #include "platform/ioerror.h"
+#include "platform/stop_signals.h"
 #include "undodb/undo_listing.h"
 #include "undodb/undo_record.h"
 
@@ -37,12 +39,19 @@ const std::string& SkipPath(const UndoItem& item) {
   return item.from;
 }
 
-void PrintItems(const Common& common, const UndoPlan& plan, bool done) {
+// True for an item the undo does not bring back to its old name.
+bool LeftAlone(UndoOutcome outcome) {
+  return outcome != UndoOutcome::kBack && outcome != UndoOutcome::kAlreadyOld && outcome != UndoOutcome::kNotRenamed;
+}
+
+// interrupted: the files a stop signal kept from going back are not listed one by one.
+void PrintItems(const Common& common, const UndoPlan& plan, bool done, bool interrupted = false) {
   for (const UndoItem& item : plan.items) {
     if (item.outcome == UndoOutcome::kBack) {
       PrintChange(common.form, kUndoKeys, item.from, item.to, false, done ? "undone" : "back");
       continue;
     }
+    if (interrupted && item.outcome == UndoOutcome::kFailed) continue;
     const char* reason = SkipReason(item.outcome);
     if (reason == nullptr) continue;
     Message("skip: " + SkipPath(item) + ": " + reason);
@@ -129,27 +138,40 @@ int RunUndo(Common& common, const std::string& record) {
     if (!common.quiet) Message(Plural(plan.plan.conflicts, "conflict") + ": nothing renamed");
     return kExitRefused;
   }
-  std::size_t back = 0;
-  for (const UndoItem& item : plan.items) back += item.outcome == UndoOutcome::kBack;
+  std::size_t back = 0, alone = 0;
+  for (const UndoItem& item : plan.items) {
+    back += item.outcome == UndoOutcome::kBack;
+    alone += LeftAlone(item.outcome);
+  }
+  // A file left alone is one the undo was asked for and did not do.
   if (!common.apply) {
     PrintItems(common, plan, false);
     if (!common.quiet) {
-      Message(Files(back) +
-              " would be renamed back; dry run, nothing renamed (--apply "
-              "renames)");
+      Message(Files(back) + " would be renamed back" +
+              (alone > 0 ? ", " + std::to_string(alone) + " would be left alone" : std::string()) +
+              "; dry run, nothing renamed (--apply renames)");
     }
-    return kExitDone;
+    return alone > 0 ? kExitRefused : kExitDone;
   }
   std::vector<std::string> log;
-  const UndoResult result =
-      CommitUndo(plan, fs, UndoFolderForRun(common), LocalTimeOf(std::chrono::system_clock::now()),
-                 [&](const std::string& line) { log.push_back(line); });
-  PrintItems(common, plan, true);
+  const StopSignals stopSignals;  // a stop signal ends the undo between two renames
+  const UndoResult result = CommitUndo(
+      plan, fs, UndoFolderForRun(common), LocalTimeOf(std::chrono::system_clock::now()),
+      [&](const std::string& line) { log.push_back(line); }, &StopRequested());
+  const bool interrupted =
+      result.commit.stoppedAt != kNoStep && StopSignal() != 0 && result.commit.stopReason == "interrupted";
+  PrintItems(common, plan, true, interrupted);
   for (const std::string& line : log) Message(OneLine(line));
-  const bool failed = result.commit.stoppedAt != kNoStep || result.commit.errors > 0;
+  const bool failed = result.commit.stoppedAt != kNoStep || result.commit.errors > 0 || result.leftAlone > 0;
   if (!common.quiet) {
     Message(Files(result.back) + " renamed back, " + std::to_string(result.leftAlone) + " left alone" +
             (result.records.empty() ? "" : "; undo record " + result.records.front()));
+  }
+  if (interrupted) {
+    return ReportInterrupted(
+        result.back, back, "renamed back",
+        "to finish the undo: " + UndoCommand(path) +
+            (result.records.empty() ? std::string() : "; to take it back: " + UndoCommand(result.records.front())));
   }
   return failed ? kExitRefused : kExitDone;
 }

@@ -216,8 +216,9 @@ class DiskView {
 
 class Committer {
  public:
-  Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal)
-      : plan_(plan), fs_(fs), log_(log), journal_(journal), dirs_(fs) {
+  Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
+            const std::atomic<bool>* stop)
+      : plan_(plan), fs_(fs), log_(log), journal_(journal), stop_(stop), dirs_(fs) {
     out_.moved.assign(plan.steps.size(), false);
     out_.elsewhere.assign(plan.steps.size(), std::string());
     done_.assign(plan.steps.size(), false);
@@ -247,7 +248,7 @@ class Committer {
         Stop(i, ConflictReason(s.kind));
         break;
       }
-      if (!CommitFrom(i)) break;
+      if (Interrupted(i) || !CommitFrom(i)) break;
     }
     return std::move(out_);
   }
@@ -278,6 +279,14 @@ class Committer {
   }
   int MovePaths(std::string_view from, std::string_view to) {
     return Move(FolderPartView(from), NamePartView(from), FolderPartView(to), NamePartView(to));
+  }
+
+  // Asked to stop before step i: nothing failed, so nothing is logged.
+  bool Interrupted(std::uint32_t i) {
+    if (stop_ == nullptr || !stop_->load(std::memory_order_relaxed)) return false;
+    out_.stoppedAt = i;
+    out_.stopReason = "interrupted";
+    return true;
   }
 
   void Stop(std::uint32_t i, const std::string& reason) {
@@ -317,8 +326,9 @@ class Committer {
     }
     const bool cycle = j == i;
     if (!cycle) {
+      // A chain may stop between its links: each one renamed is done.
       for (std::size_t k = seq.size(); k-- > 0;) {
-        if (!CommitOne(seq[k])) return false;
+        if ((k + 1 < seq.size() && Interrupted(seq[k])) || !CommitOne(seq[k])) return false;
       }
       return true;
     }
@@ -412,6 +422,7 @@ class Committer {
   FileSystem& fs_;
   const LogSink& log_;
   TempJournal* journal_;
+  const std::atomic<bool>* stop_;
   FolderCache dirs_;
   std::string from_, to_;
   CommitOutcome out_;
@@ -905,8 +916,9 @@ std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {
   return elsewhere[i].empty() ? plan.steps[i].NewPath() : elsewhere[i];
 }
 
-CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal) {
-  return Committer(plan, fs, log, journal).Run();
+CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
+                         const std::atomic<bool>* stop) {
+  return Committer(plan, fs, log, journal, stop).Run();
 }
 
 }  // namespace jov

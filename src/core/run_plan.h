@@ -4,6 +4,7 @@
 // line all work from these functions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -177,7 +178,10 @@ struct CommitOutcome {
 
 // Renames in list order, each chain from its free end, each cycle through its temp;
 // stops at the first conflict or failed rename with the "[#] Cannot rename " lines.
-CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal);
+// Once stop is set (a signal), it stops before the next step with the reason
+// "interrupted": a cycle under way is finished first, so no file is left parked.
+CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
+                         const std::atomic<bool>* stop = nullptr);
 
 // ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
 std::string ZeroPad(const std::string& text, std::size_t width);

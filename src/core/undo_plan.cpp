@@ -274,7 +274,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
 }
 
 UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                      const LogSink& log) {
+                      const LogSink& log, const std::atomic<bool>* stop) {
   UndoResult result;
   if (plan.testRun) return result;
   // The undo's own record says the files were to go from where the run put them back
@@ -315,7 +315,7 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
   };
   RecordJournal journal(fs, result.records);
   Mapped mapped(journal, recordStepOf, recordPlan);
-  result.commit = CommitPlan(plan.plan, fs, log, &mapped);
+  result.commit = CommitPlan(plan.plan, fs, log, &mapped, stop);
   for (UndoItem& item : plan.items) {
     switch (item.outcome) {
       case UndoOutcome::kBack:

@@ -72,8 +72,9 @@ struct UndoResult {
 };
 
 // Commits the plan: writes the undo's own record (and its journal) into undoDir first,
-// so the undo can itself be undone, then renames. Updates each item's outcome.
+// so the undo can itself be undone, then renames. Updates each item's outcome. stop
+// ends the renames between two steps, as in CommitPlan.
 UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                      const LogSink& log);
+                      const LogSink& log, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace jov

@@ -131,6 +131,7 @@ echo new >d/x.txt
 run rename --prefix p_ --apply d/a.txt d/b.txt d/x.txt
 rm d/p_b.txt
 echo again >d/x.txt
+run undo
 run undo --apply
 files d
 run undo "$T/prog/JOV-Undo/none.JVU"
@@ -145,13 +146,20 @@ d/x.txt -> d/p_x.txt
 --- stderr
 jovaro-cli: 3 of 3 files renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
 --- exit 0
+$ jovaro-cli undo
+$T/w/d/p_a.txt -> $T/w/d/a.txt
+--- stderr
+jovaro-cli: skip: $T/w/d/p_x.txt: both the new and the old name exist: left alone
+jovaro-cli: skip: $T/w/d/p_b.txt: neither the new nor the old name exists
+jovaro-cli: 1 file would be renamed back, 2 would be left alone; dry run, nothing renamed (--apply renames)
+--- exit 1
 $ jovaro-cli undo --apply
 $T/w/d/p_a.txt -> $T/w/d/a.txt
 --- stderr
 jovaro-cli: skip: $T/w/d/p_x.txt: both the new and the old name exist: left alone
 jovaro-cli: skip: $T/w/d/p_b.txt: neither the new nor the old name exists
 jovaro-cli: 1 file renamed back, 2 left alone; undo record $T/prog/JOV-Undo/STAMP.JVU
---- exit 0
+--- exit 1
 = a.txt: a.txt
 = c.txt: c.txt
 = p_x.txt: new

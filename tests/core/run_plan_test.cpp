@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -282,6 +283,47 @@ TEST(RunPlan, FailedCycleBringsTheParkedFileBack) {
       plan, fs, [](const std::string&) {}, nullptr);
   EXPECT_EQ(out.stoppedAt, 1u);
   EXPECT_EQ(fs.Tree(), (std::map<std::string, std::string>{{"/d/a", "A"}, {"/d/b", "B"}}));
+}
+
+// A stop asked for while renaming (a signal) ends the commit before the next step: a
+// cycle under way is finished, a chain stops between two links, and every file is
+// under its old or its new name.
+TEST(RunPlan, StopEndsTheCommitBetweenSteps) {
+  struct Case {
+    const char* name;
+    std::vector<Move> moves;
+    int stopAtRename;               // the rename during which the stop is asked for
+    std::uint32_t stoppedAt;        // kNoStep: the commit ended first
+    std::vector<std::string> tree;  // every path afterwards
+  };
+  const std::vector<Case> cases{
+      {"plain", {{"/d/a", "/d/a2"}, {"/d/b", "/d/b2"}, {"/d/c", "/d/c2"}}, 2, 2, {"/d/a2", "/d/b2", "/d/c"}},
+      // The swap's three renames are done before the stop is looked at.
+      {"cycle", {{"/d/a", "/d/b"}, {"/d/b", "/d/a"}, {"/d/c", "/d/c2"}}, 1, 2, {"/d/a", "/d/b", "/d/c"}},
+      // c -> d is renamed first, then b -> c, then the stop comes before a -> b.
+      {"chain", {{"/d/a", "/d/b"}, {"/d/b", "/d/c"}, {"/d/c", "/d/d"}}, 2, 0, {"/d/a", "/d/c", "/d/d"}},
+      {"after the last", {{"/d/a", "/d/a2"}}, 1, kNoStep, {"/d/a2", "/d/b", "/d/c"}},
+  };
+  for (const Case& c : cases) {
+    MemoryFs fs;
+    for (const char* f : {"/d/a", "/d/b", "/d/c"}) fs.Add(f, f);
+    std::atomic<bool> stop{false};
+    fs.failRename = [&](int call, const std::string&, const std::string&) {
+      if (call == c.stopAtRename) stop = true;
+      return 0;
+    };
+    RunPlan plan = PlanOfMoves(c.moves);
+    CheckPlan(plan, fs, 0);
+    std::vector<std::string> log;
+    const CommitOutcome out = CommitPlan(
+        plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr, &stop);
+    EXPECT_EQ(out.stoppedAt, c.stoppedAt) << c.name;
+    EXPECT_EQ(out.stopReason, c.stoppedAt == kNoStep ? "" : "interrupted") << c.name;
+    EXPECT_TRUE(log.empty()) << c.name;  // nothing failed
+    std::vector<std::string> tree;
+    for (const auto& [path, content] : fs.Tree()) tree.push_back(path);
+    EXPECT_EQ(tree, c.tree) << c.name;
+  }
 }
 
 TEST(RunPlan, BuildRunsTheChainOncePerFile) {
