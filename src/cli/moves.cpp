@@ -90,6 +90,12 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
     ++faults;
   };
   ForEachLine(text, [&](int number, const std::string& line) {
+    // Neither byte is taken as part of a name: the system would cut the name at a NUL,
+    // and a carriage return at the end is what an editor's CR LF line end leaves.
+    if (line.find('\0') != std::string::npos) return fault(number, "the line holds a NUL byte, which no file name can");
+    if (line.back() == '\r') {
+      return fault(number, "the line ends in a carriage return (a map saved with CR LF line ends?)");
+    }
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) return fault(number, "not an OLD<TAB>NEW line");
     std::string oldPath = line.substr(0, tab), newPath = line.substr(tab + 1);

@@ -175,3 +175,27 @@ jovaro-cli: 1 of 1 file renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
 --- exit 0
 = to/b: a
 END
+
+# A map saved with CR LF line ends, or one with a NUL byte, is refused line by line:
+# the carriage return would end every new name, the NUL cut it.
+table hostile a b
+printf 'hostile/a\tx\r\n\r\nhostile/b\ty\r\n' >crlf.map
+run rename --map crlf.map --apply
+printf 'hostile/a\tx\0.txt\nhostile/b\ty\n' | run_in rename --map - --apply
+files hostile
+expect <<'END'
+$ jovaro-cli rename --map crlf.map --apply
+--- stderr
+jovaro-cli: crlf.map:1: the line ends in a carriage return (a map saved with CR LF line ends?)
+jovaro-cli: crlf.map:2: the line ends in a carriage return (a map saved with CR LF line ends?)
+jovaro-cli: crlf.map:3: the line ends in a carriage return (a map saved with CR LF line ends?)
+jovaro-cli: nothing renamed
+--- exit 1
+$ jovaro-cli rename --map - --apply
+--- stderr
+jovaro-cli: standard input:1: the line holds a NUL byte, which no file name can
+jovaro-cli: nothing renamed
+--- exit 1
+= a: a
+= b: b
+END
