@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "cli/commands.h"
 #include "platform/allocator.h"
+#include "undodb/undo_record.h"
 
 namespace {
 
@@ -274,6 +275,11 @@ int main(int argc, char** argv) {
       common.mounts.Set(spec.substr(0, eq), spec[eq + 1] - '0');
     }
     common.programFolder = ProgramFolder();
+    // What a run killed while it wrote its record left there goes, as at the desktop
+    // program's start.
+    if (common.apply || editCmd->parsed() || undoCmd->parsed() || recordsCmd->parsed()) {
+      jov::RemovePartialRecords(*common.fs, UndoFolder(common.programFolder));
+    }
     if (renameCmd->parsed()) {
       rename.filters = FiltersInOrder(*renameCmd, filterTypes, filtersOpt);
       rename.settings.caseSensitive = FlagValue(flags[0]);

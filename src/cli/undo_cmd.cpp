@@ -74,7 +74,7 @@ int RunRecords(Common& common) {
   }
   int rc = kExitDone;
   int number = 1;
-  for (const std::string& name : UndoRecordNames(fs, folder)) {
+  for (const std::string& name : UndoRecordNamesByAge(fs, folder)) {
     UndoHeader header;
     try {
       header = ReadUndoHeader(fs, folder + "/" + name);
@@ -106,7 +106,8 @@ int RunUndo(Common& common, const std::string& record) {
   } else if (!record.empty()) {
     path = folder + "/" + record;
   } else {
-    const std::vector<std::string> names = UndoRecordNames(fs, folder);
+    // The record written last, whatever its local-time name says.
+    const std::vector<std::string> names = UndoRecordNamesByAge(fs, folder);
     if (names.empty()) {
       Message("no undo records in " + folder);
       return kExitRefused;

@@ -57,7 +57,7 @@ struct Part {
 };
 
 Part ReadPart(FileSystem& fs, const std::string& path) {
-  Part p{path, ReadUndoRecord(fs, path), ReadJournal(fs, JournalPathOf(path))};
+  Part p{path, ReadUndoRecord(fs, path), ReadJournal(fs, JournalPathOf(fs, path))};
   CheckUndoTrust(fs, path, p.record, p.journal);
   return p;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <tuple>
 
 #include "platform/filesystem.h"
 #include "undodb/undo_record.h"
@@ -24,6 +26,31 @@ std::vector<std::string> UndoRecordNames(FileSystem& fs, const std::string& fold
   });
   fs.Close(fd);
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> UndoRecordNamesByAge(FileSystem& fs, const std::string& folder) {
+  struct Named {
+    std::int64_t sec, nsec;
+    std::string name;
+    bool operator<(const Named& o) const { return std::tie(sec, nsec, name) < std::tie(o.sec, o.nsec, o.name); }
+  };
+  std::vector<Named> found;
+  const int fd = fs.OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return {};
+  fs.ReadDir(fd, [&](const DirEntry& e) {
+    if (!IsUndoRecordName(e.name)) return;
+    std::string name(e.name);
+    struct stat st {};
+    // One that cannot be looked at goes first: it is named, and not taken for the newest.
+    if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) st = {};
+    found.push_back({st.st_mtim.tv_sec, st.st_mtim.tv_nsec, std::move(name)});
+  });
+  fs.Close(fd);
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (Named& n : found) names.push_back(std::move(n.name));
   return names;
 }
 

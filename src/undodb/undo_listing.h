@@ -13,6 +13,11 @@ class FileSystem;
 // this is the order of the runs. A missing or unreadable folder lists nothing.
 std::vector<std::string> UndoRecordNames(FileSystem& fs, const std::string& folder);
 
+// The same record files in the order they were written: by modification time, then by
+// name. The last is the newest run even when the clock's time zone changed between
+// runs (the names hold local times).
+std::vector<std::string> UndoRecordNamesByAge(FileSystem& fs, const std::string& folder);
+
 // A record's stamp (an OLE date) in the user's short date format and long time format;
 // the C locale, which has no formats of a country, gets ISO 8601. Empty for a value
 // outside the years 100 to 9999.

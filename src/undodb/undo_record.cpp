@@ -208,6 +208,19 @@ std::string JournalPathOf(const std::string& recordPath) {
   return (hasExt ? recordPath.substr(0, dot) : recordPath) + ".JVJ";
 }
 
+std::string JournalPathOf(FileSystem& fs, const std::string& recordPath) {
+  std::string usual = JournalPathOf(recordPath);
+  struct stat st {};
+  if (fs.StatAt(AT_FDCWD, usual, st, AT_SYMLINK_NOFOLLOW) == 0) return usual;
+  const std::string_view name = std::string_view(recordPath).substr(recordPath.rfind('/') + 1);
+  if (!IsUndoRecordName(name)) return usual;
+  // ".jvu" -> ".jvj", ".Jvu" -> ".Jvj": the letter case of the record's extension.
+  std::string mirrored = recordPath;
+  mirrored.back() = mirrored.back() == 'u' ? 'j' : 'J';
+  if (fs.StatAt(AT_FDCWD, mirrored, st, AT_SYMLINK_NOFOLLOW) == 0) return mirrored;
+  return usual;
+}
+
 UndoRecordDraft::UndoRecordDraft(FileSystem& fs, std::string undoDir, const LocalTime& now)
     : fs_(fs), dir_(std::move(undoDir)), now_(now) {}
 
@@ -358,10 +371,12 @@ void RemovePartialRecords(FileSystem& fs, const std::string& undoDir) {
   const int dir = fs.OpenAt(AT_FDCWD, undoDir, O_RDONLY | O_DIRECTORY);
   if (dir < 0) return;
   std::vector<std::string> stale, journals;
+  // The records by their names without the extension, whose letter case a user may
+  // have changed: "X.jvu" keeps "X.JVJ".
   std::set<std::string> records;
   fs.ReadDir(dir, [&](const DirEntry& e) {
-    if (e.name.ends_with(".JVJ")) journals.emplace_back(e.name);
-    if (e.name.ends_with(".JVU")) records.emplace(e.name);
+    if (IsUndoJournalName(e.name)) journals.emplace_back(e.name);
+    if (IsUndoRecordName(e.name)) records.emplace(e.name.substr(0, e.name.size() - 4));
     // ".NAME.JVU.PID.tmp", as the writer names its file until it is complete.
     const std::string_view n = e.name;
     if (n.size() < 10 || n.front() != '.' || !n.ends_with(".tmp")) return;
@@ -377,18 +392,26 @@ void RemovePartialRecords(FileSystem& fs, const std::string& undoDir) {
   const auto now = ::time(nullptr);
   for (const std::string& j : journals) {
     struct stat st {};
-    if (records.count(j.substr(0, j.size() - 4) + ".JVU") != 0) continue;
+    if (records.count(j.substr(0, j.size() - 4)) != 0) continue;
     if (fs.StatAt(dir, j, st, AT_SYMLINK_NOFOLLOW) == 0 && now - st.st_mtime > 60) stale.push_back(j);
   }
   for (const std::string& name : stale) fs.UnlinkAt(dir, name);
   fs.Close(dir);
 }
 
-bool IsUndoRecordName(std::string_view name) {
+namespace {
+
+bool HasExtension(std::string_view name, char last) {
   if (name.size() < 4 || name.front() == '.') return false;
   const std::string_view ext = name.substr(name.size() - 4);
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return ext[0] == '.' && lower(ext[1]) == 'j' && lower(ext[2]) == 'v' && lower(ext[3]) == 'u';
+  return ext[0] == '.' && lower(ext[1]) == 'j' && lower(ext[2]) == 'v' && lower(ext[3]) == last;
 }
+
+}  // namespace
+
+bool IsUndoRecordName(std::string_view name) { return HasExtension(name, 'u'); }
+
+bool IsUndoJournalName(std::string_view name) { return HasExtension(name, 'j'); }
 
 }  // namespace jov

@@ -101,6 +101,10 @@ class UndoRecordDraft {
 
 // "X.JVU" -> "X.JVJ".
 std::string JournalPathOf(const std::string& recordPath);
+// The journal of a record that is there: "X.JVJ", or for a record whose extension a
+// user gave another letter case ("X.jvu"), a journal renamed the same way ("X.jvj")
+// when only that one exists. For the readers; "X.JVJ" when neither exists.
+std::string JournalPathOf(FileSystem& fs, const std::string& recordPath);
 
 struct UndoHeader {
   std::array<char, 4> Magic{};
@@ -143,5 +147,7 @@ void RemovePartialRecords(FileSystem& fs, const std::string& undoDir);
 // True for the names the Undo page lists: extension ".jvu" in any letter case, not
 // starting with ".".
 bool IsUndoRecordName(std::string_view name);
+// The same for journals: ".jvj" in any letter case.
+bool IsUndoJournalName(std::string_view name);
 
 }  // namespace jov

@@ -80,7 +80,7 @@ void CheckJournalOwned(FileSystem& fs, const std::string& journalPath) { CheckOw
 void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRecordFile& record,
                     const std::optional<Journal>& journal) {
   CheckOwned(fs, recordPath, "record");
-  if (journal) CheckOwned(fs, JournalPathOf(recordPath), "journal");
+  if (journal) CheckOwned(fs, JournalPathOf(fs, recordPath), "journal");
   std::unordered_map<std::string_view, const UndoRecordEntry*> byOld;
   for (std::size_t i = 0; i < record.entries.size(); ++i) {
     const UndoRecordEntry& e = record.entries[i];

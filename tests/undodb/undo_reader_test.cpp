@@ -12,6 +12,7 @@
 #include "platform/filesystem.h"
 #include "support/scratch_dir.h"
 #include "undodb/undo_journal.h"
+#include "undodb/undo_listing.h"
 #include "undodb/undo_record.h"
 
 namespace jov {
@@ -113,12 +114,48 @@ TEST(UndoReader, StartUpRemovesWhatAKilledRunLeftHalfWritten) {
   put("20240101-000001.JVJ", 3600);  // beside its record
   put("20240101-000002.JVJ", 3600);  // its record never appeared
   put("20240101-000003.JVJ", 0);     // may be being written now
+  // A record a user renamed to lower case keeps its journal, renamed or not.
+  put("20240101-000004.jvu", 0);
+  put("20240101-000004.JVJ", 3600);
+  put("20240101-000005.jvu", 0);
+  put("20240101-000005.jvj", 3600);
+  put("20240101-000006.jvj", 3600);  // its record never appeared
   RemovePartialRecords(RealFileSystem(), u);
   std::vector<std::string> left;
   for (const auto& e : stdfs::directory_iterator(u)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".20240101-000000.JVU.1.tmp", "20240101-000001.JVJ", "20240101-000001.JVU",
-                                            "20240101-000003.JVJ"}));
+                                            "20240101-000003.JVJ", "20240101-000004.JVJ", "20240101-000004.jvu",
+                                            "20240101-000005.jvj", "20240101-000005.jvu"}));
+  // The readers find each journal beside its record.
+  for (const char* stem : {"20240101-000001", "20240101-000004", "20240101-000005"}) {
+    const std::string record = u + "/" + stem + (stem[14] == '1' ? ".JVU" : ".jvu");
+    const std::string journal = JournalPathOf(RealFileSystem(), record);
+    EXPECT_TRUE(stdfs::exists(journal)) << journal;
+    EXPECT_EQ(journal.substr(0, journal.size() - 4), record.substr(0, record.size() - 4));
+  }
+  EXPECT_EQ(JournalPathOf(RealFileSystem(), u + "/20240101-000009.jvu"), u + "/20240101-000009.JVJ");
+}
+
+// The newest record is the one written last, not the one whose local-time name sorts
+// last (a change of time zone between two runs).
+TEST(UndoReader, RecordsByAgeFollowTheirWriting) {
+  test::ScratchDir dir;
+  const std::string u = dir.Path("JOV-Undo");
+  stdfs::create_directories(u);
+  auto put = [&](const std::string& name, std::time_t sec, long nsec) {
+    std::ofstream(u + "/" + name) << "x";
+    const timespec t[2] = {{sec, nsec}, {sec, nsec}};
+    ::utimensat(AT_FDCWD, (u + "/" + name).c_str(), t, 0);
+  };
+  put("20240102-090000.JVU", 1000, 0);  // written first, in a zone ahead
+  put("20240101-230000.JVU", 2000, 5);
+  put("20240101-230000_001.JVU", 2000, 5);  // the same moment: by name
+  put("20240101-120000.jvu", 2000, 9);      // written last
+  put("20240103-000000.JVJ", 3000, 0);      // no record
+  EXPECT_EQ(UndoRecordNamesByAge(RealFileSystem(), u),
+            (std::vector<std::string>{"20240102-090000.JVU", "20240101-230000.JVU", "20240101-230000_001.JVU",
+                                      "20240101-120000.jvu"}));
 }
 
 }  // namespace
