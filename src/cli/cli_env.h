@@ -52,14 +52,22 @@ class CliEnv : public ConvEnv {
   std::string DefaultComment() const override { return comment_; }
   ID3Rec& TagBuf() override { return tag_; }
   FileSystem& Fs() override { return fs_; }
-  // Files a routine failed on (a tag it could not write) although it went on; they are
-  // named on standard error.
-  void CountFailure(const std::string& path) override { failures_.push_back(path); }
+  // Files a routine failed on (a tag it could not read or write) although it went on;
+  // they are named on standard error, with why when it is known.
+  struct Failure {
+    std::string path, why;
+  };
+  void CountFailure(const std::string& path) override { failures_.push_back({path, {}}); }
+  // One odd file (too short for a tag, read-only) does not end a run of thousands.
+  bool SkipFailedTagFile(const std::string& path, const std::string& why) override {
+    failures_.push_back({path, why});
+    return true;
+  }
   int FailedFiles() const { return static_cast<int>(failures_.size()); }
-  const std::vector<std::string>& Failures() const { return failures_; }
+  const std::vector<Failure>& Failures() const { return failures_; }
 
  private:
-  std::vector<std::string> failures_;
+  std::vector<Failure> failures_;
   FileSystem& fs_;
   LegacyCodec legacy_;
   const TConvQueue* queue_ = nullptr;

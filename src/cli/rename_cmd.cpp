@@ -220,7 +220,10 @@ int RunRename(Common& common, const RenameArgs& args) {
     run = FilterRun(env, queue, scan, paths, fs, progress, &record);
   }
   // A tag the filters could not write: the file is named, and the run is not "done".
-  for (const std::string& path : env.Failures()) Message("Error opening " + path);
+  for (const CliEnv::Failure& f : env.Failures())
+    Message("Error opening " + f.path + (f.why.empty() ? "" : ": " + f.why));
+  if (env.FailedFiles() > 1)
+    Message(Plural(static_cast<std::size_t>(env.FailedFiles()), "file") + " failed in the tag filters");
   const int rc = Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
   KeepToExit(std::move(run));
   KeepToExit(std::move(scan));

@@ -37,6 +37,11 @@ class ConvEnv {
   // was given it): the run counts it among its errors rather than ending with
   // "Everything OK.".
   virtual void CountFailure(const std::string& path) = 0;
+  // A tag routine could not read or write the file at path (why: the error's text).
+  // True when the run goes on without it: the routine leaves the running text as it
+  // was and the caller has counted the file. False ends the run with the error, as the
+  // window has it.
+  virtual bool SkipFailedTagFile(const std::string& /*path*/, const std::string& /*why*/) { return false; }
 };
 
 // A routine assigns output, or leaves it alone to keep the running text.

@@ -52,3 +52,48 @@ jovaro-cli: 1 of 1 file renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
 --- exit 1
 bare name: untouched
 END
+
+# A file too short for a tag and a read-only one are named with why and counted; the
+# other files go on, in the dry run and in the run.
+mkdir odd
+head -c 2000 /dev/zero >"odd/Good - One.mp3"
+head -c 100 /dev/zero >"odd/Short - Two.mp3"
+head -c 2000 /dev/zero >"odd/Locked - Three.mp3"
+chmod 444 "odd/Locked - Three.mp3"
+cp "odd/Short - Two.mp3" short
+cp "odd/Locked - Three.mp3" locked
+run rename --name-to-tag --add-tag --prefix x_ odd
+run rename --name-to-tag --add-tag --prefix x_ --apply odd
+tag "odd/x_Good - One.mp3"
+cmp "odd/x_Short - Two.mp3" short && cmp "odd/x_Locked - Three.mp3" locked && echo "odd files: untouched" >>"$T/actual"
+run rename --tag-to-name odd
+expect <<'END'
+$ jovaro-cli rename --name-to-tag --add-tag --prefix x_ odd
+odd/Good - One.mp3 -> odd/x_Good - One.mp3
+odd/Locked - Three.mp3 -> odd/x_Locked - Three.mp3
+odd/Short - Two.mp3 -> odd/x_Short - Two.mp3
+--- stderr
+jovaro-cli: Error opening $T/w/odd/Locked - Three.mp3: File access denied
+jovaro-cli: Error opening $T/w/odd/Short - Two.mp3: I/O error 131
+jovaro-cli: 2 files failed in the tag filters
+jovaro-cli: 3 of 3 files would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 1
+$ jovaro-cli rename --name-to-tag --add-tag --prefix x_ --apply odd
+odd/Good - One.mp3 -> odd/x_Good - One.mp3
+odd/Locked - Three.mp3 -> odd/x_Locked - Three.mp3
+odd/Short - Two.mp3 -> odd/x_Short - Two.mp3
+--- stderr
+jovaro-cli: Error opening $T/w/odd/Locked - Three.mp3: File access denied
+jovaro-cli: Error opening $T/w/odd/Short - Two.mp3: I/O error 131
+jovaro-cli: 2 files failed in the tag filters
+jovaro-cli: 3 of 3 files renamed; undo record $T/prog/JOV-Undo/STAMP.JVU
+--- exit 1
+TAGOne...........................Good..........................
+odd files: untouched
+$ jovaro-cli rename --tag-to-name odd
+odd/x_Good - One.mp3 -> odd/Good - One.mp3
+--- stderr
+jovaro-cli: Error opening $T/w/odd/x_Short - Two.mp3: I/O error 131
+jovaro-cli: 1 of 3 files would be renamed; dry run, nothing renamed (--apply renames)
+--- exit 1
+END

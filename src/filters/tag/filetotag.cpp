@@ -53,24 +53,29 @@ void cnv_filetotag(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
 
   if (!TagPathUsable(env, input)) return;
   ID3Rec& tag = env.TagBuf();
-  std::optional<FileHandle> file;
-  OpenTagFile(file, env.Fs(), input);
-  ReadTag(*file, tag);
-  if (env.RenameChecked()) {
-    const bool present = TagPresent(tag);
-    if (present || env.AddTagIfMissing()) {
-      // An existing tag keeps its album, year, comment and genre: the name tells only
-      // the artist and the title.
-      if (!present) NewTag(tag);
-      SetFieldBytes(tag.Artist, TagBytesOf(artist, kTagTextChars));
-      SetFieldBytes(tag.Title, TagBytesOf(title, kTagTextChars));
-      if (present)
-        WriteTagInPlace(*file, tag);
-      else
-        AppendTag(*file, tag);
+  try {
+    std::optional<FileHandle> file;
+    OpenTagFile(file, env.Fs(), input);
+    ReadTag(*file, tag);
+    if (env.RenameChecked()) {
+      const bool present = TagPresent(tag);
+      if (present || env.AddTagIfMissing()) {
+        // An existing tag keeps its album, year, comment and genre: the name tells only
+        // the artist and the title.
+        if (!present) NewTag(tag);
+        SetFieldBytes(tag.Artist, TagBytesOf(artist, kTagTextChars));
+        SetFieldBytes(tag.Title, TagBytesOf(title, kTagTextChars));
+        if (present)
+          WriteTagInPlace(*file, tag);
+        else
+          AppendTag(*file, tag);
+      }
     }
+    file->Close();
+  } catch (const std::exception& e) {
+    if (!env.SkipFailedTagFile(input, e.what())) throw;
+    return;  // the name stays as it came
   }
-  file->Close();
   output = formatted;
 }
 

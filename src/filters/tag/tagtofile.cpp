@@ -34,12 +34,16 @@ void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
     output = input;
     return;
   }
-  {
+  try {
     // Only reading: a read-only file is named after its tag like any other.
     FileHandle file(env.Fs(), input, OpenMode::kRead);
     ReadTag(file, tag);
     if (TagPresent(tag)) LogTagLines(env, input, "Unknown Artist", "Unknown Title");
     file.Close();
+  } catch (const std::exception& e) {
+    if (!env.SkipFailedTagFile(input, e.what())) throw;
+    output = input;
+    return;
   }
   if (!TagPresent(tag)) {
     output = input;
