@@ -3,6 +3,7 @@
 // are defined in the folder of their subsystem.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -139,6 +140,9 @@ class Tfrm_Main : public TForm, public ConvEnv {
   std::string StartupDir;
   std::unique_ptr<TtvAPIThing> SysInfo;
   bool AbortRequested = false;
+  // Set (by a signal handler) when the program is asked to end: a run or an undo under
+  // way stops after the rename in flight. None when nothing asks.
+  const std::atomic<bool>* stopRequest = nullptr;
   bool DupeCheckRunning = false;  // the checksums of a Dupe check are being taken
   std::string AddFolderDir;       // the folder remembered by the Add folder dialog
   std::unique_ptr<TAddFolderForm> AddFolderForm;

@@ -240,7 +240,7 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
   }
   RecordJournal journal(svc_.fs, records_);
   committed_ = CommitPlan(
-      plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal);
+      plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal, stopRequest);
   const CommitOutcome& out = committed_;
   if (out.stoppedAt != kNoStep) {
     // The run stopped: say where, whatever the debug switch.

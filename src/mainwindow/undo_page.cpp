@@ -115,7 +115,8 @@ void Tfrm_Main::UndoRunButtonClick() {
   }
   LogDebug("Creating UNDO record: ");
   const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
-  const UndoResult result = CommitUndo(plan, svc_.fs, folder, now, [this](const std::string& l) { LogDebug(l); });
+  const UndoResult result = CommitUndo(
+      plan, svc_.fs, folder, now, [this](const std::string& l) { LogDebug(l); }, stopRequest);
   for (const std::string& path : result.records) LogDebug("[!] UNDO session: " + path);
   for (const UndoItem& item : plan.items) {
     const std::string to = "\"" + item.to + "\"";

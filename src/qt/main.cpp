@@ -20,6 +20,7 @@
 #include "qt/main_window.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
+#include "qt/quit_on_signals.h"
 #include "qt/splash_window.h"
 
 namespace {
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   // Made after the application and gone before it, as every widget must be.
   jov::qt::HintFilter hints;
   app.installEventFilter(&hints);
+  // From here on a logout's SIGTERM lets a run finish its rename in flight and stop.
+  jov::qt::QuitOnSignals quitOnSignals;
 
   // QApplication has taken its own options out of argv.
   const std::string firstParam = argc > 1 ? argv[1] : "";
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
   RunSplash(dialogs, mounts, firstParam);
   // The splash above made the pause; the core's entry runs the rest of the start-up.
   std::unique_ptr<jov::Tfrm_Main> form = jov::StartProgram(services, jov::kQuietSwitch);
+  form->stopRequest = &jov::StopRequested();
 
   int rc = 0;
   {
@@ -84,7 +88,8 @@ int main(int argc, char** argv) {
       window.move(screen->availableGeometry().center() - window.rect().center());
     }
     window.show();
-    rc = QApplication::exec();
+    // A signal before the loop ran had no loop to end.
+    rc = jov::qt::QuitOnSignals::ExitCode() != 0 ? jov::qt::QuitOnSignals::ExitCode() : QApplication::exec();
     window.Shutdown();
   }
   return rc;

@@ -2,6 +2,7 @@
 // changes of letter case alone, names that are not UTF-8, the file list's limits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +105,30 @@ TEST_P(FailingThirdRename, StopsTheCommitAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, FailingThirdRename, ::testing::Values(EXDEV, EACCES, ENOSPC));
+
+// A stop asked for while the files are renamed (the program's SIGTERM) lets the rename
+// in flight finish and stops the run there, saying where.
+TEST(Process, StopRequestEndsTheRunAfterTheRenameInFlight) {
+  FailingFs fs;
+  TestWindow w(fs);
+  std::vector<std::string> files;
+  for (const char* n : {"a", "b", "c", "d"}) files.push_back(w.dir.File(std::string(n) + ".txt", n));
+  std::atomic<bool> stop{false};
+  int renames = 0;
+  fs.before = [&](const FailingFs::Call& c) {
+    if (c.op == FsOp::kRenameAt && c.path.find("/JOV-Undo/") == std::string::npos && ++renames == 2) stop = true;
+  };
+  w.form->stopRequest = &stop;
+  w.Add(files);
+  w.AddFilter(0, "x_");
+  w.form->renchk.SetChecked(true);
+  w.form->gobutton.Click();
+  EXPECT_EQ(w.dir.Read("x_a.txt"), "a");
+  EXPECT_EQ(w.dir.Read("x_b.txt"), "b");
+  EXPECT_EQ(w.dir.Read("c.txt"), "c");
+  EXPECT_EQ(w.dir.Read("d.txt"), "d");
+  EXPECT_EQ(w.form->status.Panel(2), "[#] Stopped at \"c.txt\" (file 3 of 4): interrupted");
+}
 
 TEST(Process, NameThatIsNotUtf8SurvivesByteForByte) {
   TestWindow w;
