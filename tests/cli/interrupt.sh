@@ -11,8 +11,8 @@ fresh() {
 }
 # interrupt SIG FIRST ARGS...: runs the program (the signal at its default, as a
 # background job has SIGINT ignored), sends SIG once the file FIRST exists and appends
-# the run to the transcript; the counts of the moment read N. False when the run was
-# over before the signal came.
+# the run to the transcript; the counts of the moment read N. False when the signal
+# came too late to stop anything.
 interrupt() {
   local sig=$1 first=$2 rc=0
   shift 2
@@ -21,7 +21,8 @@ interrupt() {
   until [ -e "$first" ] || ! kill -0 "$pid" 2>/dev/null; do :; done
   kill -s "$sig" "$pid" 2>/dev/null || true
   wait "$pid" || rc=$?
-  [ "$rc" -ne 0 ] || return 1
+  # Over before the signal, or the signal came after the last rename.
+  grep -q 'stopped by' "$T/.err" || return 1
   done_count=$(sed -nE 's/.*stopped by SIG[A-Z]+ after ([0-9]+) of.*/\1/p' "$T/.err")
   {
     {
@@ -34,7 +35,7 @@ interrupt() {
     [ "$lines" = "$done_count" ] && echo "--- a line on standard output for each of the N files" ||
       echo "--- $lines lines on standard output for $done_count files"
     echo "--- stderr"
-    sed -E -e 's/(after |: )[0-9]+ of /\1N of /g' -e 's/: [0-9]+ files renamed back, [0-9]+ left/: N files renamed back, N left/' \
+    sed -E -e 's/(after |: )[0-9]+ of /\1N of /g' -e 's/: [0-9]+ files? renamed back, [0-9]+ left/: N files renamed back, N left/' \
       "$T/.err" | normalize
     echo "--- exit $rc"
   } >>"$T/actual"
@@ -111,7 +112,7 @@ names
 [ "$((N - new_count))" = "$done_count" ] || { echo "$((N - new_count)) back, $done_count reported" >&2; exit 1; }
 rc=0
 "$CLI" undo --apply "$first" >/dev/null 2>"$T/.err" || rc=$?
-note "the same undo again: exit $rc, $(tail -n 1 "$T/.err" | sed -E 's/[0-9]+ files/N files/' | normalize)"
+note "the same undo again: exit $rc, $(tail -n 1 "$T/.err" | sed -E 's/[0-9]+ files?/N files/' | normalize)"
 note "after the second undo: $(ls d | grep -c '^f') of $N under their old names"
 expect <<'END'
 # an undo stopped part-way is finished by the same undo again
