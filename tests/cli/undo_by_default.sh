@@ -55,8 +55,8 @@ $ jovaro-cli undo
 --- stderr
 jovaro-cli: skip: $T/w/d/p_b.txt: neither the new nor the old name exists
 jovaro-cli: skip: $T/w/d/a.txt: the file has its old name already
-jovaro-cli: 0 files would be renamed back; dry run, nothing renamed (--apply renames)
---- exit 0
+jovaro-cli: 0 files would be renamed back, 1 would be left alone; dry run, nothing renamed (--apply renames)
+--- exit 1
 END
 
 note "no undo folder can be made where a file has its name: nothing is renamed"
