@@ -83,14 +83,20 @@ int RunRecords(Common& common) {
       rc = kExitRefused;
       continue;
     }
+    // The records of a run too long for one record are undone together: each says so.
+    const RunParts parts = PartsOfRun(fs, folder + "/" + name);
     if (common.form == Form::kJson) {
       JsonLine json;
       json.Add("number", std::int64_t{number}).Add("record", folder + "/" + name);
       json.Add("time", UndoStampText(header.Stamp)).Add("files", std::int64_t{header.Count});
+      if (parts.parts > 1) json.Add("part", std::int64_t{parts.part + 1}).Add("parts", std::int64_t{parts.parts});
       Out(json.Line());
     } else {
+      const std::string part = parts.parts > 1 ? "\tpart " + std::to_string(parts.part + 1) + " of " +
+                                                     std::to_string(parts.parts) + " of one run"
+                                               : "";
       Out(std::to_string(number) + "\t" + UndoStampText(header.Stamp) + "\t" + std::to_string(header.Count) + "\t" +
-          name + "\n");
+          name + part + "\n");
     }
     ++number;
   }
