@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "cli/commands.h"
+#include "cli/filter_args.h"
 #include "platform/allocator.h"
 #include "undodb/undo_record.h"
 
@@ -27,6 +28,7 @@ struct FilterOption {
   std::uint8_t type;
   int params;
   const char* help;
+  const char* values = nullptr;  // the names of the values in the help
 };
 constexpr FilterOption kFilterOptions[] = {
     {"--prefix", 1, 1, "Prefix: puts TEXT before the name"},
@@ -41,12 +43,18 @@ constexpr FilterOption kFilterOptions[] = {
     {"--name-to-tag", 10, 0, "MP3: Filename -> Tag: writes artist and title from the name into the tag"},
     {"--add-spaces", 11, 0, "Add Spaces: spaces around glued dashes"},
     {"--remove", 12, 1, "Remove: removes TEXT from the name"},
+    {"--regex", 20, 2, "Regex replace: replaces every match of PATTERN (ICU) with REPLACEMENT ($1, ${name})",
+     "PATTERN REPLACEMENT"},
+    {"--number", 21, 1,
+     "Number: names the files by TEMPLATE in list order (# the number, @ counted in each folder, * the name), "
+     "from START by STEP when START,STEP follows (1,1)",
+     "TEMPLATE [START,STEP]"},
 };
 
 // The filter options and --filters in the order given on the command line. The parse
 // order names an option once for each value it took (once for a flag).
 std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const CLI::Option*, int>& types,
-                                      const CLI::Option* filtersOpt) {
+                                      const CLI::Option* filtersOpt, const CLI::Option* numberStartOpt) {
   std::vector<FilterArg> out;
   std::map<const CLI::Option*, std::size_t> taken;
   for (const CLI::Option* opt : app.parse_order()) {
@@ -56,6 +64,13 @@ std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const 
       FilterArg list;
       list.listPath = values.at(at);
       out.push_back(std::move(list));
+      continue;
+    }
+    if (opt == numberStartOpt) {
+      if (out.empty() || out.back().filter.TypeNo != 21 || !out.back().filter.Param2.empty()) {
+        throw std::invalid_argument("--number-start: START,STEP follows --number TEMPLATE");
+      }
+      out.back().filter.Param2 = values.at(at);
       continue;
     }
     const auto it = types.find(opt);
@@ -189,7 +204,9 @@ int main(int argc, char** argv) {
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
       opt->allow_extra_args(false);
       if (f.type == 6) opt->check(CLI::IsMember({"lower", "upper", "mixed"}));
-      opt->type_name(f.params == 2 ? (f.type == 3 ? "FROM TO" : "SET1 SET2") : (f.type == 6 ? "MODE" : "TEXT"));
+      opt->type_name(f.values != nullptr ? f.values
+                     : f.params == 2     ? (f.type == 3 ? "FROM TO" : "SET1 SET2")
+                                         : (f.type == 6 ? "MODE" : "TEXT"));
     }
     opt->group("Filters (applied in the order given)");
     filterTypes[opt] = static_cast<int>(i);
@@ -198,6 +215,8 @@ int main(int argc, char** argv) {
                                 ->type_name("FILE")
                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                                 ->group("Filters (applied in the order given)");
+  CLI::Option* numberStartOpt =
+      renameCmd->add_option("--number-start")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("");
   CLI::Option* mapOpt =
       renameCmd->add_option("--map", rename.mapPath, "new names from FILE: OLD<TAB>NEW lines ('-': standard input)")
           ->type_name("FILE");
@@ -245,7 +264,10 @@ int main(int argc, char** argv) {
     return UsageError(std::string("unknown command: ") + argv[1]);
   }
   try {
-    app.parse(argc, argv);
+    const std::vector<std::string> args = NumberStartsApart(argc, argv);
+    std::vector<const char*> argp;
+    for (const std::string& a : args) argp.push_back(a.c_str());
+    app.parse(static_cast<int>(argp.size()), argp.data());
   } catch (const CLI::CallForHelp& e) {
     // The program's own --help lists every command with all of its options.
     if (app.get_subcommands().empty()) {
@@ -281,7 +303,7 @@ int main(int argc, char** argv) {
       jov::RemovePartialRecords(*common.fs, UndoFolder(common.programFolder));
     }
     if (renameCmd->parsed()) {
-      rename.filters = FiltersInOrder(*renameCmd, filterTypes, filtersOpt);
+      rename.filters = FiltersInOrder(*renameCmd, filterTypes, filtersOpt, numberStartOpt);
       rename.settings.caseSensitive = FlagValue(flags[0]);
       rename.settings.clearReadOnly = FlagValue(flags[1]);
       rename.settings.addTag = FlagValue(flags[2]);

@@ -64,10 +64,16 @@ TConvQueue BuildQueue(const std::vector<FilterArg>& filters, FileSystem& fs, con
     }
     const ConvTypeRec* type = ConvTypeOf(f.filter.TypeNo);
     // The desktop program refuses an empty parameter the same way.
-    if ((type->ParamCount >= 1 && f.filter.Param1.empty()) || (type->ParamCount == 2 && f.filter.Param2.empty())) {
+    if ((type->ParamCount >= 1 && f.filter.Param1.empty()) ||
+        (type->ParamCount == 2 && f.filter.Param2.empty() && !type->Has(kParam2Optional))) {
       throw QueueError(
           std::string(type->Name) + ": filter parameter empty, " + std::to_string(type->ParamCount) + " required",
           kExitUsage);
+    }
+    try {
+      CheckFilterParams(f.filter);
+    } catch (const EFilterRefused& e) {
+      throw QueueError(e.what(), kExitUsage);
     }
     Append(queue, f.filter);
   }
@@ -76,12 +82,7 @@ TConvQueue BuildQueue(const std::vector<FilterArg>& filters, FileSystem& fs, con
 
 // The tag filters that write into the files: they run for real only when the plan
 // holds no conflict.
-bool WritesTags(const TConvQueue& queue) {
-  for (std::uint16_t i = 0; i < queue.count; ++i) {
-    if (queue[i].TypeNo == 7 || queue[i].TypeNo == 10) return true;
-  }
-  return false;
-}
+bool WritesTags(const TConvQueue& queue) { return QueueHas(queue, kWritesTags); }
 
 // Sets the owner's write bit of each read-only file before the tag filters open it.
 void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool quiet) {

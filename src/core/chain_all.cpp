@@ -1,30 +1,38 @@
 #include "core/chain_all.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "core/share_out.h"
+#include "filters/names.h"
 
 namespace jov {
 
-bool OnlyTextFilters(const TConvQueue& queue) {
-  for (std::uint16_t p = 0; p < queue.count; ++p) {
-    switch (queue[p].TypeNo) {
-      case 7:   // MP3: Add Comment
-      case 8:   // MP3: Tag -> Filename
-      case 10:  // MP3: Filename -> Tag
-        return false;
-      default:
-        break;
-    }
+namespace {
+
+// The place of each path: its index, and its index among the paths of its folder.
+std::vector<FilePlace> PlacesOf(std::span<const std::string> paths) {
+  std::vector<FilePlace> places(paths.size());
+  std::unordered_map<std::string_view, std::size_t> seen;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    places[i] = {i, seen[FolderPartView(paths[i])]++};
   }
-  return true;
+  return places;
 }
+
+}  // namespace
+
+bool OnlyTextFilters(const TConvQueue& queue) { return !QueueHas(queue, kTouchesFiles); }
 
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   const std::size_t n = paths.size();
   const unsigned shares = SharesFor(n, OnlyTextFilters(queue));
+  const std::vector<FilePlace> places = QueueHas(queue, kNumbersFiles) ? PlacesOf(paths) : std::vector<FilePlace>();
+  const auto placeOf = [&](std::size_t i) { return places.empty() ? FilePlace{i, 0} : places[i]; };
   std::vector<std::string> results;
   ResizeFaulted(results, n);
   if (shares == 1) {
-    for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i]);
+    for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
     return results;
   }
   std::vector<KeptLog> logs(shares, KeptLog(env));
@@ -32,7 +40,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     KeptLog& log = logs[t];
     for (std::size_t i = begin; i < end; ++i) {
       try {
-        results[i] = ApplyFilters(log, queue, paths[i]);
+        results[i] = ApplyFilters(log, queue, paths[i], placeOf(i));
       } catch (...) {
         log.error = std::current_exception();
         return;

@@ -11,8 +11,8 @@
 
 namespace jov {
 
-// True when every filter of the queue only computes text: no tag filter, which reads and
-// writes files and shares a tag buffer.
+// True when every filter of the queue only computes text: none of a type that touches
+// files (the tag filters, which read and write files and share a tag buffer).
 bool OnlyTextFilters(const TConvQueue& queue);
 
 // What filters of text alone see of the window on another thread: its settings as they
@@ -30,7 +30,7 @@ class KeptLog : public ConvEnv {
   std::string UnknownArtist() const override { return env_.UnknownArtist(); }
   std::string UnknownTitle() const override { return env_.UnknownTitle(); }
   std::string DefaultComment() const override { return env_.DefaultComment(); }
-  // The text filters never ask for these.
+  // Only the types that touch files ask for these, and they never run here.
   ID3Rec& TagBuf() override { std::terminate(); }
   FileSystem& Fs() override { std::terminate(); }
   void CountFailure(const std::string&) override { std::terminate(); }
@@ -42,7 +42,8 @@ class KeptLog : public ConvEnv {
   ConvEnv& env_;
 };
 
-// results[i] = ApplyFilters(env, queue, paths[i]), in list order. When every filter of
+// results[i] = ApplyFilters(env, queue, paths[i]), in list order; a numbering filter is
+// told the index of paths[i] and its index among the paths of its folder. When every filter of
 // the queue only computes text (no tag filter), a long list runs on several threads:
 // those routines touch nothing but their text and the log, whose lines are kept and
 // given to env in file order afterwards. A routine that raises raises here, after the

@@ -29,8 +29,9 @@ void Tfrm_Main::SaveFiltersButtonClick() {
 void Tfrm_Main::LoadFiltersButtonClick() {
   try {
     LoadFilterList();
-  } catch (const EFilterListRefused& e) {
-    // A line too long to read: what was loaded before it stays, as after a bad number.
+  } catch (const EFilterRefused& e) {
+    // A line too long to read, or a filter that cannot work: what was loaded before it
+    // stays, as after a bad number.
     ShowError("Can't load filter list from " + LoadFiltersDlg.FileName + ": " + e.what());
   }
 }

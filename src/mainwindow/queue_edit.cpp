@@ -4,12 +4,14 @@
 
 #include "base/strconv.h"
 #include "mainwindow/frm_main.h"
+#include "queue/filter_file.h"
 
 namespace jov {
 
 void Tfrm_Main::UpdParameters() {
-  const ConvTypeRec* type = ConvTypeOf(static_cast<std::uint8_t>(ConvType.ItemIndex() + 1));
-  if (type == nullptr) return;
+  const int i = ConvType.ItemIndex();
+  if (i < 0 || i >= static_cast<int>(kConvTypeCount)) return;
+  const ConvTypeRec* type = &ConvTypes[static_cast<std::size_t>(i)];
   ConvText1.SetText("");
   ConvText2.SetText("");
   ConvOpt1.SetCaption(std::string(type->ParamLabel1));
@@ -39,21 +41,30 @@ void Tfrm_Main::AddQueueButtonClick() {
     ShowError("Invalid conversion filter type!");
     return;
   }
-  const int n = ConvTypes[static_cast<std::size_t>(i)].ParamCount;
-  if ((n >= 1 && ConvText1.Text().empty()) || (n == 2 && ConvText2.Text().empty())) {
+  const ConvTypeRec& type = ConvTypes[static_cast<std::size_t>(i)];
+  const int n = type.ParamCount;
+  if ((n >= 1 && ConvText1.Text().empty()) || (n == 2 && ConvText2.Text().empty() && !type.Has(kParam2Optional))) {
     ShowError("Filter parameter empty! - required " + IntToStr(n) + "!");
     return;
   }
-  if (i + 1 == 6) StrToInt(ConvText1.Text());
+  const ConvRec added{static_cast<std::uint8_t>(type.No), ConvText1.Text(), ConvText2.Text()};
+  if (type.No == ConvTypeNo::kCase) {
+    StrToInt(ConvText1.Text());
+  } else {
+    try {
+      CheckFilterParams(added);
+    } catch (const EFilterRefused& e) {
+      ShowError(e.what());
+      return;
+    }
+  }
   // The queue has a fixed room; a filter beyond it is refused rather than lost.
   if (ConvQueue.count >= kQueueRoom) {
     ShowError("Filter queue is full! - at most " + IntToStr(kQueueRoom) + " filters.");
     return;
   }
   ConvRec& entry = ConvQueue[ConvQueue.count];
-  entry.TypeNo = static_cast<std::uint8_t>(i + 1);
-  entry.Param1 = ConvText1.Text();
-  entry.Param2 = ConvText2.Text();
+  entry = added;
   ShowFilterRow(entry);
   ++ConvQueue.count;
   FitGridColumns(convq, 16);
@@ -114,6 +125,21 @@ void Tfrm_Main::ShowFilterRow(const ConvRec& entry) {
       col0 = "Remove";
       col1 = p1;
       break;
+    case 20:
+      col0 = "Regex replace";
+      col1 = "Regex \"" + p1 + "\" with \"" + p2 + "\"";
+      break;
+    case 21: {
+      col0 = "Number";
+      col1 = "\"" + p1 + "\"";
+      try {
+        const NumberTemplate t = ParseNumberTemplate(p1, p2);
+        col1 += " from " + IntToStr(t.start) + (t.step == 1 ? "" : " by " + IntToStr(t.step));
+      } catch (const EFilterRefused&) {
+        col1 += " " + p2;  // the chain refuses it when it runs
+      }
+      break;
+    }
     default:
       break;
   }

@@ -7,14 +7,14 @@
 #include "base/errors.h"
 #include "base/strconv.h"
 #include "base/utf8.h"
+#include "filters/number_filter.h"
+#include "filters/regex_filter.h"
 #include "platform/filesystem.h"
 #include "platform/ioerror.h"
 
 namespace jov {
 namespace {
 
-constexpr std::uint8_t kCaseType = 6;
-constexpr std::uint8_t kLastKnownType = 12;
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr char kEndOfFile = '\x1A';
 
@@ -50,7 +50,8 @@ std::string FormatFilterList(std::span<const ConvRec> filters) {
       throw EFilterListRefused("Can't save filter " + IntToStr(static_cast<std::int64_t>(k + 1)) +
                                ": a parameter holds a line break!");
     }
-    out += f.TypeNo <= kLastKnownType ? IntToStr(f.TypeNo) : std::string("13");
+    // A number this copy does not know goes as "13", which no copy knows.
+    out += f.TypeNo == 0 || IsKnownConvType(f.TypeNo) ? IntToStr(f.TypeNo) : std::string("13");
     out += "\r\n";
     out += f.Param1;
     out += "\r\n";
@@ -124,7 +125,19 @@ FilterListEntry FilterListReader::ReadFilter() {
 }
 
 void CheckFilterParams(const ConvRec& filter) {
-  if (filter.TypeNo == kCaseType) NumberOf(filter.Param1);
+  switch (static_cast<ConvTypeNo>(filter.TypeNo)) {
+    case ConvTypeNo::kCase:
+      NumberOf(filter.Param1);
+      break;
+    case ConvTypeNo::kRegexReplace:
+      CheckRegexParams(filter.Param1, filter.Param2);
+      break;
+    case ConvTypeNo::kNumber:
+      CheckNumberParams(filter.Param1, filter.Param2);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace jov

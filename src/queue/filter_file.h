@@ -12,6 +12,7 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "filters/conv_env.h"
+#include "filters/conv_kinds.h"
 
 namespace jov {
 
@@ -27,15 +28,16 @@ constexpr std::size_t kFilterListExcerpt = 40;
 
 // What the user is told in the error box of user mistakes (titled "Error"), not in the
 // application's error box: a queue the format cannot carry, a line too long to read.
-class EFilterListRefused : public JovError {
+class EFilterListRefused : public EFilterRefused {
  public:
-  using JovError::JovError;
+  using EFilterRefused::EFilterRefused;
 };
 
 // The loader refuses a count of 0 or above 512; a negative count loads nothing.
 bool FilterListCountAccepted(std::int32_t count);
 
-// The file's text: UTF-8, every line ended by CR LF, type numbers above 12 as "13".
+// The file's text: UTF-8, every line ended by CR LF, type numbers of no known type as
+// "13".
 // Raises EFilterListRefused for more than 512 filters or a parameter that holds a CR,
 // LF or 1A byte, which the format cannot carry.
 std::string FormatFilterList(std::span<const ConvRec> filters);
@@ -88,7 +90,8 @@ class FilterListReader {
 
 // The check a filter passes before the queue shows it: a Case filter's parameter 1 must
 // be an integer (EConvertError "'%s' is not a valid integer value", %s cut to an
-// excerpt).
+// excerpt); a Regex replace pattern must compile with its replacement and a Number
+// template must hold a number (EFilterRefused, the user's mistake).
 void CheckFilterParams(const ConvRec& filter);
 
 }  // namespace jov

@@ -21,7 +21,7 @@ class ChainEnv : public test::FakeEnv {
 };
 
 TEST(ConvTypes, TableInOrder) {
-  ASSERT_EQ(ConvTypes.size(), 12u);
+  ASSERT_EQ(ConvTypes.size(), 14u);
   EXPECT_EQ(ConvTypes[0].Name, "Prefix");
   EXPECT_EQ(ConvTypes[5].ParamLabel1, "(1=Lower, 2=Upper, 3=Mixed)");
   EXPECT_EQ(ConvTypes[6].ParamCount, 0);
@@ -33,6 +33,23 @@ TEST(ConvTypes, TableInOrder) {
   EXPECT_EQ(ConvTypeOf(0), nullptr);
   EXPECT_EQ(ConvTypeOf(13), nullptr);
   EXPECT_EQ(ConvTypeOf(12), &ConvTypes[11]);
+  // Rows k < 12 are type k + 1; the two after them keep numbers an older copy never wrote.
+  for (std::size_t k = 0; k < 12; ++k) EXPECT_EQ(ConvTypeOf(static_cast<std::uint8_t>(k + 1)), &ConvTypes[k]);
+  EXPECT_EQ(ConvTypeOf(19), nullptr);
+  EXPECT_EQ(ConvTypeOf(20)->Name, "Regex replace");
+  EXPECT_EQ(ConvTypeOf(21)->Name, "Number");
+  EXPECT_EQ(ConvTypeOf(21)->ParamLabel2, "Start, step:");
+  EXPECT_EQ(ConvTypeOf(22), nullptr);
+}
+
+TEST(ConvTypes, OnlyTheTagTypesTouchFilesAndTwoOfThemWriteTags) {
+  for (const ConvTypeRec& t : ConvTypes) {
+    const auto no = static_cast<int>(t.No);
+    EXPECT_EQ(t.Has(kTouchesFiles), no == 7 || no == 8 || no == 10) << no;
+    EXPECT_EQ(t.MayRunOnThreads(), !t.Has(kTouchesFiles)) << no;
+    EXPECT_EQ(t.Has(kWritesTags), no == 7 || no == 10) << no;
+    EXPECT_EQ(t.Has(kParam2Optional), no == 20 || no == 21) << no;
+  }
 }
 
 TEST(ApplyFilters, EmptyQueueReturnsTheText) {

@@ -73,8 +73,8 @@ TEST(Startup, StartProgramGivesTheInitialisedVisibleWindow) {
   EXPECT_EQ(form->Caption(), "Jovaro v1.2 build 167 :...");
   EXPECT_EQ(form->StartupDir, dir.Path() + "/");
   EXPECT_TRUE(form->Visible());
-  EXPECT_EQ(form->ConvType.Items().size(), 12u);
-  EXPECT_EQ(form->ConvType.DropDownCount, 12);
+  EXPECT_EQ(form->ConvType.Items().size(), 14u);
+  EXPECT_EQ(form->ConvType.DropDownCount, 14);
   EXPECT_EQ(form->dbug.Lines().front(), "[D] Jovaro v1.2.1 build 167");
   EXPECT_TRUE(dialogs.boxes.empty());
 }
