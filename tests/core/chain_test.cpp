@@ -131,5 +131,44 @@ TEST(ApplyFiltersToAll, LinesUpToTheFirstErrorThenTheError) {
   }
 }
 
+// The number of each file follows the list, "@" the file's own folder, whether the list
+// is taken in one go (short) or shared out among threads (long).
+TEST(ApplyFiltersToAll, NumbersFollowTheListAndEachFolder) {
+  for (const std::size_t n : {std::size_t{7}, std::size_t{20000}}) {
+    ChainEnv env;
+    env.Add(20, "^x", "y");
+    env.Add(21, "# @@ *", "10, 5");
+    std::vector<std::string> paths;
+    std::vector<std::string> expected;
+    std::size_t inFolder[3] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t f = i * i % 3;  // the folders take turns unevenly
+      paths.push_back("/f" + std::to_string(f) + "/x" + std::to_string(i) + ".mp3");
+      const std::string k = std::to_string(10 + 5 * inFolder[f]++);
+      expected.push_back(std::to_string(10 + 5 * i) + " " + std::string(k.size() < 2 ? 2 - k.size() : 0, '0') + k +
+                         " y" + std::to_string(i) + ".mp3");
+    }
+    EXPECT_EQ(ApplyFiltersToAll(env, env.q, paths), expected) << n;
+  }
+}
+
+// A match that would never end stops the run with an error that names the file, on a
+// worker thread as on the caller's.
+TEST(ApplyFiltersToAll, AMatchThatWouldNeverEndStopsTheRun) {
+  for (const std::size_t n : {std::size_t{5}, std::size_t{20000}}) {
+    ChainEnv env;
+    env.Add(20, "(a+)+$", "z");
+    std::vector<std::string> paths(n, "/m/aab");
+    const std::string bad = "/m/" + std::string(50, 'a') + "b";
+    paths[n - 2] = bad;
+    try {
+      ApplyFiltersToAll(env, env.q, paths);
+      ADD_FAILURE() << n;
+    } catch (const EFilterFailed& e) {
+      EXPECT_NE(std::string(e.what()).find("took too long on \"" + bad.substr(3) + "\""), std::string::npos) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jov

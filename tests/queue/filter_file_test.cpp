@@ -61,6 +61,8 @@ Outcome Load(FilterListReader& reader) {
     }
   } catch (const EConvertError& e) {
     out.error = e.what();
+  } catch (const EFilterRefused& e) {
+    out.error = e.what();
   }
   return out;
 }
@@ -84,6 +86,21 @@ TEST(FilterFile, WritesTheSevenLinesOfTheExample) {
   // Type numbers outside 0..12 are written as 13.
   EXPECT_EQ(FormatFilterList(std::vector<ConvRec>{{0, "", ""}, {12, "é", ""}, {99, "", ""}}),
             "3\r\n0\r\n\r\n\r\n12\r\né\r\n\r\n13\r\n\r\n\r\n");
+}
+
+// The new types keep their numbers both ways; every number of no type still goes as 13,
+// which an older copy writes too and which loads as a filter that changes nothing.
+TEST(FilterFile, NewTypesKeepTheirNumbersAndOthersGoAs13) {
+  const std::vector<ConvRec> queue = {
+      {20, "^(\\d+) - (.*)$", "$2 ($1)"}, {21, "## - *", "5, 2"}, {20, "x", ""}, {21, "@ *", ""}};
+  const std::string text = FormatFilterList(queue);
+  EXPECT_EQ(text, "4\r\n20\r\n^(\\d+) - (.*)$\r\n$2 ($1)\r\n21\r\n## - *\r\n5, 2\r\n20\r\nx\r\n\r\n21\r\n@ *\r\n\r\n");
+  const Outcome out = Load(text);
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.filters, queue);
+  EXPECT_EQ(FormatFilterList(std::vector<ConvRec>{{13, "a", ""}, {19, "", ""}, {22, "", ""}, {255, "", ""}}),
+            "4\r\n13\r\na\r\n\r\n13\r\n\r\n\r\n13\r\n\r\n\r\n13\r\n\r\n\r\n");
+  EXPECT_EQ(Load("1\n13\n(\n\n").filters, (std::vector<ConvRec>{{13, "(", ""}}));
 }
 
 TEST(FilterFile, ReadsTheExampleBack) {
@@ -141,6 +158,13 @@ TEST(FilterFile, BadInput) {
       {"type x", "3\n1\na\n\nx\n\n\n1\nb\n\n", false, 1, "'x' is not a valid integer value"},
       {"Case with a word", "2\n6\n2\n\n6\nup\n\n", false, 1, "'up' is not a valid integer value"},
       {"cut short", "3\n1\na\n\n", false, 1, "'' is not a valid integer value"},
+      {"a pattern that does not compile", "2\n1\na\n\n20\n[a\nb\n", false, 1,
+       "Regex replace: the pattern \"[a\" does not compile: missing close bracket (U_REGEX_MISSING_CLOSE_BRACKET), "
+       "found after character 2"},
+      {"a template without a number", "1\n21\n*\n\n", false, 0,
+       "Number: the template \"*\" holds no number: \"#\" for the number (\"##\" for 01, 02...), \"@\" for one "
+       "counted in each folder, \"*\" for the name"},
+      {"a negative step", "1\n21\n#\n1,-1\n", false, 0, "Number: the step cannot be negative"},
   };
   for (const Case& c : cases) {
     const Outcome out = Load(c.text);
