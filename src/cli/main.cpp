@@ -303,6 +303,13 @@ int main(int argc, char** argv) {
       jov::RemovePartialRecords(*common.fs, UndoFolder(common.programFolder));
     }
     if (renameCmd->parsed()) {
+      // A value short would be taken from the next filter, or lost before an option.
+      for (const auto& [opt, i] : filterTypes) {
+        const FilterOption& f = kFilterOptions[i];
+        if (f.params == 2 && opt->results().size() % 2 != 0) {
+          return UsageError(std::string(f.name) + ": expected two values, " + opt->get_type_name());
+        }
+      }
       rename.filters = FiltersInOrder(*renameCmd, filterTypes, filtersOpt, numberStartOpt);
       rename.settings.caseSensitive = FlagValue(flags[0]);
       rename.settings.clearReadOnly = FlagValue(flags[1]);
