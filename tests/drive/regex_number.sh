@@ -68,6 +68,21 @@ click AddFilesButton
 page TabSheet3
 print FilesPreview
 EOF
+# A match that would never end: the error box names the file; nothing is renamed.
+long=$(printf 'a%.0s' $(seq 40))b.mp3
+echo x >"$T/m/$long"
+drive >>"$T/actual" <<EOF
+answer OpenDialog1 "$T/m/b/01 07. Tune (Other).mp3" "$T/m/$long"
+click AddFilesButton
+set ConvType 12
+set ConvText1 "(a+)+\$"
+set ConvText2 z
+click AddQueueButton
+set renchk 1
+click gobutton
+print status
+EOF
+(cd "$T/m" && find . -type f | LC_ALL=C sort) >>"$T/actual"
 expect <<'EOF'
 Pattern:
 with:
@@ -114,4 +129,12 @@ box Error: Can't load filter list from $T/f/old.jvx: Regex replace: the pattern 
 20|^|x_
 13|(|
 0|01 07. Tune (Other).mp3|* x_01 07. Tune (Other).mp3|
+box  Jovaro :..: Regex replace: the pattern "(a+)+$" took too long on "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab.mp3" and was stopped
+panel 1: 2 files / 0K
+panel 2: 1 filter
+panel 3: 
+./a/01 01. Intro (Artist).mp3
+./a/02 02. Song (Artist).mp3
+./aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab.mp3
+./b/01 07. Tune (Other).mp3
 EOF
