@@ -81,8 +81,5 @@ File -> Tag:     Saves the Artist and Track name into the ID3 tag. If the file
                         name contains more than one dash (-), the program cannot
                         resolve the Artist and Track name, and it does nothing.
 Add Spaces:    Adds spaces to glued dashes found usually in MP3 files.
-Regex replace: Replaces every match of a regular expression (ICU). The
-                        replacement takes $1 for group 1, ${name} for a named group.
-Number:          Numbers the files in list order: "## - *" gives "01 - name";
-                        @ instead of # counts anew in each folder. Start, step: "1, 1".
+Regex replace: Replaces matches; $1, ${name}: groups. Number: "## - *", @ per folder.
 EOF

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +111,9 @@ TEST_F(HelpFixture, ShowsTheTextOnTopBesideTheEditsAndGreysItsButtonUntilClicked
   QStringList expected;
   for (const std::string& line : ConvHelpLines()) expected << QString::fromStdString(line);
   EXPECT_EQ(MemoLines(*help), expected);
+  // The whole text in the window as designed, without scrolling.
+  Settle();
+  EXPECT_EQ(help->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->verticalScrollBar()->maximum(), 0);
   EXPECT_FALSE(HelpButton()->isEnabled());
   // The top of the first edit, 20 pixels right of the second, from the window's corner.
   auto* text1 = view.findChild<QWidget*>(QStringLiteral("ConvText1"));
