@@ -25,6 +25,7 @@ std::vector<jov::ConvRec> Load(std::string_view text, const jov::LegacyCodec& co
     }
     complete = true;
   } catch (const jov::EConvertError&) {
+  } catch (const jov::EFilterRefused&) {  // a line too long, a pattern that does not compile
   }
   return filters;
 }
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < filters.size(); ++i) {
     const jov::ConvRec& a = filters[i];
     const jov::ConvRec& b = reloaded[i];
-    if (b.TypeNo != (a.TypeNo <= 12 ? a.TypeNo : 13)) std::abort();
+    if (b.TypeNo != (a.TypeNo == 0 || jov::IsKnownConvType(a.TypeNo) ? a.TypeNo : 13)) std::abort();
     // A legacy line may decode to bytes that read differently the second time; UTF-8
     // lines must come back unchanged.
     if (jov::IsValidUtf8(a.Param1) && a.Param1 != b.Param1) std::abort();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(filter_file config_file undo_record id3_tag drive_script mask check_plan)
+targets=(filter_file config_file undo_record id3_tag drive_script mask check_plan regex)
 cd "$root"
 
 build_targets=()
