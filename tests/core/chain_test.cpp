@@ -49,6 +49,9 @@ TEST(ConvTypes, OnlyTheTagTypesTouchFilesAndTwoOfThemWriteTags) {
     EXPECT_EQ(t.MayRunOnThreads(), !t.Has(kTouchesFiles)) << no;
     EXPECT_EQ(t.Has(kWritesTags), no == 7 || no == 10) << no;
     EXPECT_EQ(t.Has(kParam2Optional), no == 20 || no == 21) << no;
+    EXPECT_NE(t.Routine, nullptr) << no;
+    // Only a numbering type is told where the file stands.
+    EXPECT_EQ(t.Placed != nullptr, t.Has(kNumbersFiles)) << no;
   }
 }
 
