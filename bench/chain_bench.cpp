@@ -9,24 +9,12 @@
 
 namespace {
 
-class BenchEnv : public jov::ConvEnv {
+class BenchEffects : public jov::ConvEffects {
  public:
-  explicit BenchEnv(const jov::TConvQueue& q) : queue_(q) {}
-  const jov::ConvRec& QueueEntry(std::uint16_t p) const override { return queue_[p]; }
   void LogDebug(const std::string&) override {}
-  bool CaseSensitiveReplace() const override { return false; }
-  bool RenameChecked() const override { return false; }
-  bool AddTagIfMissing() const override { return false; }
-  bool AutoFormat() const override { return false; }
-  std::string UnknownArtist() const override { return "Unknown Artist"; }
-  std::string UnknownTitle() const override { return "Unknown Title"; }
-  std::string DefaultComment() const override { return {}; }
   jov::ID3Rec& TagBuf() override { std::abort(); }
   jov::FileSystem& Fs() override { return jov::RealFileSystem(); }
   void CountFailure(const std::string&) override {}
-
- private:
-  const jov::TConvQueue& queue_;
 };
 
 void Chain(benchmark::State& state) {
@@ -42,7 +30,8 @@ void Chain(benchmark::State& state) {
                     " - Artist-Name - Song Title \xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1 " + std::to_string(i) +
                     ".mp3");
   }
-  BenchEnv env(queue);
+  BenchEffects effects;
+  jov::ConvEnv env(queue.slots, jov::ConvSettings{}, effects);
   for (auto _ : state) {
     std::size_t bytes = 0;
     for (const auto& n : names) bytes += jov::ApplyFilters(env, queue, n).size();

@@ -51,24 +51,24 @@ class MemoryFs : public jov::FileSystem {
   int Close(int) override { return 0; }
 };
 
-class Env : public jov::ConvEnv {
+class Effects : public jov::ConvEffects {
  public:
   MemoryFs fs;
   jov::ID3Rec tag{};
-  jov::ConvRec none;
-  const jov::ConvRec& QueueEntry(std::uint16_t) const override { return none; }
   void LogDebug(const std::string&) override {}
-  bool CaseSensitiveReplace() const override { return false; }
-  bool RenameChecked() const override { return true; }
-  bool AddTagIfMissing() const override { return true; }
-  bool AutoFormat() const override { return true; }
-  std::string UnknownArtist() const override { return "Unknown Artist"; }
-  std::string UnknownTitle() const override { return "Unknown Title"; }
-  std::string DefaultComment() const override { return "a comment"; }
   jov::ID3Rec& TagBuf() override { return tag; }
   jov::FileSystem& Fs() override { return fs; }
   void CountFailure(const std::string&) override {}
 };
+
+jov::ConvSettings Settings() {
+  jov::ConvSettings s;
+  s.renameChecked = true;
+  s.addTagIfMissing = true;
+  s.autoFormat = true;
+  s.defaultComment = "a comment";
+  return s;
+}
 
 template <typename F>
 void Guarded(F&& f) {
@@ -81,9 +81,11 @@ void Guarded(F&& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Env env;
-  env.fs.bytes.assign(reinterpret_cast<const char*>(data), size);
-  const std::string before = env.fs.bytes;
+  Effects fx;
+  static const jov::ConvRec kNone[1];
+  jov::ConvEnv env(kNone, Settings(), fx);
+  fx.fs.bytes.assign(reinterpret_cast<const char*>(data), size);
+  const std::string before = fx.fs.bytes;
   const std::size_t keep = size >= jov::kTagSize ? size - jov::kTagSize : size;
 
   Guarded([&] {
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jov::cnv_tagtofile(env, 0, kPath, out);
     if (out != kPath && out.find('/') != std::string::npos) std::abort();
   });
-  if (env.fs.bytes != before) std::abort();  // reading never writes
+  if (fx.fs.bytes != before) std::abort();  // reading never writes
 
   Guarded([&] {
     std::string out = kPath;
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out = kPath;
   jov::cnv_addcomment(env, 0, kPath, out);  // catches its own errors
   if (out != kPath) std::abort();
-  const std::string& after = env.fs.bytes;
+  const std::string& after = fx.fs.bytes;
   // Only the last 128 bytes change, or a tag of 128 bytes is appended.
   if (after.size() != size && after.size() != size + jov::kTagSize) std::abort();
   if (after.compare(0, keep, before, 0, keep) != 0) std::abort();

@@ -60,9 +60,17 @@ CliEnv::CliEnv(FileSystem& fs, const std::string& programFolder, const SettingOp
   comment_ = EditText(options.comment.value_or(kDefaultComment));
 }
 
-const ConvRec& CliEnv::QueueEntry(std::uint16_t position) const {
-  static const ConvRec kNone;
-  return queue_ != nullptr && position < queue_->count ? (*queue_)[position] : kNone;
+ConvEnv CliEnv::RoutineEnv() {
+  ConvSettings s;
+  s.caseSensitiveReplace = caseSensitive_;
+  s.renameChecked = renaming_;
+  s.addTagIfMissing = addTag_;
+  s.autoFormat = autoFormat_;
+  s.unknownArtist = unknownArtist_;
+  s.unknownTitle = unknownTitle_;
+  s.defaultComment = comment_;
+  return ConvEnv(queue_ != nullptr ? std::span<const ConvRec>(queue_->slots) : std::span<const ConvRec>(), std::move(s),
+                 *this);
 }
 
 }  // namespace jov::cli

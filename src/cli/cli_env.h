@@ -25,7 +25,7 @@ std::string ProgramFolder();
 // The undo folder inside it.
 std::string UndoFolder(const std::string& programFolder);
 
-class CliEnv : public ConvEnv {
+class CliEnv : public ConvEffects {
  public:
   CliEnv(FileSystem& fs, const std::string& programFolder, const SettingOptions& options);
 
@@ -40,16 +40,10 @@ class CliEnv : public ConvEnv {
   const std::string& ConfigNote() const { return configNote_; }
   const LegacyCodec& Legacy() const { return legacy_; }
 
-  const ConvRec& QueueEntry(std::uint16_t position) const override;
+  // What the routines see: the queue given to SetQueue and the settings.
+  ConvEnv RoutineEnv();
   // The routines' lines are the desktop program's debug window's.
   void LogDebug(const std::string&) override {}
-  bool CaseSensitiveReplace() const override { return caseSensitive_; }
-  bool RenameChecked() const override { return renaming_; }
-  bool AddTagIfMissing() const override { return addTag_; }
-  bool AutoFormat() const override { return autoFormat_; }
-  std::string UnknownArtist() const override { return unknownArtist_; }
-  std::string UnknownTitle() const override { return unknownTitle_; }
-  std::string DefaultComment() const override { return comment_; }
   ID3Rec& TagBuf() override { return tag_; }
   FileSystem& Fs() override { return fs_; }
   // Files a routine failed on (a tag it could not read or write) although it went on;

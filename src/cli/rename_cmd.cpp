@@ -102,7 +102,8 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
   progress.StartUnticked("filtering", paths.size());
   ShownRun run;
   FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
-  run.plan = BuildPlan(env, queue, paths);
+  ConvEnv routines = env.RoutineEnv();
+  run.plan = BuildPlan(routines, queue, paths);
   if (record != nullptr) record->Begin(run.plan);
   progress.StartUnticked("checking", paths.size());
   try {

@@ -35,12 +35,13 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
     return results;
   }
-  std::vector<KeptLog> logs(shares, KeptLog(env));
+  std::vector<KeptLog> logs(shares);
   ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
     KeptLog& log = logs[t];
+    ConvEnv here = env.With(log);
     for (std::size_t i = begin; i < end; ++i) {
       try {
-        results[i] = ApplyFilters(log, queue, paths[i], placeOf(i));
+        results[i] = ApplyFilters(here, queue, paths[i], placeOf(i));
       } catch (...) {
         log.error = std::current_exception();
         return;

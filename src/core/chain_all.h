@@ -15,21 +15,11 @@ namespace jov {
 // files (the tag filters, which read and write files and share a tag buffer).
 bool OnlyTextFilters(const TConvQueue& queue);
 
-// What filters of text alone see of the window on another thread: its settings as they
-// are, and a log of their own whose lines are given to the window later, in order.
-class KeptLog : public ConvEnv {
+// The effects filters of text alone have on another thread: a log of their own whose
+// lines are given to the window later, in order.
+class KeptLog : public ConvEffects {
  public:
-  explicit KeptLog(ConvEnv& env) : env_(env) {}
-
-  const ConvRec& QueueEntry(std::uint16_t position) const override { return env_.QueueEntry(position); }
   void LogDebug(const std::string& line) override { lines.push_back(line); }
-  bool CaseSensitiveReplace() const override { return env_.CaseSensitiveReplace(); }
-  bool RenameChecked() const override { return env_.RenameChecked(); }
-  bool AddTagIfMissing() const override { return env_.AddTagIfMissing(); }
-  bool AutoFormat() const override { return env_.AutoFormat(); }
-  std::string UnknownArtist() const override { return env_.UnknownArtist(); }
-  std::string UnknownTitle() const override { return env_.UnknownTitle(); }
-  std::string DefaultComment() const override { return env_.DefaultComment(); }
   // Only the types that touch files ask for these, and they never run here.
   ID3Rec& TagBuf() override { std::terminate(); }
   FileSystem& Fs() override { std::terminate(); }
@@ -37,9 +27,6 @@ class KeptLog : public ConvEnv {
 
   std::vector<std::string> lines;
   std::exception_ptr error;  // what a routine raised; it ends the share
-
- private:
-  ConvEnv& env_;
 };
 
 // results[i] = ApplyFilters(env, queue, paths[i]), in list order; a numbering filter is

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace jov {
 
@@ -17,20 +19,23 @@ struct ConvRec {
   std::string Param2;
 };
 
-// What the routines see of the main window: the queue, the Setup switches they read,
-// the debug log, the shared tag buffer and the file system.
-class ConvEnv {
+// The Setup switches and texts the routines read, as they stood when the run began.
+struct ConvSettings {
+  bool caseSensitiveReplace = false;  // cfgCaseSens
+  bool renameChecked = false;         // renchk
+  bool addTagIfMissing = false;       // cfgAddtag
+  bool autoFormat = false;            // cfgAutoFormat
+  std::string unknownArtist = "Unknown Artist";
+  std::string unknownTitle = "Unknown Title";
+  std::string defaultComment;  // defcomment
+};
+
+// What a routine may do besides computing its text: the debug log, the shared tag
+// buffer, the file system, and naming a file it failed on.
+class ConvEffects {
  public:
-  virtual ~ConvEnv() = default;
-  virtual const ConvRec& QueueEntry(std::uint16_t position) const = 0;
+  virtual ~ConvEffects() = default;
   virtual void LogDebug(const std::string& line) = 0;
-  virtual bool CaseSensitiveReplace() const = 0;   // cfgCaseSens
-  virtual bool RenameChecked() const = 0;          // renchk
-  virtual bool AddTagIfMissing() const = 0;        // cfgAddtag
-  virtual bool AutoFormat() const = 0;             // cfgAutoFormat
-  virtual std::string UnknownArtist() const = 0;   // unknownArtist
-  virtual std::string UnknownTitle() const = 0;    // unknownTitle
-  virtual std::string DefaultComment() const = 0;  // defcomment
   virtual ID3Rec& TagBuf() = 0;
   virtual FileSystem& Fs() = 0;
   // A file a routine failed to work on although it went on (the path as the routine
@@ -42,6 +47,37 @@ class ConvEnv {
   // was and the caller has counted the file. False ends the run with the error, as the
   // window has it.
   virtual bool SkipFailedTagFile(const std::string& /*path*/, const std::string& /*why*/) { return false; }
+};
+
+// What the routines see of the program: the queue, the settings as a plain value, and
+// the effects of whoever runs them.
+class ConvEnv {
+ public:
+  ConvEnv(std::span<const ConvRec> queue, ConvSettings settings, ConvEffects& effects)
+      : queue_(queue), settings_(std::move(settings)), effects_(&effects) {}
+
+  const ConvRec& QueueEntry(std::uint16_t position) const { return queue_[position]; }
+  const ConvSettings& Settings() const { return settings_; }
+  bool CaseSensitiveReplace() const { return settings_.caseSensitiveReplace; }
+  bool RenameChecked() const { return settings_.renameChecked; }
+  bool AddTagIfMissing() const { return settings_.addTagIfMissing; }
+  bool AutoFormat() const { return settings_.autoFormat; }
+  const std::string& UnknownArtist() const { return settings_.unknownArtist; }
+  const std::string& UnknownTitle() const { return settings_.unknownTitle; }
+  const std::string& DefaultComment() const { return settings_.defaultComment; }
+
+  void LogDebug(const std::string& line) { effects_->LogDebug(line); }
+  ID3Rec& TagBuf() { return effects_->TagBuf(); }
+  FileSystem& Fs() { return effects_->Fs(); }
+  void CountFailure(const std::string& path) { effects_->CountFailure(path); }
+
+  // The same queue and settings with other effects (a worker thread's own log).
+  ConvEnv With(ConvEffects& effects) const { return ConvEnv(queue_, settings_, effects); }
+
+ private:
+  std::span<const ConvRec> queue_;
+  ConvSettings settings_;
+  ConvEffects* effects_;
 };
 
 // A routine assigns output, or leaves it alone to keep the running text.

@@ -167,6 +167,18 @@ Tfrm_Main::~Tfrm_Main() = default;
 
 ID3Rec& Tfrm_Main::TagBuf() { return *tagBuf_; }
 
+ConvEnv Tfrm_Main::RoutineEnv() {
+  ConvSettings s;
+  s.caseSensitiveReplace = cfgCaseSens.Checked();
+  s.renameChecked = renchk.Checked();
+  s.addTagIfMissing = cfgAddtag.Checked();
+  s.autoFormat = cfgAutoFormat.Checked();
+  s.unknownArtist = unknownArtist.Text();
+  s.unknownTitle = unknownTitle.Text();
+  s.defaultComment = defcomment.Text();
+  return ConvEnv(ConvQueue.slots, std::move(s), *this);
+}
+
 void Tfrm_Main::BindEvents() {
   fnamelist.OnClick = [this] { fillcells(); };
   AddFilesButton.OnClick = [this] { AddFilesButtonClick(); };

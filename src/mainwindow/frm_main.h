@@ -50,7 +50,7 @@ struct Services {
 
 constexpr const char* kAppTitle = " Jovaro :..";
 
-class Tfrm_Main : public TForm, public ConvEnv {
+class Tfrm_Main : public TForm, public ConvEffects {
  public:
   explicit Tfrm_Main(Services services);
   ~Tfrm_Main() override;
@@ -257,15 +257,9 @@ class Tfrm_Main : public TForm, public ConvEnv {
   // The tab width for the window's outer width.
   void fixTabWidths(int outerWidth);
 
-  // ---- ConvEnv: what the conversion routines read
-  const ConvRec& QueueEntry(std::uint16_t position) const override { return ConvQueue[position]; }
-  bool CaseSensitiveReplace() const override { return cfgCaseSens.Checked(); }
-  bool RenameChecked() const override { return renchk.Checked(); }
-  bool AddTagIfMissing() const override { return cfgAddtag.Checked(); }
-  bool AutoFormat() const override { return cfgAutoFormat.Checked(); }
-  std::string UnknownArtist() const override { return unknownArtist.Text(); }
-  std::string UnknownTitle() const override { return unknownTitle.Text(); }
-  std::string DefaultComment() const override { return defcomment.Text(); }
+  // ---- What the conversion routines see: the queue and the Setup page as they stand
+  // now, and the window's effects.
+  ConvEnv RoutineEnv();
   ID3Rec& TagBuf() override;
   FileSystem& Fs() override { return svc_.fs; }
   void CountFailure(const std::string&) override { ++FailedFiles; }

@@ -56,7 +56,8 @@ void Tfrm_Main::FillPreview() {
       // the former preview in place rather than half of a new one. The plan is checked
       // as a run would check it, so that the rows in conflict can be shown.
       FolderPrefetch ahead(svc_.fs, FileList.Entries());
-      RunPlan plan = BuildPlan(*this, ConvQueue, FileList.Entries());
+      ConvEnv env = RoutineEnv();
+      RunPlan plan = BuildPlan(env, ConvQueue, FileList.Entries());
       // With "Only Modified" the changed files are gathered at the top and the grid
       // ends after them, so no row is left over from an earlier preview. The rows are
       // made in the grid's own form and handed over in one step. Their texts need the

@@ -67,7 +67,10 @@ bool FirstOfGroup(const PlanStep& s, std::uint32_t i) { return s.kind != StepKin
 
 }  // namespace
 
-std::string Tfrm_Main::ApplyFilters(const std::string& text) { return jov::ApplyFilters(*this, ConvQueue, text); }
+std::string Tfrm_Main::ApplyFilters(const std::string& text) {
+  ConvEnv env = RoutineEnv();
+  return jov::ApplyFilters(env, ConvQueue, text);
+}
 
 std::uint64_t Tfrm_Main::TempSeed() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -141,7 +144,8 @@ void Tfrm_Main::ProcessFiles() {
   // dropped.
   const bool early = !FileList.Empty() && !convq.Cell(0, 0).empty() && OnlyTextFilters(ConvQueue) &&
                      SharesFor(total, true) > 1 && CallsFromAnyThread(svc_.fs);
-  KeptLog earlyLog(*this);
+  KeptLog earlyLog;
+  ConvEnv earlyEnv = RoutineEnv().With(earlyLog);
   std::exception_ptr earlyError;  // raised where the plan would have been made
   std::vector<bool> drop;
   if (early) {
@@ -149,7 +153,7 @@ void Tfrm_Main::ProcessFiles() {
     RunBoth([&] { drop = NonFixedFiles(); },
             [&] {
               try {
-                PrepareRun(earlyLog, earlyPlan, *record, *ahead);
+                PrepareRun(earlyEnv, earlyPlan, *record, *ahead);
               } catch (...) {
                 earlyError = std::current_exception();
               }
@@ -186,7 +190,8 @@ void Tfrm_Main::ProcessFiles() {
     plan_ = std::move(earlyPlan);  // its steps stay where the record reads them
   } else {
     ahead.emplace(svc_.fs, FileList.Entries());
-    PrepareRun(*this, plan_, *record, *ahead);
+    ConvEnv env = RoutineEnv();
+    PrepareRun(env, plan_, *record, *ahead);
   }
   // Copies of every name, made beside the commit, which changes none of them.
   RunBoth([&] { CommitRun(*record); },
@@ -221,7 +226,8 @@ void Tfrm_Main::ProcessFiles() {
 
 void Tfrm_Main::CommitRun(RunRecordWriter& record) {
   WriteUndoRecord(record);
-  TagToFilenameStep(*this, ConvQueue.count, FileList.Entries());
+  ConvEnv env = RoutineEnv();
+  TagToFilenameStep(env, ConvQueue.count, FileList.Entries());
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
   committed_ = CommitOutcome();

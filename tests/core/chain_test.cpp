@@ -16,7 +16,7 @@ class ChainEnv : public test::FakeEnv {
   ID3Rec buf{};
   ChainEnv() { tag = &buf; }
   void Add(std::uint8_t type, std::string p1 = {}, std::string p2 = {}) { q[q.count++] = {type, p1, p2}; }
-  const ConvRec& QueueEntry(std::uint16_t p) const override { return q[p]; }
+  std::span<const ConvRec> Queue() const override { return q.slots; }
   std::string Run(const std::string& path) { return ApplyFilters(*this, q, path); }
 };
 

@@ -1,6 +1,10 @@
-// A ConvEnv for tests of the conversion routines: a queue, the switches, a log.
+// The effects and settings of the conversion routines for their tests: a queue, the
+// switches, a log. A FakeEnv passes where a routine takes its ConvEnv, with the
+// fields as they stand at that moment.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,8 +13,13 @@
 
 namespace jov::test {
 
-class FakeEnv : public ConvEnv {
+class FakeEnv : public ConvEffects {
  public:
+  FakeEnv() = default;
+  FakeEnv(const FakeEnv&) = delete;
+  FakeEnv& operator=(const FakeEnv&) = delete;
+  ~FakeEnv() override = default;
+
   std::vector<ConvRec> queue;
   std::vector<std::string> log;
   bool caseSens = false, rename = false, addTag = false, autoFormat = false;
@@ -24,19 +33,30 @@ class FakeEnv : public ConvEnv {
     return static_cast<std::uint16_t>(queue.size() - 1);
   }
 
-  const ConvRec& QueueEntry(std::uint16_t position) const override { return queue.at(position); }
+  // The filters the routines read; a test with a queue of its own gives that one.
+  virtual std::span<const ConvRec> Queue() const { return queue; }
+
+  operator ConvEnv&() {
+    ConvSettings s;
+    s.caseSensitiveReplace = caseSens;
+    s.renameChecked = rename;
+    s.addTagIfMissing = addTag;
+    s.autoFormat = autoFormat;
+    s.unknownArtist = unknownArtist;
+    s.unknownTitle = unknownTitle;
+    s.defaultComment = defComment;
+    view_.emplace(Queue(), std::move(s), *this);
+    return *view_;
+  }
+
   void LogDebug(const std::string& line) override { log.push_back(line); }
-  bool CaseSensitiveReplace() const override { return caseSens; }
-  bool RenameChecked() const override { return rename; }
-  bool AddTagIfMissing() const override { return addTag; }
-  bool AutoFormat() const override { return autoFormat; }
-  std::string UnknownArtist() const override { return unknownArtist; }
-  std::string UnknownTitle() const override { return unknownTitle; }
-  std::string DefaultComment() const override { return defComment; }
   ID3Rec& TagBuf() override { return *tag; }
   FileSystem& Fs() override { return *fs; }
   void CountFailure(const std::string&) override { ++failures; }
   int failures = 0;
+
+ private:
+  std::optional<ConvEnv> view_;
 };
 
 // Runs a routine as the chain does: output starts as the input.
