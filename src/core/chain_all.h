@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,19 @@ bool OnlyTextFilters(const TConvQueue& queue);
 class KeptLog : public ConvEffects {
  public:
   void LogDebug(const std::string& line) override { lines.push_back(line); }
-  // Only the types that touch files ask for these, and they never run here.
-  ID3Rec& TagBuf() override { std::terminate(); }
-  FileSystem& Fs() override { std::terminate(); }
-  void CountFailure(const std::string&) override { std::terminate(); }
+  // Only the types that touch files ask for these, and they never run here: a type
+  // classed wrongly in the table ends the run with an error, not the program.
+  ID3Rec& TagBuf() override { throw Misclassed(); }
+  FileSystem& Fs() override { throw Misclassed(); }
+  void CountFailure(const std::string&) override { throw Misclassed(); }
 
   std::vector<std::string> lines;
   std::exception_ptr error;  // what a routine raised; it ends the share
+
+ private:
+  static std::logic_error Misclassed() {
+    return std::logic_error("a conversion type that touches files ran on a worker thread");
+  }
 };
 
 // results[i] = ApplyFilters(env, queue, paths[i]), in list order; a numbering filter is
