@@ -67,7 +67,8 @@ std::vector<FilterArg> FiltersInOrder(const CLI::App& app, const std::map<const 
       continue;
     }
     if (opt == numberStartOpt) {
-      if (out.empty() || out.back().filter.TypeNo != 21 || !out.back().filter.Param2.empty()) {
+      if (out.empty() || !jov::Is(out.back().filter.TypeNo, jov::ConvTypeNo::kNumber) ||
+          !out.back().filter.Param2.empty()) {
         throw std::invalid_argument("--number-start: START,STEP follows --number TEMPLATE");
       }
       out.back().filter.Param2 = values.at(at);
