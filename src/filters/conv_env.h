@@ -70,6 +70,9 @@ class ConvEnv {
   ID3Rec& TagBuf() { return effects_->TagBuf(); }
   FileSystem& Fs() { return effects_->Fs(); }
   void CountFailure(const std::string& path) { effects_->CountFailure(path); }
+  bool SkipFailedTagFile(const std::string& path, const std::string& why) {
+    return effects_->SkipFailedTagFile(path, why);
+  }
 
   // The same queue and settings with other effects (a worker thread's own log).
   ConvEnv With(ConvEffects& effects) const { return ConvEnv(queue_, settings_, effects); }

@@ -2,7 +2,7 @@
 # box, the grid's texts, the preview, a real run, two files numbered onto one name as a
 # conflict, and a saved list with both types and a type 13 loaded back.
 source "$(dirname "$0")/lib.sh"
-mkdir -p "$T/m/a" "$T/m/b" "$T/f"
+mkdir -p "$T/m/a" "$T/m/b" "$T/f" "$T/sd/JOV-Undo"
 for f in "a/Artist_-_01_Intro.mp3" "a/Artist_-_02_Song.mp3" "b/Other_-_07_Tune.mp3"; do echo "$f" >"$T/m/$f"; done
 
 drive >"$T/actual" <<EOF
