@@ -62,30 +62,38 @@ Part ReadPart(FileSystem& fs, const std::string& path) {
   return p;
 }
 
-// Temporary names that undos of these records wrote down before they were stopped, by
-// the path they were to take each file from. Only records not older than the run's can
-// be its undos.
+// Temporary names that undos of these records, and undos of those undos, wrote down
+// before they were stopped, by the path they were to take each file from: the run's new
+// path for an undo, its old one for an undo of an undo. Only records not older than the
+// run's can be its undos; taken in the order they were written, each undo comes after
+// the record it undoes.
 std::unordered_map<std::string, std::vector<std::string>> TempsOfUndosOf(FileSystem& fs,
                                                                          const std::vector<std::string>& records) {
   std::unordered_map<std::string, std::vector<std::string>> temps;
   const std::string folder = FolderOfRecord(records.front());
-  std::unordered_set<std::string> names;
-  for (const std::string& r : records) names.emplace(NamePartView(r));
+  std::unordered_set<std::string> undone;
+  for (const std::string& r : records) undone.emplace(NamePartView(r));
   struct stat run {};
   if (fs.StatAt(AT_FDCWD, records.front(), run, 0) != 0) return temps;
+  std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> later;
   for (const std::string& name : UndoRecordNames(fs, folder)) {
     struct stat st {};
-    if (names.count(name) != 0 || fs.StatAt(AT_FDCWD, folder + name, st, 0) != 0 || st.st_mtime < run.st_mtime) {
+    if (undone.count(name) != 0 || fs.StatAt(AT_FDCWD, folder + name, st, 0) != 0 || st.st_mtime < run.st_mtime) {
       continue;
     }
-    const std::string journalPath = JournalPathOf(folder + name);
+    later.push_back({{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, name});
+  }
+  std::sort(later.begin(), later.end());
+  for (const auto& [when, name] : later) {
+    const std::string journalPath = JournalPathOf(fs, folder + name);
     const std::optional<Journal> j = ReadJournal(fs, journalPath);
     if (!j) continue;
     const bool undoes = std::any_of(j->entries.begin(), j->entries.end(), [&](const JournalEntry& e) {
-      return e.kind == JournalKind::kUndoOf && names.count(e.path) != 0;
+      return e.kind == JournalKind::kUndoOf && undone.count(e.path) != 0;
     });
     if (!undoes) continue;
     CheckJournalOwned(fs, journalPath);
+    undone.insert(name);
     for (const JournalEntry& e : j->entries) {
       if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
     }
@@ -163,9 +171,11 @@ class EntryPlanner {
     std::vector<std::string> places{newPath};
     if (const auto t = j.temps.find(oldPath); t != j.temps.end())
       places.insert(places.end(), t->second.begin(), t->second.end());
-    if (const auto t = undoTemps_.find(newPath); t != undoTemps_.end()) {
-      for (const std::string& p : t->second) {
-        if (IsTempNameOf(p, newPath)) places.push_back(p);
+    for (const std::string& key : {newPath, oldPath}) {
+      if (const auto t = undoTemps_.find(key); t != undoTemps_.end()) {
+        for (const std::string& p : t->second) {
+          if (IsTempNameOf(p, key)) places.push_back(p);
+        }
       }
     }
     const auto at =

@@ -154,6 +154,8 @@ TEST(FaultMatrix, EveryKilledRunAndUndoEndsUnderANameOfTheTreeOrTheResult) {
     const std::string record = after.empty() ? std::string() : after.front();
     // Up to three ways back, each killed now and then; the last runs to its end.
     std::string lastUndo;
+    std::string story =
+        "run " + (record.empty() ? std::string("(no record)") : stdfs::path(record).filename().string());
     for (int step = 0; step < 3 && !record.empty(); ++step) {
       const bool last = step == 2 || std::uniform_int_distribution<int>(0, 2)(rng) == 0;
       std::vector<std::string> args{"undo", "--apply"};
@@ -172,10 +174,13 @@ TEST(FaultMatrix, EveryKilledRunAndUndoEndsUnderANameOfTheTreeOrTheResult) {
       ++runs;
       const Outcome o = Launch(r.cli, args, fallback, when);
       kills += !o.ended;
+      story += " then undo " + (args.size() > 2 ? stdfs::path(args[2]).filename().string() : std::string("newest")) +
+               (o.ended ? " (exit " + std::to_string(o.exit) + ")" : " (killed)");
       const std::vector<std::string> now = Records(r.undo);
       if (now.size() > before) lastUndo = now.back();
       if (last) break;
     }
+    SCOPED_TRACE(story);
     const auto tree = Tree(r.m);
     std::set<std::string> contents;
     for (const auto& [name, content] : tree) {
