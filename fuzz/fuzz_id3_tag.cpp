@@ -26,6 +26,7 @@ const std::string kPath = "/music/Abba - Waterloo.mp3";
 class MemoryFs : public jov::FileSystem {
  public:
   std::string bytes;
+  bool CallsFromAnyThread() const override { return false; }
   int OpenAt(int, const std::string& path, int, mode_t) override { return path == kPath ? kFd : -ENOENT; }
   int Fstat(int, struct stat& st) override {
     st = {};

@@ -12,6 +12,7 @@
 #include "crc32/crc32.h"
 #include "dupes/pairing.h"
 #include "dupes/same_contents.h"
+#include "platform/executor.h"
 #include "platform/ioerror.h"
 
 namespace jov::cli {
@@ -36,7 +37,7 @@ void Checksums(FileSystem& fs, const std::vector<InputFile>& files, const std::v
       if (wanted[i]) one(i);
     }
   };
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned threads = WorkerLimit();
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   // The main thread works too, and shows the progress between its files.

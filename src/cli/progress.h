@@ -40,6 +40,8 @@ class Progress {
   std::mutex mutex_;  // the line, between the timer and the step's end
   std::condition_variable ended_;
   bool open_ = false;  // an unticked step runs
+  // Its own thread, not the executor's: a timer that sleeps through the step it shows,
+  // and must fire while the step keeps every pool thread busy.
   std::thread timer_;
   bool shown_ = false;
   std::string what_;

@@ -66,6 +66,8 @@ std::uint64_t RunSeed();
 class CountingFs : public FileSystem {
  public:
   explicit CountingFs(std::function<void()> each) : each_(std::move(each)) {}
+  // each ticks the progress line, which one thread draws.
+  bool CallsFromAnyThread() const override { return false; }
   int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
     each_();
     return FileSystem::RenameAt(fromDir, from, toDir, to, flags);

@@ -107,9 +107,9 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
     for (std::size_t k; (k = next++) < todo.size();)
       got[k] = ListFolder(fs, std::string(todo[k].first), todo[k].second);
   };
-  const unsigned threads = HelperThreads();
-  if (todo.size() >= kShareFrom && threads > 1 && CallsFromAnyThread(fs)) {
-    // Each helper takes the next folder not yet taken.
+  const unsigned threads = WorkerLimit();
+  if (todo.size() >= ThreadsFrom(kShareFrom) && threads > 1 && CallsFromAnyThread(fs)) {
+    // Each thread takes the next folder not yet taken.
     ShareOut(threads, threads, [&](unsigned, std::size_t, std::size_t) { listFrom(); });
   } else {
     listFrom();
@@ -128,8 +128,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
   }
   // The thread counts the folder parts too: the filters work meanwhile.
   listsAll_ = true;
-  worker_ = std::jthread([this, &fs, paths] {
-    PrepareThreadHeap();
+  worker_ = BackgroundTask([this, &fs, paths] {
     // The ready folders' indexes are made here too.
     for (auto& [folder, listing] : got_) IndexListing(*listing);
     FolderCounter counter;
@@ -139,7 +138,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
 }
 
 DiskListings FolderPrefetch::Take() {
-  if (worker_.joinable()) worker_.join();
+  worker_.Wait();
   return std::move(got_);
 }
 

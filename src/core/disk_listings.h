@@ -8,12 +8,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/name_index.h"
+#include "platform/executor.h"
 
 namespace jov {
 
@@ -73,7 +73,7 @@ class FolderCounter {
 void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
                  DiskListings& into);
 
-// The folders of the paths that hold several of them, listed by a thread of its own
+// The folders of the paths that hold several of them, listed by a task on the executor
 // from the moment this is made; Take waits for them. On a file system whose calls must
 // come from one thread nothing is read ahead and Take gives nothing.
 class FolderPrefetch {
@@ -92,7 +92,7 @@ class FolderPrefetch {
  private:
   bool listsAll_ = false;
   DiskListings got_;
-  std::jthread worker_;  // last: ends before got_ goes
+  BackgroundTask worker_;  // last: ends before got_ goes
 };
 
 }  // namespace jov

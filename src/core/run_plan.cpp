@@ -8,19 +8,18 @@
 #include <deque>
 #include <memory>
 #include <new>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/strconv.h"
-#include "core/background_free.h"
 #include "core/chain_all.h"
 #include "core/disk_listings.h"
 #include "core/name_index.h"
 #include "core/sharded_name_index.h"
 #include "core/share_out.h"
 #include "filters/names.h"
+#include "platform/deferred_free.h"
 #include "platform/filesystem.h"
 
 namespace jov {
@@ -486,17 +485,16 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   RunPlan plan;
   {
-    // The steps of a long plan are made ready while the filters work, by this thread
-    // alone: it has the time, and more threads would take cores from the filters.
-    std::jthread room;
+    // The steps of a long plan are made (their pages faulted in) while the filters
+    // work, by one task alone: it has the time, and more threads would take CPUs from
+    // the filters.
+    BackgroundTask steps;
     if (SharesFor(paths.size(), true) > 1) {
-      room = std::jthread([&] {
+      steps = BackgroundTask([&] {
         try {
-          plan.steps.reserve(paths.size());
-          FaultInPages(plan.steps.data(), paths.size() * sizeof(PlanStep));
           plan.steps.resize(paths.size());
         } catch (const std::bad_alloc&) {
-          // No room: the resize below says so on this thread.
+          // No memory: the resize below says so on this thread.
         }
       });
     }

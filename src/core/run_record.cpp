@@ -73,9 +73,9 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
 RunRecordWriter::~RunRecordWriter() { Cancel(); }
 
 void RunRecordWriter::Cancel() {
-  // Not finished: a refused run, or an error. The thread stops at its next piece.
+  // Not finished: a refused run, or an error. The task stops at its next piece.
   stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  task_.Wait();
   draft_.reset();
 }
 
@@ -88,7 +88,7 @@ void RunRecordWriter::Begin(const RunPlan& plan) {
   draft_.emplace(fs_, dir_, now_);
   steps_ = plan.steps;
   try {
-    thread_ = std::thread([this] {
+    task_ = BackgroundTask([this] {
       try {
         WriteDraft(&stop_);
       } catch (...) {
@@ -114,8 +114,8 @@ std::vector<std::string> RunRecordWriter::Finish(const RunPlan& plan, bool testR
     throw std::logic_error("the run's plan changed after its record was begun");
   if (!draft_) return {};
   try {
-    if (thread_.joinable()) {
-      thread_.join();
+    if (task_.Joinable()) {
+      task_.Wait();
     } else {
       WriteDraft(nullptr);
     }

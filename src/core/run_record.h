@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/run_plan.h"
+#include "platform/executor.h"
 #include "undodb/undo_record.h"
 
 namespace jov {
@@ -23,10 +23,10 @@ std::vector<std::string> WriteRunRecord(FileSystem& fs, const std::string& undoD
 
 // WriteRunRecord begun as soon as the run's names are known. The record files hold
 // only the old paths and new names, so where the file system takes calls from any
-// thread Begin writes and syncs them in a thread of their own while the plan is
+// thread Begin writes and syncs them in a task on the executor while the plan is
 // checked; Finish adds the journals, which need the checked plan, and puts the record
 // in place. Elsewhere Finish does all of it. Whatever is not in place when the writer
-// goes is removed, after its thread has ended.
+// goes is removed, after its task has ended.
 class RunRecordWriter {
  public:
   RunRecordWriter(FileSystem& fs, std::string undoDir) : fs_(fs), dir_(std::move(undoDir)) {}
@@ -41,7 +41,7 @@ class RunRecordWriter {
   // The same plan, checked. Returns the record paths; none when the folder does not
   // exist. Raises EInOutError, also the error of the writing Begin started.
   std::vector<std::string> Finish(const RunPlan& plan, bool testRun);
-  // Gives the record up: its thread has ended on return, and nothing of it stays.
+  // Gives the record up: its task has ended on return, and nothing of it stays.
   void Cancel();
   // The moment of the record, the start of its writing: valid after Begin or Finish.
   const LocalTime& Now() const { return now_; }
@@ -56,7 +56,7 @@ class RunRecordWriter {
   std::optional<UndoRecordDraft> draft_;
   std::exception_ptr error_;
   std::atomic<bool> stop_ = false;  // the record is not wanted any more
-  std::thread thread_;
+  BackgroundTask task_;
 
   void WriteDraft(const std::atomic<bool>* stop);
 };

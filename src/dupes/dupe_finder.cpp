@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "crc32/crc32.h"
 #include "dupes/same_contents.h"
+#include "platform/executor.h"
 
 namespace jov {
 
@@ -49,26 +49,22 @@ std::unordered_map<std::uint64_t, bool> DupeFinder::CompareAhead(const std::vect
     if (x.crc == y.crc && x.size == y.size) likely.emplace_back(order[p], order[p + 1]);
   }
   constexpr std::size_t kFewest = 16;
-  if (likely.size() < kFewest) return known;
+  if (likely.size() < ThreadsFrom(kFewest)) return known;
   // Each is a reading of two files: several at once. A comparison that raises is left
   // to the pairing, which raises it in its turn.
   std::vector<signed char> same(likely.size(), -1);
   std::atomic<std::size_t> next = 0;
-  {
-    const std::size_t threads =
-        std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), likely.size() / kFewest});
-    std::vector<std::jthread> workers;
-    for (std::size_t t = 0; t < threads; ++t) {
-      workers.emplace_back([&] {
-        for (std::size_t k; (k = next++) < likely.size();) {
-          try {
-            same[k] = SameContents(fs_, paths_[likely[k].first], paths_[likely[k].second]) ? 1 : 0;
-          } catch (...) {
-          }
-        }
-      });
+  const auto threads =
+      static_cast<unsigned>(std::clamp<std::size_t>(likely.size() / ThreadsFrom(kFewest), 1, WorkerLimit()));
+  // Each thread takes the next comparison not yet taken.
+  ShareOut(threads, threads, [&](unsigned, std::size_t, std::size_t) {
+    for (std::size_t k; (k = next++) < likely.size();) {
+      try {
+        same[k] = SameContents(fs_, paths_[likely[k].first], paths_[likely[k].second]) ? 1 : 0;
+      } catch (...) {
+      }
     }
-  }
+  });
   known.reserve(likely.size());
   for (std::size_t k = 0; k < likely.size(); ++k) {
     if (same[k] >= 0) known.emplace(KeyOf(likely[k].first, likely[k].second), same[k] == 1);

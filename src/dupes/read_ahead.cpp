@@ -10,13 +10,12 @@ namespace {
 // How far the helpers may run ahead of the consumer: enough to keep them busy, few
 // enough that an abort leaves little read for nothing.
 constexpr std::size_t kFilesAheadPerThread = 8;
-constexpr std::size_t kMaxThreads = 8;
+constexpr std::size_t kFewest = 8;
 }  // namespace
 
 std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count) {
-  if (!CallsFromAnyThread(fs) || count < 8) return 0;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(kMaxThreads, cores);
+  if (!CallsFromAnyThread(fs) || count < ThreadsFrom(kFewest)) return 0;
+  return WorkerLimit();
 }
 
 ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads)
@@ -24,15 +23,23 @@ ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::stri
       paths_(paths),
       results_(std::make_unique<Result[]>(paths.size())),
       window_(kFilesAheadPerThread * threads) {
-  for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { Work(); });
+  helpers_.reserve(threads);
+  try {
+    for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
 }
 
-ChecksumReadAhead::~ChecksumReadAhead() {
+ChecksumReadAhead::~ChecksumReadAhead() { Stop(); }
+
+void ChecksumReadAhead::Stop() {
   stop_ = true;
   // Moves the window past every file, so that a helper waiting for it wakes up.
   taken_ += paths_.size() + window_;
   taken_.notify_all();
-  for (std::thread& t : helpers_) t.join();
+  helpers_.clear();  // each task is joined as it goes
 }
 
 // Each file is handed to one helper, which waits until the consumer is near enough;

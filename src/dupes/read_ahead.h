@@ -1,7 +1,6 @@
-// Checksums of a list of files taken by helper threads a little ahead of the one
+// Checksums of a list of files taken by tasks on the executor a little ahead of the one
 // thread that consumes them in list order, so the reading of one file overlaps the
-// next. Only for a file system that holds no state: its calls may come from any
-// thread.
+// next. Only for a file system whose calls may come from any thread.
 #pragma once
 
 #include <atomic>
@@ -9,10 +8,10 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dupes/pairing.h"
+#include "platform/executor.h"
 #include "platform/filesystem.h"
 
 namespace jov {
@@ -37,6 +36,7 @@ class ChecksumReadAhead {
     std::atomic<bool> ready = false;  // set by the helper once sum or error is in place
   };
   void Work();
+  void Stop();
 
   FileSystem& fs_;
   const std::vector<std::string>& paths_;
@@ -45,11 +45,11 @@ class ChecksumReadAhead {
   std::atomic<std::size_t> next_ = 0;   // the next file a helper takes
   std::atomic<std::size_t> taken_ = 0;  // files handed out by Take
   std::atomic<bool> stop_ = false;
-  std::vector<std::thread> helpers_;
+  std::vector<BackgroundTask> helpers_;
 };
 
-// The number of helper threads for a check of count files on fs: none where the file
-// system may keep state (a test's fake), or for a handful of files.
+// The number of helper tasks for a check of count files on fs: none where the file
+// system's calls must come from one thread, or for a handful of files.
 std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count);
 
 }  // namespace jov

@@ -70,17 +70,25 @@ FolderReadAhead::FolderReadAhead(FileSystem& fs, const MountTable& mounts, bool 
     : fs_(fs), mounts_(mounts), recurse_(recurse), mask_(std::move(mask)) {
   // Only a recursive scan has folders to read ahead.
   if (!recurse_ || !CallsFromAnyThread(fs_)) return;
-  const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  for (std::size_t t = 0; t < std::min(kMaxHelpers, cores - 1); ++t) helpers_.emplace_back([this] { Work(); });
+  // One CPU is the scan's own.
+  const std::size_t cpus = std::max(2U, WorkerLimit());
+  try {
+    for (std::size_t t = 0; t < std::min(kMaxHelpers, cpus - 1); ++t) helpers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
 }
 
-FolderReadAhead::~FolderReadAhead() {
+FolderReadAhead::~FolderReadAhead() { Stop(); }
+
+void FolderReadAhead::Stop() {
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
-  for (std::thread& t : helpers_) t.join();
+  helpers_.clear();  // each task is joined as it goes
 }
 
 void FolderReadAhead::Schedule(const std::string& folder, const FolderListing& listing) {

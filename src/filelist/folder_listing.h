@@ -1,5 +1,5 @@
 // The folders of an Add folder scan: the listing of one folder as the scan acts on it,
-// and the reading of the folders the scan will enter ahead of it in helper threads.
+// and the reading of the folders the scan will enter ahead of it on the executor.
 #pragma once
 
 #include <condition_variable>
@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/executor.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
 
@@ -44,8 +44,9 @@ std::string ChildPath(const std::string& folder, std::string_view name);
 FolderListing ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse, const std::string& mask);
 
 // Reads the subfolders on fixed disks of every folder read, in the order a depth-first
-// scan enters them, a bounded number ahead; Take hands them out. Without helpers (or
-// where the file system keeps state) Take reads each folder when asked.
+// scan enters them, a bounded number ahead; Take hands them out. Without helpers (a
+// scan that does not recurse, a file system whose calls must come from one thread)
+// Take reads each folder when asked.
 class FolderReadAhead {
  public:
   FolderReadAhead(FileSystem& fs, const MountTable& mounts, bool recurse, std::string mask);
@@ -63,6 +64,7 @@ class FolderReadAhead {
     enum State { kQueued, kReading, kDone } state = kQueued;
   };
   void Work();
+  void Stop();
   // Queues the subfolders of folder for the helpers; the mutex is held.
   void Schedule(const std::string& folder, const FolderListing& listing);
 
@@ -75,7 +77,7 @@ class FolderReadAhead {
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;  // not yet taken
   std::deque<std::shared_ptr<Job>> queue_;                      // next to read first
   bool stop_ = false;
-  std::vector<std::thread> helpers_;
+  std::vector<BackgroundTask> helpers_;
 };
 
 }  // namespace jov

@@ -12,12 +12,12 @@
 
 #include "base/codepage.h"
 #include "controls/controls.h"
-#include "core/background_free.h"
 #include "core/convtypes.h"
 #include "core/filelist.h"
 #include "core/run_plan.h"
 #include "filters/conv_env.h"
 #include "mainwindow/dialogs.h"
+#include "platform/deferred_free.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
 #include "platform/tvapithing.h"
@@ -282,7 +282,7 @@ class Tfrm_Main : public TForm, public ConvEffects {
   // Where each file of the last real run lives now.
   CommitOutcome committed_;
   // What a preview held, freed on a thread of its own.
-  BackgroundFree freeLater_;
+  DeferredFree freeLater_;
   // The record file shown in each row of the Undo page (row r at r - 1).
   std::vector<std::string> undoRecordNames_;
   // A seed for the temporary names of a run: unique to the process and the moment.

@@ -11,7 +11,7 @@
 #include "core/share_out.h"
 #include "filters/names.h"
 #include "mainwindow/frm_main.h"
-#include "platform/helper_threads.h"
+#include "platform/executor.h"
 
 namespace jov {
 

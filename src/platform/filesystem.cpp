@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <typeinfo>
 
 #include "platform/ioerror.h"
 
@@ -244,8 +243,6 @@ FileSystem& RealFileSystem() {
   }();
   return fallback ? static_cast<FileSystem&>(withoutNoReplace) : plain;
 }
-
-bool CallsFromAnyThread(const FileSystem& fs) { return typeid(fs) == typeid(FileSystem); }
 
 FileHandle::FileHandle(FileSystem& fs, const std::string& path, OpenMode mode) : fs_(fs), fd_(-1) {
   // Non-blocking, so that a FIFO or a device cannot hold the open; the type check

@@ -64,6 +64,9 @@ class FileSystem {
   virtual int ReadLink(const std::string& path, std::string& target);
   // Renames over an existing file in one step (for the program's own files).
   virtual int Replace(const std::string& from, const std::string& to);
+  // Whether the calls may come from several threads at once. The plain seam holds no
+  // state; a subclass that keeps some without a lock says no.
+  virtual bool CallsFromAnyThread() const { return true; }
 
   // ---- compositions over the seam
   // Renames without ever replacing an existing file: renameat2 with RENAME_NOREPLACE,
@@ -91,9 +94,9 @@ class FileSystem {
 // The real file system; it holds no state.
 FileSystem& RealFileSystem();
 
-// True when fs is the plain seam, the real file system, whose calls may come from
-// several threads at once; a subclass (a test's fake) may count or script its calls.
-bool CallsFromAnyThread(const FileSystem& fs);
+// True when the calls of fs may come from several threads at once: the work of a run is
+// then split over threads, and folders and files are read ahead.
+inline bool CallsFromAnyThread(const FileSystem& fs) { return fs.CallsFromAnyThread(); }
 
 // The path with the symbolic links of its last part followed, as a write through it
 // would reach; a dangling link gives the file it would create. Raises EInOutError

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/background_free.h"
 #include "core/sharded_name_index.h"
+#include "platform/deferred_free.h"
 
 namespace jov::test {
 namespace {
@@ -81,10 +81,10 @@ struct Counted {
   }
 };
 
-TEST(BackgroundFree, FreesEverythingGivenByTheTimeItIsWaitedForOrGoes) {
+TEST(DeferredFree, FreesEverythingGivenByTheTimeItIsWaitedForOrGoes) {
   std::atomic<int> freed = 0;
   {
-    BackgroundFree later;
+    DeferredFree later;
     later.Give(Counted(freed));
     later.Give(std::vector<Counted>{});
     later.Give(Counted(freed));
@@ -96,7 +96,7 @@ TEST(BackgroundFree, FreesEverythingGivenByTheTimeItIsWaitedForOrGoes) {
 }
 
 // What is given goes on while an earlier gift is still being freed, from any thread.
-TEST(BackgroundFree, GivingNeverWaitsForTheFreeingBeforeIt) {
+TEST(DeferredFree, GivingNeverWaitsForTheFreeingBeforeIt) {
   struct Slow {
     std::shared_future<void> release;
     explicit Slow(std::shared_future<void> r) : release(std::move(r)) {}
@@ -107,7 +107,7 @@ TEST(BackgroundFree, GivingNeverWaitsForTheFreeingBeforeIt) {
   };
   std::promise<void> go;
   std::atomic<int> freed = 0;
-  BackgroundFree later;
+  DeferredFree later;
   later.Give(Slow(go.get_future().share()));
   auto others = std::async(std::launch::async, [&] {
     std::vector<std::thread> givers;

@@ -64,11 +64,12 @@ TEST(RunRecordWriter, OnTheProgramsFileSystemTheFilesAreWrittenFromTheBeginOn) {
 
 // A file system that scripts its calls is not called from two threads: nothing is
 // written before Finish. Either way a writer that is not finished leaves nothing.
-TEST(RunRecordWriter, ScriptedFileSystemsWaitForFinishAndAnUnfinishedWriterLeavesNothing) {
+TEST(RunRecordWriter, OneThreadFileSystemsWaitForFinishAndAnUnfinishedWriterLeavesNothing) {
   for (const bool scripted : {true, false}) {
-    SCOPED_TRACE(scripted ? "scripted" : "the program's");
+    SCOPED_TRACE(scripted ? "one thread" : "the program's");
     RunFolder run;
     FailingFs failing;
+    failing.anyThread = false;
     FileSystem& fs = scripted ? static_cast<FileSystem&>(failing) : RealFileSystem();
     {
       RunRecordWriter writer(fs, run.undo);
@@ -77,14 +78,21 @@ TEST(RunRecordWriter, ScriptedFileSystemsWaitForFinishAndAnUnfinishedWriterLeave
     }
     EXPECT_EQ(run.UndoNames(), std::vector<std::string>{});
   }
-  RunFolder run;
-  FailingFs failing;
-  RunRecordWriter writer(failing, run.undo);
-  writer.Begin(run.plan);
-  CheckPlan(run.plan, failing, 1);
-  failing.calls.clear();
-  ASSERT_EQ(writer.Finish(run.plan, true).size(), 1u);
-  EXPECT_EQ(failing.Count(FsOp::kPWrite, ".tmp"), 1);
+  for (const bool oneThread : {true, false}) {
+    RunFolder run;
+    FailingFs failing;
+    failing.anyThread = !oneThread;
+    RunRecordWriter writer(failing, run.undo);
+    writer.Begin(run.plan);
+    CheckPlan(run.plan, failing, 1);
+    const int beforeFinish = failing.Count(FsOp::kPWrite, ".tmp");
+    ASSERT_EQ(writer.Finish(run.plan, true).size(), 1u);
+    // Written once: by Finish on a one-thread seam, else beside the check.
+    EXPECT_EQ(failing.Count(FsOp::kPWrite, ".tmp"), 1);
+    if (oneThread) {
+      EXPECT_EQ(beforeFinish, 0);
+    }
+  }
 }
 
 }  // namespace

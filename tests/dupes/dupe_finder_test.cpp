@@ -151,6 +151,7 @@ TEST(DupeFinder, ComparisonsMadeAheadGiveThePairsOfOneAtATime) {
     return finder.FindPairs();
   };
   test::FailingFs scripted;
+  scripted.anyThread = false;
   const std::vector<DupePair> one = pairsOn(scripted);
   EXPECT_GT(one.size(), 60u);
   EXPECT_EQ(pairsOn(RealFileSystem()), one);

@@ -157,12 +157,13 @@ TEST(ScanFolder, FolderThatCannotBeListedIsSkippedQuietly) {
   EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
-// On the real file system the folders are read ahead by helper threads; a subclass of
-// the seam reads each folder when the scan enters it. Both give the same list, in the
+// On the real file system the folders are read ahead on the executor; a seam whose
+// calls must come from one thread reads each folder when the scan enters it. Both give the same list, in the
 // same order, the same sizes and the same log, also across a tree wider and deeper
 // than the read-ahead's bound, with a subfolder that is not on a fixed disk.
 TEST(ScanFolder, ReadingAheadChangesNothing) {
-  test::FailingFs oneThread;  // a fake: its calls must come from one thread
+  test::FailingFs oneThread;
+  oneThread.anyThread = false;
   TestWindow ahead;
   TestWindow plain(oneThread);
   for (TestWindow* w : {&ahead, &plain}) {

@@ -131,7 +131,7 @@ std::vector<std::string> UndoFolderNames(const TestWindow& w) {
 }
 
 // The file system of the program, whose record is written on a thread of its own while
-// the plan is checked, and a scripted one, whose record is written after the check.
+// the plan is checked, and a one-thread one, whose record is written after the check.
 TEST(UndoRecordOfRun, AFailedRecordWriteStopsTheRunTheSameWayOnEitherPath) {
   std::string expected;
   try {
@@ -142,6 +142,7 @@ TEST(UndoRecordOfRun, AFailedRecordWriteStopsTheRunTheSameWayOnEitherPath) {
   for (const bool threaded : {true, false}) {
     SCOPED_TRACE(threaded ? "record written while the plan is checked" : "record written after the check");
     FailingFs scripted;
+    scripted.anyThread = false;
     scripted.FailCall(FsOp::kPWrite, 2, EFBIG, [](const FailingFs::Call& c) { return c.path.ends_with(".tmp"); });
     TestWindow w(threaded ? RealFileSystem() : scripted);
     stdfs::create_directories(w.dir.Path() + "/sd/JOV-Undo");

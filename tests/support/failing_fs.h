@@ -3,7 +3,8 @@
 // seam (the rename that never replaces, the replacing write, the file handle) run as
 // they do in the program. Calls can be narrowed to a path suffix or to opens for
 // writing; a call relative to an open folder is seen with its full path, and fd calls
-// with the path their descriptor was opened with.
+// with the path their descriptor was opened with. Its calls may come from any thread:
+// one lock keeps its record and rules, and the before hook runs under it.
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,10 +81,18 @@ class FailingFs : public FileSystem {
     return Add(Rule{op, err, 1, INT_MAX, {}, false, 0, std::move(when)});
   }
   FailingFs& Add(Rule rule) {
+    const std::lock_guard lock(mutex_);
     rules_.push_back(std::move(rule));
     return *this;
   }
-  void Clear() { rules_.clear(); }
+  void Clear() {
+    const std::lock_guard lock(mutex_);
+    rules_.clear();
+  }
+  // False makes the program take its single-threaded paths, as for a seam that must be
+  // called from one thread.
+  bool anyThread = true;
+  bool CallsFromAnyThread() const override { return anyThread; }
 
   // Renames with RENAME_NOREPLACE fail with EINVAL, as on a file system without the flag.
   bool refuseNoReplace = false;
@@ -96,11 +106,13 @@ class FailingFs : public FileSystem {
   // Runs before each call, to change the world under the program at that moment.
   std::function<void(const Call&)> before;
   int Count(FsOp op) const {
+    const std::lock_guard lock(mutex_);
     int n = 0;
     for (const Call& c : calls) n += c.op == op;
     return n;
   }
   int Count(FsOp op, const std::string& suffix) const {
+    const std::lock_guard lock(mutex_);
     int n = 0;
     for (const Call& c : calls) n += c.op == op && c.path.ends_with(suffix);
     return n;
@@ -123,7 +135,10 @@ class FailingFs : public FileSystem {
     const std::string full = PathAt(dir, path);
     if (const int e = Check(FsOp::kOpenAt, full, {}, (flags & O_ACCMODE) != O_RDONLY)) return -e;
     const int fd = FileSystem::OpenAt(dir, path, flags, mode);
-    if (fd >= 0) paths_[fd] = full;
+    if (fd >= 0) {
+      const std::lock_guard lock(mutex_);
+      paths_[fd] = full;
+    }
     return fd;
   }
   int StatAt(int dir, const std::string& path, struct stat& st, int flags) override {
@@ -131,34 +146,41 @@ class FailingFs : public FileSystem {
     return FileSystem::StatAt(dir, path, st, flags);
   }
   int Fstat(int fd, struct stat& st) override {
-    if (const int e = Check(FsOp::kFstat, paths_[fd])) return -e;
+    if (const int e = Check(FsOp::kFstat, PathOf(fd))) return -e;
     return FileSystem::Fstat(fd, st);
   }
   ssize_t PRead(int fd, void* buffer, std::size_t n, off_t at) override {
-    if (const int e = Check(FsOp::kPRead, paths_[fd], {}, false, at, n)) return -e;
+    if (const int e = Check(FsOp::kPRead, PathOf(fd), {}, false, at, n)) return -e;
     return FileSystem::PRead(fd, buffer, n, at);
   }
   ssize_t PWrite(int fd, const void* buffer, std::size_t n, off_t at) override {
-    if (const int e = Check(FsOp::kPWrite, paths_[fd], {}, false, at, n)) return -e;
+    if (const int e = Check(FsOp::kPWrite, PathOf(fd), {}, false, at, n)) return -e;
     return FileSystem::PWrite(fd, buffer, writeLimit != 0 && n > writeLimit ? writeLimit : n, at);
   }
   int Ftruncate(int fd, off_t length) override {
-    if (const int e = Check(FsOp::kFtruncate, paths_[fd])) return -e;
+    if (const int e = Check(FsOp::kFtruncate, PathOf(fd))) return -e;
     return FileSystem::Ftruncate(fd, length);
   }
   int Fsync(int fd) override {
-    if (const int e = Check(FsOp::kFsync, paths_[fd])) return -e;
+    if (const int e = Check(FsOp::kFsync, PathOf(fd))) return -e;
     return FileSystem::Fsync(fd);
   }
   int Close(int fd) override {
-    const std::string path = paths_[fd];
-    paths_.erase(fd);
+    std::string path;
+    {
+      const std::lock_guard lock(mutex_);
+      // Forgotten before the close: the number may be opened again at once elsewhere.
+      if (const auto it = paths_.find(fd); it != paths_.end()) {
+        path = std::move(it->second);
+        paths_.erase(it);
+      }
+    }
     const int rc = FileSystem::Close(fd);  // the descriptor is gone even when the close fails
     if (const int e = Check(FsOp::kClose, path)) return -e;
     return rc;
   }
   int ReadDir(int fd, const std::function<void(const DirEntry&)>& each) override {
-    if (const int e = Check(FsOp::kReadDir, paths_[fd])) return -e;
+    if (const int e = Check(FsOp::kReadDir, PathOf(fd))) return -e;
     return FileSystem::ReadDir(fd, each);
   }
   int Mkdir(const std::string& path, mode_t mode) override {
@@ -188,6 +210,7 @@ class FailingFs : public FileSystem {
   // its paths.
   int Check(FsOp op, const std::string& path, const std::string& other = {}, bool writing = false, off_t at = 0,
             std::size_t size = 0) {
+    const std::lock_guard lock(mutex_);
     calls.push_back({op, path, other, at, size});
     if (before) before(calls.back());
     int err = 0;
@@ -200,6 +223,13 @@ class FailingFs : public FileSystem {
     return err;
   }
 
+  std::string PathOf(int fd) const {
+    const std::lock_guard lock(mutex_);
+    const auto it = paths_.find(fd);
+    return it == paths_.end() ? std::string() : it->second;
+  }
+
+  mutable std::recursive_mutex mutex_;  // the hook may call the file system again
   std::vector<Rule> rules_;
   std::map<int, std::string> paths_;
 };

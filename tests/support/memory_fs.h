@@ -1,6 +1,7 @@
 // A file system held in memory for the plan's tests: files by full path with an inode
 // each, optionally blind to ASCII letter case as a FAT or NTFS volume is, and renames
-// that can be made to fail on the k-th call.
+// that can be made to fail on the k-th call. Its calls may come from any thread: one
+// lock keeps it, and failRename runs under it.
 #pragma once
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/filesystem.h"
@@ -22,21 +24,28 @@ class MemoryFs : public FileSystem {
 
   // Adds a file whose content is text; returns its inode.
   ino_t Add(const std::string& path, const std::string& text = "x") {
+    const std::lock_guard lock(mutex_);
     files_[Key(path)] = Entry{path, ++lastIno_, text};
     return lastIno_;
   }
-  bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
+  bool Has(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    return files_.count(Key(path)) != 0;
+  }
   // The exact name a path is stored under ("" when absent).
   std::string Spelled(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
     const auto it = files_.find(Key(path));
     return it == files_.end() ? std::string() : it->second.path;
   }
   std::string Content(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
     const auto it = files_.find(Key(path));
     return it == files_.end() ? std::string() : it->second.text;
   }
   // Every file as "path=text", sorted by key.
   std::map<std::string, std::string> Tree() const {
+    const std::lock_guard lock(mutex_);
     std::map<std::string, std::string> t;
     for (const auto& [k, e] : files_) t[e.path] = e.text;
     return t;
@@ -46,7 +55,10 @@ class MemoryFs : public FileSystem {
   std::function<int(int, const std::string&, const std::string&)> failRename;
   int renames = 0;
 
+  bool CallsFromAnyThread() const override { return true; }
+
   int OpenAt(int dir, const std::string& path, int flags, mode_t) override {
+    const std::lock_guard lock(mutex_);
     const std::string full = Full(dir, path);
     if ((flags & O_DIRECTORY) != 0) {
       dirs_[++lastFd_] = full.ends_with("/") ? full.substr(0, full.size() - 1) : full;
@@ -55,10 +67,12 @@ class MemoryFs : public FileSystem {
     return -ENOSYS;
   }
   int Close(int fd) override {
+    const std::lock_guard lock(mutex_);
     dirs_.erase(fd);
     return 0;
   }
   int StatAt(int dir, const std::string& path, struct stat& st, int) override {
+    const std::lock_guard lock(mutex_);
     const auto it = files_.find(Key(Full(dir, path)));
     if (it == files_.end()) return -ENOENT;
     st = {};
@@ -68,6 +82,7 @@ class MemoryFs : public FileSystem {
     return 0;
   }
   int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
+    const std::lock_guard lock(mutex_);
     const std::string src = Full(fromDir, from), dst = Full(toDir, to);
     ++renames;
     if (failRename) {
@@ -88,6 +103,7 @@ class MemoryFs : public FileSystem {
   int AccessAt(int, const std::string&, int) override { return 0; }
   std::size_t NameMax(int) override { return 255; }
   int UnlinkAt(int dir, const std::string& path, int) override {
+    const std::lock_guard lock(mutex_);
     return files_.erase(Key(Full(dir, path))) != 0 ? 0 : -ENOENT;
   }
 
@@ -111,6 +127,7 @@ class MemoryFs : public FileSystem {
     return k;
   }
 
+  mutable std::recursive_mutex mutex_;
   bool caseInsensitive_;
   std::map<std::string, Entry> files_;
   std::map<int, std::string> dirs_;

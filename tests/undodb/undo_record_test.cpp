@@ -140,6 +140,7 @@ TEST(UndoRecord, TheFileWrittenInPiecesHoldsTheEncodedBytes) {
 class WritebackFs : public FileSystem {
  public:
   std::vector<std::pair<off_t, off_t>> ranges;  // where, how many bytes
+  bool CallsFromAnyThread() const override { return false; }
   int StartWriteback(int, off_t at, off_t length) override {
     ranges.emplace_back(at, length);
     return -EIO;

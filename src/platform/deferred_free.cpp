@@ -1,19 +1,18 @@
-#include "core/background_free.h"
+#include "platform/deferred_free.h"
 
 #include <chrono>
 #include <system_error>
 
 namespace jov {
 
-void BackgroundFree::Push(std::unique_ptr<Item> item) {
+void DeferredFree::Push(std::unique_ptr<Item> item) {
   std::unique_lock lock(mutex_);
   queue_.push_back(std::move(item));
   if (running_) return;
-  // The last thread has said it is done; it only has to return.
-  if (worker_.joinable()) worker_.join();
   try {
     hurry_ = false;
-    worker_ = std::thread([this] { Drain(); });
+    // The last task has said it is done; it only has to return.
+    task_ = BackgroundTask([this] { Drain(); });
     running_ = true;
   } catch (const std::system_error&) {
     // No thread to be had: freed here, as it would have been.
@@ -23,7 +22,7 @@ void BackgroundFree::Push(std::unique_ptr<Item> item) {
   }
 }
 
-void BackgroundFree::Drain() {
+void DeferredFree::Drain() {
   std::unique_lock lock(mutex_);
   // What a long step gives is mostly followed at once by the window's repaint, which
   // wants the allocator these frees would lock: they wait that long, unless someone
@@ -41,16 +40,16 @@ void BackgroundFree::Drain() {
   idle_.notify_all();
 }
 
-void BackgroundFree::Wait() {
+void DeferredFree::Wait() {
   std::unique_lock lock(mutex_);
   hurry_ = true;
   wake_.notify_all();
   idle_.wait(lock, [this] { return !running_; });
-  if (worker_.joinable()) worker_.join();
+  task_.Wait();
 }
 
-BackgroundFree& SharedBackgroundFree() {
-  static BackgroundFree shared;
+DeferredFree& SharedBackgroundFree() {
+  static DeferredFree shared;
   return shared;
 }
 

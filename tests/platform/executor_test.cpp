@@ -1,17 +1,18 @@
-// The kept threads of shared-out work: every share runs once and has ended when the call
-// returns, also when calls come from several threads at once, from within a share, and
-// while the free threads are being ended.
-#include "platform/helper_threads.h"
+// The executor: every chunk runs once and has ended when the call returns, also when
+// calls come from several threads at once, from within a chunk, and while the free
+// threads are being ended; background tasks are joined; the CPU count follows the
+// affinity mask.
+#include "platform/executor.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "core/share_out.h"
 
 namespace jov::test {
 namespace {
@@ -31,7 +32,7 @@ struct Shares {
   }
 };
 
-TEST(HelperThreads, EachShareRunsOnceAndHasEndedOnReturn) {
+TEST(Executor, EachShareRunsOnceAndHasEndedOnReturn) {
   for (const unsigned count : {1U, 2U, 8U, 20U}) {
     for (int round = 0; round < 50; ++round) {
       Shares shares(count);
@@ -42,7 +43,7 @@ TEST(HelperThreads, EachShareRunsOnceAndHasEndedOnReturn) {
   }
 }
 
-TEST(HelperThreads, CallsFromSeveralThreadsAndFromWithinAShareAllEnd) {
+TEST(Executor, CallsFromSeveralThreadsAndFromWithinAShareAllEnd) {
   std::atomic<long> total = 0;
   std::vector<std::jthread> callers;
   for (int c = 0; c < 4; ++c) {
@@ -65,7 +66,7 @@ TEST(HelperThreads, CallsFromSeveralThreadsAndFromWithinAShareAllEnd) {
   EXPECT_EQ(total.load(), 4L * 100 * 6 * 8);
 }
 
-TEST(HelperThreads, RetiringTheFreeOnesBesideCallsLosesNoShare) {
+TEST(Executor, RetiringTheFreeOnesBesideCallsLosesNoShare) {
   std::atomic<bool> stop = false;
   std::jthread retirer([&stop] {
     while (!stop) RetireHelpers();
@@ -83,7 +84,7 @@ TEST(HelperThreads, RetiringTheFreeOnesBesideCallsLosesNoShare) {
   for (unsigned s = 0; s < 4; ++s) EXPECT_EQ(after.runs[s].load(), 1);
 }
 
-TEST(HelperThreads, AShareThatRaisesIsRaisedOnceAllHaveEnded) {
+TEST(Executor, AShareThatRaisesIsRaisedOnceAllHaveEnded) {
   std::vector<std::atomic<int>> ran(6);
   try {
     ShareOut(6, 6, [&ran](unsigned t, std::size_t, std::size_t) {
@@ -95,6 +96,64 @@ TEST(HelperThreads, AShareThatRaisesIsRaisedOnceAllHaveEnded) {
     EXPECT_STREQ(e.what(), "share 1");
   }
   for (const auto& r : ran) EXPECT_EQ(r.load(), 1);
+}
+
+// Under taskset -c 0 a long list is one chunk, and a read-ahead uses one thread.
+TEST(Executor, TheCpuCountIsTheAffinityMasks) {
+  cpu_set_t was;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof was, &was), 0);
+  const unsigned before = CpuCount();
+  EXPECT_EQ(before, static_cast<unsigned>(CPU_COUNT(&was)));
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (std::size_t c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &was)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);  // this thread only
+  const unsigned cpus = CpuCount(), workers = WorkerLimit(), shares = SharesFor(100000, true);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof was, &was), 0);
+  EXPECT_EQ(cpus, 1u);
+  EXPECT_EQ(workers, ShareAll() ? 2u : 1u);
+  if (!ShareAll()) {
+    EXPECT_EQ(shares, 1u);
+    if (before >= 8) {
+      EXPECT_EQ(SharesFor(100000, true), 8u);
+    }
+  }
+  EXPECT_EQ(SharesFor(100000, false), 1u);
+}
+
+// A task runs beside its caller, may wait for it, and has ended once waited for, moved
+// over or gone; one task waits for another's start on the same pool.
+TEST(Executor, BackgroundTasksAreJoinedAndMayWaitForTheirCaller) {
+  for (int round = 0; round < 50; ++round) {
+    std::atomic<int> step = 0;
+    std::atomic<bool> ended = false;
+    {
+      BackgroundTask waiting([&] {
+        while (step.load() == 0) step.wait(0);
+        ended = true;
+      });
+      BackgroundTask other([&] {
+        step = 1;
+        step.notify_all();
+      });
+      BackgroundTask moved = std::move(waiting);
+      EXPECT_FALSE(waiting.Joinable());
+      EXPECT_TRUE(moved.Joinable());
+      other.Wait();
+      EXPECT_FALSE(other.Joinable());
+    }
+    EXPECT_TRUE(ended.load());
+  }
+  std::atomic<int> count = 0;
+  BackgroundTask task([&] { ++count; });
+  task = BackgroundTask([&] { count += 10; });  // the first has ended before it goes
+  task.Wait();
+  EXPECT_EQ(count.load(), 11);
 }
 
 }  // namespace

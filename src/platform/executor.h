@@ -1,0 +1,109 @@
+// The one executor of the program's own threads: a thread pool that runs the chunks of
+// a loop split over the CPUs (ShareOut), and tasks that run beside the caller until it
+// joins them (BackgroundTask). Starting and ending a thread costs tens of microseconds,
+// and a run splits its loops a dozen times: the pool keeps its threads.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace jov {
+
+// The CPUs this process may run on: its affinity mask (taskset, cgroups), at least 1.
+unsigned CpuCount();
+
+// The tests' switch (JOV_TEST_SHARE_ALL=1 in the environment): lists of any length are
+// split into chunks and read ahead on the pool, so that the threaded paths run at the
+// sizes of a test.
+bool ShareAll();
+
+// How many threads the work of a run may use at once: CpuCount(), at most 8; at least
+// 2 under the tests' switch.
+unsigned WorkerLimit();
+
+// The smallest list worth threads: usual, or 1 under the tests' switch.
+inline std::size_t ThreadsFrom(std::size_t usual) { return ShareAll() ? 1 : usual; }
+
+// Calls task(context, c) for c = 0 .. count-1 at once: 0 on the calling thread, each of
+// the others on a pool thread that is free (one more is started when none is), and
+// returns once every call has returned. task must not throw, nor wait for another chunk.
+// Safe to call from several threads at once, also from within a task.
+void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned chunk), void* context);
+
+// Ends the pool threads that are free now; later work starts new ones. A thread keeps
+// memory freed by its work for itself until it ends: this gives it back.
+void RetireHelpers();
+
+// A task that runs on a pool thread beside its caller, joined by Wait or the destructor.
+// It may wait for its caller (a read-ahead waits for its consumer): the pool starts a
+// thread when none is free.
+class BackgroundTask {
+ public:
+  BackgroundTask() noexcept;
+  // Starts work, which must not throw. Raises std::system_error when no thread can be had.
+  explicit BackgroundTask(std::function<void()> work);
+  BackgroundTask(BackgroundTask&& other) noexcept;
+  BackgroundTask& operator=(BackgroundTask&& other) noexcept;
+  ~BackgroundTask();
+
+  // Returns once the task has ended; at once when there is none.
+  void Wait();
+  bool Joinable() const { return state_ != nullptr; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// How many chunks a list of n items gets: one unless it is long and threads may be used.
+inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
+  constexpr std::size_t kPerShare = 2048;
+  if (!threadsAllowed) return 1;
+  if (ShareAll()) return static_cast<unsigned>(std::clamp<std::size_t>(n, 1, WorkerLimit()));
+  return static_cast<unsigned>(std::clamp<std::size_t>(n / kPerShare, 1, WorkerLimit()));
+}
+
+// work(chunk, begin, end) for consecutive ranges that cover [0, n), chunk 0 first; with
+// more than one chunk they run at once on the pool (chunk 0 on the caller's thread).
+// All have ended on return; what a chunk raised is raised then, the first chunk's first.
+// work must not wait for another chunk.
+template <class Work>
+void ShareOut(std::size_t n, unsigned shares, Work&& work) {
+  if (shares <= 1) {
+    work(0U, std::size_t{0}, n);
+    return;
+  }
+  const std::size_t per = (n + shares - 1) / shares;
+  std::vector<std::exception_ptr> raised(shares);
+  auto run = [&work, &raised, per, n](unsigned t) {
+    try {
+      work(t, std::min(n, t * per), std::min(n, (t + 1) * per));
+    } catch (...) {
+      raised[t] = std::current_exception();
+    }
+  };
+  RunOnHelpers(
+      shares, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run);
+  for (const std::exception_ptr& e : raised) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
+// Runs here() on this thread and beside() on a pool thread at once; returns when both
+// have returned, raising what here() raised, else what beside() raised.
+template <class Here, class Beside>
+void RunBoth(Here&& here, Beside&& beside) {
+  ShareOut(2, 2, [&](unsigned t, std::size_t, std::size_t) {
+    if (t == 0) {
+      here();
+    } else {
+      beside();
+    }
+  });
+}
+
+}  // namespace jov
