@@ -5,14 +5,16 @@
 //   phase_bench memory STARTUP FOLDER      the memory held with the preview filled and
 //                                          the peak on the way there, in MB
 // The folder is added through the Add folder dialog first, outside the timing.
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+
+#ifdef __GLIBC__  // defined by the headers above
+#include <malloc.h>
+#endif
 
 #include "crc32/crc32.h"
 #include "filters/names.h"
@@ -101,7 +103,9 @@ int main(int argc, char** argv) {
     w.form->PageControl1.Open(&w.form->TabSheet3);
     w.form->FinishBackgroundWork();
     // What the window holds, without what the allocator keeps free for later.
+#ifdef __GLIBC__
     ::malloc_trim(0);
+#endif
     std::printf("%.1f %.1f %zu\n", StatusMB("VmRSS"), StatusMB("VmHWM"), w.form->FileList.Count());
     return 0;
   }

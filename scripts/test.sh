@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then builds and runs every test: the normal build, the
-# sanitizer build, the build without Qt, the format check and a short fuzz run. The
+# sanitizer build, the build without Qt, the threaded tests under the thread sanitizer,
+# the format check and a short fuzz run. The
 # normal build's suite runs a second time under a Greek locale, and the build without
 # Qt under a Russian one, so that no test leans on the locale it happens to run in.
 set -euo pipefail
@@ -31,6 +32,14 @@ for preset in default asan noqt; do
     in_locale el_GR.UTF-8 ctest --preset "$preset" -j"$jobs"
   fi
 done
+
+# The tests that split their work over threads, forced to at their small sizes. The
+# sanitizer maps its shadow memory at fixed places: no address randomisation.
+echo "== tsan (threaded tests)"
+bash scripts/drop-stale-build.sh tsan
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs"
+setarch "$(uname -m)" -R ctest --preset tsan -j"$jobs"
 
 # The build of the README, as a user or a distribution makes it: no preset, no test,
 # the compiler's own warnings; not one of them may come from our code.
