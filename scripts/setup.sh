@@ -13,6 +13,8 @@ pkgs=(
   desktop-file-utils appstream
   bash-completion
   id3
+  # the main tag through TagLib; the tag tests' encoders and independent tag library
+  libtag1-dev flac vorbis-tools opus-tools python3-mutagen
   libcli11-dev nlohmann-json3-dev python3
   locales
   # benchmark tools: the peers of bench/compare.sh and the profiler

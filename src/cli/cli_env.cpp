@@ -55,6 +55,7 @@ CliEnv::CliEnv(FileSystem& fs, const std::string& programFolder, const SettingOp
   clearReadOnly_ = options.clearReadOnly.value_or(config.cfgRemoveRO);
   addTag_ = options.addTag.value_or(config.cfgAddtag);
   autoFormat_ = options.autoFormat.value_or(config.cfgAutoFormat);
+  id3v2_ = options.id3v2.value_or(config.cfgTagv2);
   unknownArtist_ = EditText(options.unknownArtist.value_or(config.unknownArtist));
   unknownTitle_ = EditText(options.unknownTitle.value_or(config.unknownTitle));
   comment_ = EditText(options.comment.value_or(kDefaultComment));
@@ -69,6 +70,7 @@ ConvEnv CliEnv::RoutineEnv() {
   s.unknownArtist = unknownArtist_;
   s.unknownTitle = unknownTitle_;
   s.defaultComment = comment_;
+  s.preferId3v2 = id3v2_;
   return ConvEnv(queue_ != nullptr ? std::span<const ConvRec>(queue_->slots) : std::span<const ConvRec>(), std::move(s),
                  *this);
 }

@@ -15,7 +15,7 @@ namespace jov::cli {
 
 // The settings the options can set; an unset one keeps the stored or default value.
 struct SettingOptions {
-  std::optional<bool> caseSensitive, clearReadOnly, addTag, autoFormat;
+  std::optional<bool> caseSensitive, clearReadOnly, addTag, autoFormat, id3v2;
   std::optional<std::string> unknownArtist, unknownTitle, comment;
 };
 
@@ -66,7 +66,7 @@ class CliEnv : public ConvEffects {
   LegacyCodec legacy_;
   const TConvQueue* queue_ = nullptr;
   bool renaming_ = false;
-  bool caseSensitive_ = false, clearReadOnly_ = false, addTag_ = false, autoFormat_ = false;
+  bool caseSensitive_ = false, clearReadOnly_ = false, addTag_ = false, autoFormat_ = false, id3v2_ = false;
   std::string unknownArtist_, unknownTitle_, comment_;
   std::string configNote_;
   ID3Rec tag_{};

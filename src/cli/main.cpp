@@ -106,6 +106,7 @@ void AddSettings(CLI::App& cmd, SettingOptions& s, std::vector<std::pair<CLI::Op
   pair("--clear-readonly", "--no-clear-readonly", "clear the read-only attribute of a file before it is renamed");
   pair("--add-tag", "--no-add-tag", "the tag filters add an ID3v1 tag to a file that has none");
   pair("--auto-format", "--no-auto-format", "Filename -> Tag formats artist and title");
+  pair("--id3v2", "--no-id3v2", "the tag filters use the main tag (ID3v2, Vorbis comment, MP4) in Unicode");
   auto text = [&](const char* name, std::optional<std::string>& target, const char* help) {
     cmd.add_option_function<std::string>(
            name, [&target](const std::string& value) { target = value; }, help)
@@ -316,6 +317,7 @@ int main(int argc, char** argv) {
       rename.settings.clearReadOnly = FlagValue(flags[1]);
       rename.settings.addTag = FlagValue(flags[2]);
       rename.settings.autoFormat = FlagValue(flags[3]);
+      rename.settings.id3v2 = FlagValue(flags[4]);
       if (mapOpt->count() > 0) {
         if (!rename.filters.empty() || !rename.paths.empty() || !rename.filesFrom.empty()) {
           return UsageError("rename --map takes neither filters nor paths");

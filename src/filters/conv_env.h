@@ -28,6 +28,9 @@ struct ConvSettings {
   std::string unknownArtist = "Unknown Artist";
   std::string unknownTitle = "Unknown Title";
   std::string defaultComment;  // defcomment
+  // cfgTagv2: the tag routines work on the file's main tag (ID3v2, Xiph comment, MP4
+  // items) rather than on the ID3v1 tag alone.
+  bool preferId3v2 = false;
 };
 
 // What a routine may do besides computing its text: the debug log, the shared tag
@@ -65,6 +68,7 @@ class ConvEnv {
   const std::string& UnknownArtist() const { return settings_.unknownArtist; }
   const std::string& UnknownTitle() const { return settings_.unknownTitle; }
   const std::string& DefaultComment() const { return settings_.defaultComment; }
+  bool PreferId3v2() const { return settings_.preferId3v2; }
 
   void LogDebug(const std::string& line) { effects_->LogDebug(line); }
   ID3Rec& TagBuf() { return effects_->TagBuf(); }

@@ -176,6 +176,7 @@ ConvEnv Tfrm_Main::RoutineEnv() {
   s.unknownArtist = unknownArtist.Text();
   s.unknownTitle = unknownTitle.Text();
   s.defaultComment = defcomment.Text();
+  s.preferId3v2 = cfgTagv2.Checked();
   return ConvEnv(ConvQueue.slots, std::move(s), *this);
 }
 

@@ -19,7 +19,7 @@ run --version
 "$CLI" --help >"$T/help"
 for opt in --apply --all --recursive --mask --json --null --quiet --map --prefix --suffix --replace \
   --multi-replace --remove-track --case --add-comment --tag-to-name --greek --name-to-tag --add-spaces \
-  --remove --regex --number --filters --case-sensitive --clear-readonly --add-tag --auto-format --unknown-artist \
+  --remove --regex --number --filters --case-sensitive --clear-readonly --add-tag --auto-format --id3v2 --unknown-artist \
   --unknown-title --comment --pairs --version --hidden --exclude --any-drive --files-from --no-undo \
   --hard-links; do
   grep -q -e "$opt[ ,=]" -e "$opt\$" "$T/help" || echo "--help lacks $opt" >>"$T/actual"

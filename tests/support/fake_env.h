@@ -22,7 +22,7 @@ class FakeEnv : public ConvEffects {
 
   std::vector<ConvRec> queue;
   std::vector<std::string> log;
-  bool caseSens = false, rename = false, addTag = false, autoFormat = false;
+  bool caseSens = false, rename = false, addTag = false, autoFormat = false, id3v2 = false;
   std::string unknownArtist = "Unknown Artist", unknownTitle = "Unknown Title", defComment = "comment";
   ID3Rec* tag = nullptr;  // tests of the tag routines point this at a buffer
   FileSystem* fs = &RealFileSystem();
@@ -45,6 +45,7 @@ class FakeEnv : public ConvEffects {
     s.unknownArtist = unknownArtist;
     s.unknownTitle = unknownTitle;
     s.defaultComment = defComment;
+    s.preferId3v2 = id3v2;
     view_.emplace(Queue(), std::move(s), *this);
     return *view_;
   }

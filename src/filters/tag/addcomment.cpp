@@ -7,6 +7,7 @@
 #include "filters/tag/id3rec.h"
 #include "filters/tag/tag_filters.h"
 #include "filters/tag/tag_text.h"
+#include "filters/tag/tag_v2.h"
 
 namespace jov {
 
@@ -26,6 +27,10 @@ void AddComment(ConvEnv& env, const std::string& path) {
     return;
   }
   ReadTag(*file, tag);
+  if (env.PreferId3v2() && AddMainComment(env, *file, path)) {
+    file->Close();
+    return;
+  }
   if (!TagPresent(tag)) {
     if (!env.AddTagIfMissing()) {
       env.LogDebug("[!] " + name + ": ID3 tag not found, and I'm not creating it!");

@@ -9,6 +9,7 @@
 #include "filters/tag/id3rec.h"
 #include "filters/tag/tag_filters.h"
 #include "filters/tag/tag_text.h"
+#include "filters/tag/tag_v2.h"
 #include "filters/tracknum.h"
 
 namespace jov {
@@ -46,8 +47,9 @@ void cnv_filetotag(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
                                 ? TrimText(std::string_view(name).substr(dash + 1, stop - dash - 1))
                                 : "";
 
-  const bool artistCut = CodePointCount(artist) > kTagTextChars;
-  const bool titleCut = CodePointCount(title) > kTagTextChars;
+  // The main tag holds texts of any length.
+  const bool artistCut = !env.PreferId3v2() && CodePointCount(artist) > kTagTextChars;
+  const bool titleCut = !env.PreferId3v2() && CodePointCount(title) > kTagTextChars;
   env.LogDebug("[i] cnv_filetotag:[i] \"" + artist + (artistCut ? "\" *(truncated) - " : "\" - ") + "\"" + title +
                (titleCut ? "\" *(truncated)" : "\""));
 
@@ -57,7 +59,7 @@ void cnv_filetotag(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
     std::optional<FileHandle> file;
     OpenTagFile(file, env.Fs(), input);
     ReadTag(*file, tag);
-    if (env.RenameChecked()) {
+    if (env.RenameChecked() && !(env.PreferId3v2() && WriteMainArtistTitle(env, *file, input, artist, title))) {
       const bool present = TagPresent(tag);
       if (present || env.AddTagIfMissing()) {
         // An existing tag keeps its album, year, comment and genre: the name tells only

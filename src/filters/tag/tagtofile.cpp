@@ -1,10 +1,13 @@
 // "MP3: Tag -> Filename": the name "Artist - Title.mp3" from a file's tag.
 
+#include <optional>
+
 #include "filters/names.h"
 #include "filters/tag/id3rec.h"
 #include "filters/tag/tag_commit.h"
 #include "filters/tag/tag_filters.h"
 #include "filters/tag/tag_text.h"
+#include "filters/tag/tag_v2.h"
 
 namespace jov {
 
@@ -34,23 +37,35 @@ void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
     output = input;
     return;
   }
+  std::optional<MainTagText> main;
   try {
     // Only reading: a read-only file is named after its tag like any other.
     FileHandle file(env.Fs(), input, OpenMode::kRead);
     ReadTag(file, tag);
-    if (TagPresent(tag)) LogTagLines(env, input, "Unknown Artist", "Unknown Title");
+    if (env.PreferId3v2()) main = ReadMainTagText(env, file, input);
+    if (main)
+      LogMainTagLines(env, input, *main, "Unknown Artist", "Unknown Title");
+    else if (TagPresent(tag))
+      LogTagLines(env, input, "Unknown Artist", "Unknown Title");
     file.Close();
   } catch (const std::exception& e) {
     if (!env.SkipFailedTagFile(input, e.what())) throw;
     output = input;
     return;
   }
+  if (main) {
+    output = MainTagName(env, input, *main);
+    return;
+  }
   if (!TagPresent(tag)) {
     output = input;
     return;
   }
+  // Without the main tag a file is named after its ID3v1 tag, with its own extension
+  // when the main tag is preferred.
+  const std::string ext = env.PreferId3v2() ? OwnExtension(input) : ".mp3";
   output = NamePiece(FieldBytes(tag.Artist), env.UnknownArtist()) + " - " +
-           NamePiece(FieldBytes(tag.Title), env.UnknownTitle()) + ".mp3";
+           NamePiece(FieldBytes(tag.Title), env.UnknownTitle()) + ext;
 }
 
 void TagToFilenameStep(ConvEnv& env, std::uint16_t queueCount, const std::vector<std::string>& fileList) {

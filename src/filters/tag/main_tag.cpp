@@ -1,0 +1,300 @@
+#include "filters/tag/main_tag.h"
+
+#include <taglib/commentsframe.h>
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <algorithm>
+
+#include "filters/names.h"
+
+namespace jov {
+
+namespace {
+
+using TagLib::ByteVector;
+using TagLib::String;
+
+enum class Format { kUnknown, kMpeg, kFlac, kVorbis, kOpus, kMp4 };
+
+std::string LowerExtension(const std::string& path) {
+  const std::string name = ExtractNamePart(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  std::string ext = name.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return ext;
+}
+
+// The format from the first bytes, which outweigh the name; the name decides for MPEG
+// audio, which has no mark of its own, and for ID3v2 in front of FLAC.
+Format Sniff(TagLib::IOStream& stream, const std::string& path) {
+  stream.seek(0);
+  const ByteVector head = stream.readBlock(64);
+  stream.seek(0);
+  const std::string ext = LowerExtension(path);
+  if (head.startsWith("fLaC")) return Format::kFlac;
+  if (head.startsWith("OggS") && head.size() >= 27) {
+    const std::size_t packet = 27 + static_cast<unsigned char>(head[26]);
+    if (head.containsAt("\x01vorbis", static_cast<unsigned int>(packet))) return Format::kVorbis;
+    if (head.containsAt("OpusHead", static_cast<unsigned int>(packet))) return Format::kOpus;
+    return Format::kUnknown;
+  }
+  if (head.containsAt("ftyp", 4)) return Format::kMp4;
+  if (head.startsWith("ID3")) return ext == ".flac" ? Format::kFlac : Format::kMpeg;
+  if (ext == ".mp3" || ext == ".mp2" || ext == ".mp1" || ext == ".mpga") return Format::kMpeg;
+  return Format::kUnknown;
+}
+
+// An ID3v2 header that TagLib would read past the end of the file or misread: the tag
+// is not trusted, so neither used nor rewritten (a rewrite would take audio with it).
+bool Id3v2HeaderBroken(TagLib::IOStream& stream) {
+  stream.seek(0);
+  const ByteVector h = stream.readBlock(10);
+  stream.seek(0);
+  if (h.size() < 10 || !h.startsWith("ID3")) return false;
+  const auto byte = [&](int i) { return static_cast<unsigned char>(h[i]); };
+  if (byte(3) < 2 || byte(3) > 4 || byte(4) == 0xff) return true;
+  std::int64_t size = 0;
+  for (int i = 6; i < 10; ++i) {
+    if ((byte(i) & 0x80) != 0) return true;
+    size = size * 128 + byte(i);
+  }
+  const bool footer = byte(3) == 4 && (byte(5) & 0x10) != 0;
+  return 10 + size + (footer ? 10 : 0) > stream.length();
+}
+
+// One field as a single text: values joined, a zero byte inside one turned into the
+// separator too.
+std::string Joined(const TagLib::PropertyMap& map, const char* key) {
+  const auto it = map.find(key);
+  if (it == map.end()) return {};
+  std::string out;
+  bool first = true;
+  for (const String& value : it->second) {
+    if (!first) out.push_back(kValueSeparator);
+    first = false;
+    out += value.to8Bit(true);
+  }
+  std::replace(out.begin(), out.end(), '\0', kValueSeparator);
+  return out;
+}
+
+void SetId3Text(TagLib::ID3v2::Tag& tag, const char* id, const std::string& text) {
+  tag.removeFrames(id);
+  if (text.empty()) return;
+  auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, String::UTF8);
+  frame->setText(String(text, String::UTF8));
+  tag.addFrame(frame);
+}
+
+void SetXiph(TagLib::Ogg::XiphComment& tag, const char* key, const std::string& text) {
+  if (text.empty())
+    tag.removeFields(key);
+  else
+    tag.addField(key, String(text, String::UTF8), true);
+}
+
+void SetMp4(TagLib::MP4::Tag& tag, const char* key, const std::string& text) {
+  if (text.empty())
+    tag.removeItem(key);
+  else
+    tag.setItem(key, TagLib::MP4::Item(TagLib::StringList(String(text, String::UTF8))));
+}
+
+}  // namespace
+
+MainTag::MainTag(TagLib::IOStream& stream, const std::string& path) {
+  switch (Sniff(stream, path)) {
+    case Format::kMpeg:
+      kind_ = TagKind::kId3v2;
+      if (Id3v2HeaderBroken(stream)) {
+        broken_ = true;
+        return;
+      }
+      file_ = std::make_unique<TagLib::MPEG::File>(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+      break;
+    case Format::kFlac:
+      kind_ = TagKind::kXiph;
+      file_ = std::make_unique<TagLib::FLAC::File>(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+      break;
+    case Format::kVorbis:
+      kind_ = TagKind::kXiph;
+      file_ = std::make_unique<TagLib::Ogg::Vorbis::File>(&stream, false);
+      break;
+    case Format::kOpus:
+      kind_ = TagKind::kXiph;
+      file_ = std::make_unique<TagLib::Ogg::Opus::File>(&stream, false);
+      break;
+    case Format::kMp4:
+      kind_ = TagKind::kMp4;
+      file_ = std::make_unique<TagLib::MP4::File>(&stream, false);
+      break;
+    case Format::kUnknown: {
+      // Other formats TagLib knows by their extension (WAV, AIFF, APE, WavPack, ASF...).
+      ref_ = std::make_unique<TagLib::FileRef>(&stream, false);
+      if (ref_->isNull() || ref_->tag() == nullptr) {
+        ref_.reset();
+        return;
+      }
+      kind_ = TagKind::kOther;
+      other_ = ref_->file();
+      break;
+    }
+  }
+  if (file_ && !file_->isValid()) broken_ = true;
+  if (other_ != nullptr && !other_->isValid()) broken_ = true;
+}
+
+MainTag::~MainTag() = default;
+
+TagLib::File* MainTag::Any() const { return file_ ? file_.get() : other_; }
+
+bool MainTag::Present() const {
+  // Fields such as an encoder's name or a picture alone make no tag to name a file by.
+  const MainTagText t = Text();
+  return !(t.artist.empty() && t.title.empty() && t.album.empty() && t.year.empty() && t.comment.empty() &&
+           t.genre.empty());
+}
+
+TagLib::Ogg::XiphComment* MainTag::Xiph(bool create) const {
+  if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file_.get())) {
+    return flac->hasXiphComment() || create ? flac->xiphComment(create) : nullptr;
+  }
+  if (auto* vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File*>(file_.get())) return vorbis->tag();
+  if (auto* opus = dynamic_cast<TagLib::Ogg::Opus::File*>(file_.get())) return opus->tag();
+  return nullptr;
+}
+
+MainTagText MainTag::Text() const {
+  MainTagText text;
+  if (broken_ || Any() == nullptr) return text;
+  TagLib::PropertyMap map;
+  switch (kind_) {
+    case TagKind::kId3v2: {
+      auto& mpeg = static_cast<TagLib::MPEG::File&>(*file_);
+      if (mpeg.hasID3v2Tag()) map = mpeg.ID3v2Tag()->properties();
+      break;
+    }
+    case TagKind::kXiph:
+      if (const TagLib::Ogg::XiphComment* x = Xiph(false)) map = x->properties();
+      break;
+    case TagKind::kMp4:
+      if (const TagLib::MP4::Tag* t = static_cast<TagLib::MP4::File&>(*file_).tag()) map = t->properties();
+      break;
+    case TagKind::kOther:
+      map = other_->properties();
+      break;
+    case TagKind::kNone:
+      break;
+  }
+  text.artist = Joined(map, "ARTIST");
+  text.title = Joined(map, "TITLE");
+  text.album = Joined(map, "ALBUM");
+  text.year = Joined(map, "DATE");
+  text.comment = Joined(map, "COMMENT");
+  if (text.comment.empty()) text.comment = Joined(map, "DESCRIPTION");
+  text.genre = Joined(map, "GENRE");
+  return text;
+}
+
+const char* MainTag::KindName() const {
+  switch (kind_) {
+    case TagKind::kId3v2:
+      return "ID3v2";
+    case TagKind::kXiph:
+      return "Vorbis comment";
+    case TagKind::kMp4:
+      return "MP4";
+    case TagKind::kOther:
+    case TagKind::kNone:
+      break;
+  }
+  return "TagLib";
+}
+
+void MainTag::SetArtistTitle(const std::string& artist, const std::string& title) {
+  switch (kind_) {
+    case TagKind::kId3v2: {
+      TagLib::ID3v2::Tag& tag = *static_cast<TagLib::MPEG::File&>(*file_).ID3v2Tag(true);
+      SetId3Text(tag, "TPE1", artist);
+      SetId3Text(tag, "TIT2", title);
+      break;
+    }
+    case TagKind::kXiph: {
+      TagLib::Ogg::XiphComment& tag = *Xiph(true);
+      SetXiph(tag, "ARTIST", artist);
+      SetXiph(tag, "TITLE", title);
+      break;
+    }
+    case TagKind::kMp4: {
+      TagLib::MP4::Tag& tag = *static_cast<TagLib::MP4::File&>(*file_).tag();
+      SetMp4(tag, "\251ART", artist);
+      SetMp4(tag, "\251nam", title);
+      break;
+    }
+    case TagKind::kOther:
+      other_->tag()->setArtist(String(artist, String::UTF8));
+      other_->tag()->setTitle(String(title, String::UTF8));
+      break;
+    case TagKind::kNone:
+      break;
+  }
+}
+
+void MainTag::SetComment(const std::string& comment) {
+  switch (kind_) {
+    case TagKind::kId3v2: {
+      // The comment is the COMM frame without a description; frames that other
+      // programs keep under a description of their own stay.
+      TagLib::ID3v2::Tag& tag = *static_cast<TagLib::MPEG::File&>(*file_).ID3v2Tag(true);
+      const TagLib::ID3v2::FrameList frames = tag.frameList("COMM");
+      for (TagLib::ID3v2::Frame* frame : frames) {
+        auto* comm = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame);
+        if (comm != nullptr && comm->description().isEmpty()) tag.removeFrame(comm, true);
+      }
+      if (comment.empty()) break;
+      auto* comm = new TagLib::ID3v2::CommentsFrame(String::UTF8);
+      comm->setLanguage("eng");
+      comm->setDescription(String());
+      comm->setText(String(comment, String::UTF8));
+      tag.addFrame(comm);
+      break;
+    }
+    case TagKind::kXiph:
+      SetXiph(*Xiph(true), "COMMENT", comment);
+      break;
+    case TagKind::kMp4:
+      SetMp4(*static_cast<TagLib::MP4::File&>(*file_).tag(), "\251cmt", comment);
+      break;
+    case TagKind::kOther:
+      other_->tag()->setComment(String(comment, String::UTF8));
+      break;
+    case TagKind::kNone:
+      break;
+  }
+}
+
+bool MainTag::Save() {
+  if (broken_ || Any() == nullptr) return false;
+  if (kind_ == TagKind::kId3v2) {
+    // ID3v2.4: every frame of 2.2 and 2.3 has a 2.4 form, and its UTF-8 texts need no
+    // byte order mark. The ID3v1 tag is the caller's, so it keeps its code page.
+    return static_cast<TagLib::MPEG::File&>(*file_).save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+                                                         TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
+  }
+  return Any()->save();
+}
+
+}  // namespace jov
