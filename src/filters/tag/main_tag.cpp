@@ -75,6 +75,38 @@ bool Id3v2HeaderBroken(TagLib::IOStream& stream) {
   return 10 + size + (footer ? 10 : 0) > stream.length();
 }
 
+// The boxes TagLib reads and rewrites when it saves an MP4 tag: each must lie within its
+// parent, or a save moves the wrong bytes and the sample offsets with them.
+bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int depth, bool items) {
+  static const char* const kParents[] = {"moov", "udta", "meta", "ilst", "trak", "mdia", "minf", "stbl"};
+  for (std::int64_t at = from; at < to;) {
+    if (to - at < 8) return false;
+    stream.seek(static_cast<long>(at));
+    const ByteVector head = stream.readBlock(16);
+    if (head.size() < 8) return false;
+    std::int64_t size = head.toUInt(0U, true);
+    std::int64_t headSize = 8;
+    if (size == 1) {
+      if (head.size() < 16) return false;
+      size = head.toLongLong(8U, true);
+      headSize = 16;
+    } else if (size == 0 && depth == 0) {
+      size = to - at;  // the last box runs to the end of the file
+    }
+    if (size < headSize || size > to - at) return false;
+    const ByteVector type = head.mid(4, 4);
+    const bool parent =
+        std::any_of(std::begin(kParents), std::end(kParents), [&](const char* p) { return type == ByteVector(p, 4); });
+    // meta has 4 bytes of version and flags before its boxes; an item of the list holds
+    // its data boxes.
+    const std::int64_t inner = at + headSize + (type == ByteVector("meta", 4) ? 4 : 0);
+    if ((parent || items) && depth < 8 && !BoxesFit(stream, inner, at + size, depth + 1, type == ByteVector("ilst", 4)))
+      return false;
+    at += size;
+  }
+  return true;
+}
+
 // One field as a single text: values joined, a zero byte inside one turned into the
 // separator too.
 std::string Joined(const TagLib::PropertyMap& map, const char* key) {
@@ -139,6 +171,12 @@ MainTag::MainTag(TagLib::IOStream& stream, const std::string& path) {
       break;
     case Format::kMp4:
       kind_ = TagKind::kMp4;
+      if (!BoxesFit(stream, 0, stream.length(), 0, false)) {
+        stream.seek(0);
+        broken_ = true;
+        return;
+      }
+      stream.seek(0);
       file_ = std::make_unique<TagLib::MP4::File>(&stream, false);
       break;
     case Format::kUnknown: {
