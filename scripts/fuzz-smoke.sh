@@ -5,7 +5,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(filter_file config_file undo_record id3_tag drive_script mask check_plan regex)
+targets=(filter_file config_file undo_record id3_tag drive_script mask check_plan regex tag_mpeg tag_flac tag_ogg
+  tag_mp4 tag_other)
 cd "$root"
 
 build_targets=()

@@ -3,6 +3,7 @@
 #include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
+#include <taglib/id3v1genres.h>
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
@@ -39,10 +40,7 @@ std::string LowerExtension(const std::string& path) {
 
 // The format from the first bytes, which outweigh the name; the name decides for MPEG
 // audio, which has no mark of its own, and for ID3v2 in front of FLAC.
-Format Sniff(TagLib::IOStream& stream, const std::string& path) {
-  stream.seek(0);
-  const ByteVector head = stream.readBlock(64);
-  stream.seek(0);
+Format Sniff(const ByteVector& head, const std::string& path) {
   const std::string ext = LowerExtension(path);
   if (head.startsWith("fLaC")) return Format::kFlac;
   if (head.startsWith("OggS") && head.size() >= 27) {
@@ -54,15 +52,18 @@ Format Sniff(TagLib::IOStream& stream, const std::string& path) {
   if (head.containsAt("ftyp", 4)) return Format::kMp4;
   if (head.startsWith("ID3")) return ext == ".flac" ? Format::kFlac : Format::kMpeg;
   if (ext == ".mp3" || ext == ".mp2" || ext == ".mp1" || ext == ".mpga") return Format::kMpeg;
+  // Known by name but not by content: these readers find the damage and refuse.
+  if (ext == ".flac") return Format::kFlac;
+  if (ext == ".ogg" || ext == ".oga") return Format::kVorbis;
+  if (ext == ".opus") return Format::kOpus;
+  if (ext == ".m4a" || ext == ".m4b" || ext == ".m4p" || ext == ".mp4" || ext == ".m4v" || ext == ".3g2")
+    return Format::kMp4;
   return Format::kUnknown;
 }
 
 // An ID3v2 header that TagLib would read past the end of the file or misread: the tag
 // is not trusted, so neither used nor rewritten (a rewrite would take audio with it).
-bool Id3v2HeaderBroken(TagLib::IOStream& stream) {
-  stream.seek(0);
-  const ByteVector h = stream.readBlock(10);
-  stream.seek(0);
+bool Id3v2HeaderBroken(const ByteVector& h, long length) {
   if (h.size() < 10 || !h.startsWith("ID3")) return false;
   const auto byte = [&](int i) { return static_cast<unsigned char>(h[i]); };
   if (byte(3) < 2 || byte(3) > 4 || byte(4) == 0xff) return true;
@@ -72,13 +73,14 @@ bool Id3v2HeaderBroken(TagLib::IOStream& stream) {
     size = size * 128 + byte(i);
   }
   const bool footer = byte(3) == 4 && (byte(5) & 0x10) != 0;
-  return 10 + size + (footer ? 10 : 0) > stream.length();
+  return 10 + size + (footer ? 10 : 0) > length;
 }
 
 // The boxes TagLib reads and rewrites when it saves an MP4 tag: each must lie within its
 // parent, or a save moves the wrong bytes and the sample offsets with them.
 bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int depth, bool items) {
-  static const char* const kParents[] = {"moov", "udta", "meta", "ilst", "trak", "mdia", "minf", "stbl"};
+  static const char* const kParents[] = {"moov", "udta", "meta", "ilst", "trak",
+                                         "mdia", "minf", "stbl", "moof", "traf"};
   for (std::int64_t at = from; at < to;) {
     if (to - at < 8) return false;
     stream.seek(static_cast<long>(at));
@@ -95,6 +97,21 @@ bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int 
     }
     if (size < headSize || size > to - at) return false;
     const ByteVector type = head.mid(4, 4);
+    // The sample offsets TagLib moves when the tag grows: a count beyond the box would
+    // have it write offsets over the boxes after it, the audio among them.
+    if (type == ByteVector("stco", 4) || type == ByteVector("co64", 4)) {
+      stream.seek(static_cast<long>(at + headSize + 4));
+      const ByteVector count = stream.readBlock(4);
+      const std::int64_t entry = type == ByteVector("stco", 4) ? 4 : 8;
+      if (count.size() < 4 || 8 + static_cast<std::int64_t>(count.toUInt(0U, true)) * entry > size - headSize)
+        return false;
+    }
+    // A fragment's header whose base offset TagLib moves must hold one.
+    if (type == ByteVector("tfhd", 4)) {
+      stream.seek(static_cast<long>(at + headSize));
+      const ByteVector flags = stream.readBlock(4);
+      if (flags.size() < 4 || ((flags.toUInt(0U, true) & 1) != 0 && size - headSize < 16)) return false;
+    }
     const bool parent =
         std::any_of(std::begin(kParents), std::end(kParents), [&](const char* p) { return type == ByteVector(p, 4); });
     // meta has 4 bytes of version and flags before its boxes; an item of the list holds
@@ -107,20 +124,48 @@ bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int 
   return true;
 }
 
-// One field as a single text: values joined, a zero byte inside one turned into the
-// separator too.
-std::string Joined(const TagLib::PropertyMap& map, const char* key) {
-  const auto it = map.find(key);
-  if (it == map.end()) return {};
+// A file TagLib reads an ID3v2 tag of and nothing else: naming files by their tags
+// needs no scan for ID3v1 and APE tags or audio frames.
+class RawFile : public TagLib::File {
+ public:
+  explicit RawFile(TagLib::IOStream* stream) : TagLib::File(stream) {}
+  TagLib::Tag* tag() const override { return nullptr; }
+  TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+  bool save() override { return false; }
+};
+
+std::string JoinedValues(const TagLib::StringList& values) {
   std::string out;
   bool first = true;
-  for (const String& value : it->second) {
+  for (const String& value : values) {
     if (!first) out.push_back(kValueSeparator);
     first = false;
     out += value.to8Bit(true);
   }
   std::replace(out.begin(), out.end(), '\0', kValueSeparator);
   return out;
+}
+
+// The values of a text frame; with genre, a genre number as its name.
+std::string FrameValues(const TagLib::ID3v2::Frame& frame, bool genre) {
+  const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame);
+  if (text == nullptr) return JoinedValues(TagLib::StringList(frame.toString()));
+  TagLib::StringList values = text->fieldList();
+  if (genre) {
+    for (String& v : values) {
+      bool number = false;
+      const int n = v.toInt(&number);
+      if (number && n >= 0 && n < 256 && !TagLib::ID3v1::genre(n).isEmpty()) v = TagLib::ID3v1::genre(n);
+    }
+  }
+  return JoinedValues(values);
+}
+
+// One field as a single text: values joined, a zero byte inside one turned into the
+// separator too.
+std::string Joined(const TagLib::PropertyMap& map, const char* key) {
+  const auto it = map.find(key);
+  return it == map.end() ? std::string() : JoinedValues(it->second);
 }
 
 void SetId3Text(TagLib::ID3v2::Tag& tag, const char* id, const std::string& text) {
@@ -148,14 +193,28 @@ void SetMp4(TagLib::MP4::Tag& tag, const char* key, const std::string& text) {
 }  // namespace
 
 MainTag::MainTag(TagLib::IOStream& stream, const std::string& path) {
-  switch (Sniff(stream, path)) {
+  stream.seek(0);
+  const ByteVector head = stream.readBlock(64);
+  stream.seek(0);
+  const bool id3 = head.startsWith("ID3");
+  switch (Sniff(head, path)) {
     case Format::kMpeg:
       kind_ = TagKind::kId3v2;
-      if (Id3v2HeaderBroken(stream)) {
+      if (Id3v2HeaderBroken(head, stream.length())) {
         broken_ = true;
         return;
       }
+      if (stream.readOnly()) {
+        if (id3) {
+          raw_ = std::make_unique<RawFile>(&stream);
+          id3_ = std::make_unique<TagLib::ID3v2::Tag>(raw_.get(), 0, TagLib::ID3v2::FrameFactory::instance());
+        }
+        return;
+      }
       file_ = std::make_unique<TagLib::MPEG::File>(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+      // TagLib also takes an ID3v2 tag after other bytes; its size is checked only at the
+      // start, so one further in is not trusted.
+      if (static_cast<TagLib::MPEG::File&>(*file_).hasID3v2Tag() && !id3) broken_ = true;
       break;
     case Format::kFlac:
       kind_ = TagKind::kXiph;
@@ -197,7 +256,11 @@ MainTag::MainTag(TagLib::IOStream& stream, const std::string& path) {
 
 MainTag::~MainTag() = default;
 
-TagLib::File* MainTag::Any() const { return file_ ? file_.get() : other_; }
+TagLib::ID3v2::Tag* MainTag::Id3() const {
+  if (id3_) return id3_.get();
+  auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file_.get());
+  return mpeg != nullptr && mpeg->hasID3v2Tag() ? mpeg->ID3v2Tag() : nullptr;
+}
 
 bool MainTag::Present() const {
   // Fields such as an encoder's name or a picture alone make no tag to name a file by.
@@ -217,13 +280,34 @@ TagLib::Ogg::XiphComment* MainTag::Xiph(bool create) const {
 
 MainTagText MainTag::Text() const {
   MainTagText text;
-  if (broken_ || Any() == nullptr) return text;
+  if (broken_) return text;
   TagLib::PropertyMap map;
   switch (kind_) {
     case TagKind::kId3v2: {
-      auto& mpeg = static_cast<TagLib::MPEG::File&>(*file_);
-      if (mpeg.hasID3v2Tag()) map = mpeg.ID3v2Tag()->properties();
-      break;
+      const TagLib::ID3v2::Tag* tag = Id3();
+      if (tag == nullptr) return text;
+      // One pass over the frames; the first frame of an id counts.
+      static const char* const kIds[] = {"TPE1", "TIT2", "TALB", "TDRC", "TCON"};
+      std::string* const fields[] = {&text.artist, &text.title, &text.album, &text.year, &text.genre};
+      bool seen[5] = {};
+      bool commentSeen = false;
+      for (const TagLib::ID3v2::Frame* frame : tag->frameList()) {
+        const ByteVector& id = frame->frameID();
+        if (id == "COMM") {
+          const auto* comm = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame);
+          if (!commentSeen && comm != nullptr && comm->description().isEmpty()) {
+            text.comment = JoinedValues(TagLib::StringList(comm->text()));
+            commentSeen = true;
+          }
+          continue;
+        }
+        for (std::size_t i = 0; i < 5; ++i) {
+          if (seen[i] || id != kIds[i]) continue;
+          seen[i] = true;
+          *fields[i] = FrameValues(*frame, i == 4);
+        }
+      }
+      return text;
     }
     case TagKind::kXiph:
       if (const TagLib::Ogg::XiphComment* x = Xiph(false)) map = x->properties();
@@ -263,6 +347,7 @@ const char* MainTag::KindName() const {
 }
 
 void MainTag::SetArtistTitle(const std::string& artist, const std::string& title) {
+  if (!Writable()) return;
   switch (kind_) {
     case TagKind::kId3v2: {
       TagLib::ID3v2::Tag& tag = *static_cast<TagLib::MPEG::File&>(*file_).ID3v2Tag(true);
@@ -283,15 +368,13 @@ void MainTag::SetArtistTitle(const std::string& artist, const std::string& title
       break;
     }
     case TagKind::kOther:
-      other_->tag()->setArtist(String(artist, String::UTF8));
-      other_->tag()->setTitle(String(title, String::UTF8));
-      break;
     case TagKind::kNone:
       break;
   }
 }
 
 void MainTag::SetComment(const std::string& comment) {
+  if (!Writable()) return;
   switch (kind_) {
     case TagKind::kId3v2: {
       // The comment is the COMM frame without a description; frames that other
@@ -317,22 +400,20 @@ void MainTag::SetComment(const std::string& comment) {
       SetMp4(*static_cast<TagLib::MP4::File&>(*file_).tag(), "\251cmt", comment);
       break;
     case TagKind::kOther:
-      other_->tag()->setComment(String(comment, String::UTF8));
-      break;
     case TagKind::kNone:
       break;
   }
 }
 
 bool MainTag::Save() {
-  if (broken_ || Any() == nullptr) return false;
+  if (!Writable()) return false;
   if (kind_ == TagKind::kId3v2) {
     // ID3v2.4: every frame of 2.2 and 2.3 has a 2.4 form, and its UTF-8 texts need no
     // byte order mark. The ID3v1 tag is the caller's, so it keeps its code page.
     return static_cast<TagLib::MPEG::File&>(*file_).save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
                                                          TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
   }
-  return Any()->save();
+  return file_->save();
 }
 
 }  // namespace jov

@@ -1,6 +1,6 @@
 // The main tag of a music file through TagLib: ID3v2 in MPEG audio, the Vorbis comment
 // of FLAC, Ogg Vorbis and Opus, the item list of MP4; the tag TagLib knows for other
-// formats it reads. Texts are UTF-8.
+// formats it reads (those are not written). Texts are UTF-8.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,9 @@ namespace TagLib {
 class File;
 class FileRef;
 class IOStream;
+namespace ID3v2 {
+class Tag;
+}
 namespace Ogg {
 class XiphComment;
 }
@@ -47,14 +50,18 @@ class MainTag {
   // "ID3v2", "Vorbis comment", "MP4" or "TagLib": for the log lines.
   const char* KindName() const;
 
-  // An empty text removes the field.
+  // The formats the routines write: ID3v2, Vorbis comments and MP4, undamaged. The
+  // tags of other formats are only read.
+  bool Writable() const { return !broken_ && file_ != nullptr; }
+
+  // An empty text removes the field; nothing for a tag that is not writable.
   void SetArtistTitle(const std::string& artist, const std::string& title);
   void SetComment(const std::string& comment);
   // Writes the tag through the stream; false when TagLib refused.
   bool Save();
 
  private:
-  TagLib::File* Any() const;
+  TagLib::ID3v2::Tag* Id3() const;
   TagLib::Ogg::XiphComment* Xiph(bool create) const;
 
   TagKind kind_ = TagKind::kNone;
@@ -63,6 +70,9 @@ class MainTag {
   // A format found through a FileRef, which owns its file.
   std::unique_ptr<TagLib::FileRef> ref_;
   TagLib::File* other_ = nullptr;
+  // A stream only read: the ID3v2 tag alone, over a file that reads nothing else.
+  std::unique_ptr<TagLib::File> raw_;
+  std::unique_ptr<TagLib::ID3v2::Tag> id3_;
 };
 
 }  // namespace jov

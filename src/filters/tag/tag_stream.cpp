@@ -63,9 +63,9 @@ void CopyXattrs(int from, int to) {
 
 }  // namespace
 
-TagStream::TagStream(FileSystem& fs, FileHandle& file, const std::string& path, bool writable)
+TagStream::TagStream(FileSystem& fs, FileHandle& file, const std::string& path, bool writable, std::int64_t size)
     : fs_(fs), file_(file), path_(path), target_(writable ? FollowLinks(fs, path) : path), writable_(writable) {
-  length_ = file_.Size();
+  length_ = size >= 0 ? size : file_.Size();
 }
 
 TagStream::~TagStream() { DropCopy(); }
@@ -84,19 +84,24 @@ TagLib::ByteVector TagStream::readBlock(unsigned long length) {
       static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(length), length_ - pos_));
   try {
     const bool cached = cacheAt_ >= 0 && pos_ >= cacheAt_ &&
-                        pos_ + static_cast<std::int64_t>(n) <= cacheAt_ + static_cast<std::int64_t>(cache_.size());
+                        pos_ + static_cast<std::int64_t>(n) <= cacheAt_ + static_cast<std::int64_t>(cacheSize_);
     if (!cached && n <= kReadBlock) {
+      // A block that reaches the end when the read is near it: the tags at the end of a
+      // file (and the whole of a small one) come in one call.
+      const std::int64_t from =
+          std::max<std::int64_t>(0, std::min(pos_, length_ - static_cast<std::int64_t>(kReadBlock)));
       const std::size_t block =
-          static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kReadBlock), length_ - pos_));
-      cache_.resize(block);
+          static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kReadBlock), length_ - from));
+      if (!cache_) cache_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
       cacheAt_ = -1;
-      ReadAt(fs_, Fd(), cache_.data(), block, pos_);
-      cacheAt_ = pos_;
+      ReadAt(fs_, Fd(), cache_.get(), block, from);
+      cacheSize_ = block;
+      cacheAt_ = from;
     }
     TagLib::ByteVector out;
     if (cacheAt_ >= 0 && pos_ >= cacheAt_ &&
-        pos_ + static_cast<std::int64_t>(n) <= cacheAt_ + static_cast<std::int64_t>(cache_.size())) {
-      out = TagLib::ByteVector(cache_.data() + (pos_ - cacheAt_), static_cast<unsigned int>(n));
+        pos_ + static_cast<std::int64_t>(n) <= cacheAt_ + static_cast<std::int64_t>(cacheSize_)) {
+      out = TagLib::ByteVector(cache_.get() + (pos_ - cacheAt_), static_cast<unsigned int>(n));
     } else {
       out.resize(static_cast<unsigned int>(n));
       ReadAt(fs_, Fd(), out.data(), n, pos_);

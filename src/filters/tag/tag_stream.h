@@ -19,8 +19,9 @@ namespace jov {
 class TagStream : public TagLib::IOStream {
  public:
   // file stays open and unchanged for the life of the stream; a stream that is not
-  // writable refuses every change (TagLib then saves nothing).
-  TagStream(FileSystem& fs, FileHandle& file, const std::string& path, bool writable);
+  // writable refuses every change (TagLib then saves nothing). size is the file's, when
+  // the caller took it already.
+  TagStream(FileSystem& fs, FileHandle& file, const std::string& path, bool writable, std::int64_t size = -1);
   // Takes away a copy that was not committed.
   ~TagStream() override;
 
@@ -66,7 +67,8 @@ class TagStream : public TagLib::IOStream {
   std::int64_t pos_ = 0;
   std::int64_t length_ = 0;
   // The last block read, so that TagLib's many small reads of a header cost one call.
-  std::string cache_;
+  std::unique_ptr<char[]> cache_;  // kReadBlock bytes once a read needed them
+  std::size_t cacheSize_ = 0;
   std::int64_t cacheAt_ = -1;
   std::exception_ptr error_;
 };

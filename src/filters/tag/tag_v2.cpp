@@ -3,11 +3,13 @@
 #include <taglib/tbytevector.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "filters/names.h"
 #include "filters/tag/id3rec.h"
 #include "filters/tag/tag_stream.h"
 #include "filters/tag/tag_text.h"
+#include "platform/ioerror.h"
 
 namespace jov {
 
@@ -36,6 +38,11 @@ std::string CutUtf8(const std::string& text, std::size_t bytes) {
   return TrimText(std::string_view(text).substr(0, bytes));
 }
 
+bool Holds(const MainTagText& t) {
+  return !(t.artist.empty() && t.title.empty() && t.album.empty() && t.year.empty() && t.comment.empty() &&
+           t.genre.empty());
+}
+
 void Refuse(ConvEnv& env, const std::string& path, const std::string& why) {
   env.LogDebug("[!] " + ExtractNamePart(path) + ": " + why);
   env.CountFailure(path);
@@ -55,15 +62,24 @@ void UpdateId3v1(ConvEnv& env, TagStream& stream) {
 }  // namespace
 
 std::optional<MainTagText> ReadMainTagText(ConvEnv& env, FileHandle& file, const std::string& path) {
-  TagStream stream(env.Fs(), file, path, false);
+  // The ID3v1 tag as ReadTag reads it, with its errors, through the stream's block.
+  const std::int64_t size = file.Size();
+  file.Seek(size - static_cast<std::int64_t>(kTagSize));
+  TagStream stream(env.Fs(), file, path, false, size);
+  stream.seek(static_cast<long>(size - static_cast<std::int64_t>(kTagSize)));
+  const TagLib::ByteVector last = stream.readBlock(static_cast<unsigned long>(kTagSize));
+  stream.RaiseError();
+  if (last.size() != kTagSize) RaiseIoCode(kIoReadBeyondEnd);
+  std::memcpy(&env.TagBuf(), last.data(), kTagSize);
   std::optional<MainTagText> text;
   {
     MainTag main(stream, path);
     stream.RaiseError();
     if (main.Broken()) {
       env.LogDebug("[!] " + ExtractNamePart(path) + ": Unreadable " + main.KindName() + " tag, skipped!");
-    } else if (main.Present()) {
+    } else {
       text = main.Text();
+      if (!Holds(*text)) text.reset();
     }
   }
   stream.RaiseError();
@@ -113,7 +129,7 @@ bool WriteMainArtistTitle(ConvEnv& env, FileHandle& file, const std::string& pat
   {
     MainTag main(stream, path);
     stream.RaiseError();
-    if (main.Kind() == TagKind::kNone) return false;
+    if (main.Kind() == TagKind::kNone || main.Kind() == TagKind::kOther) return false;
     if (main.Broken()) {
       Refuse(env, path, std::string("Unreadable ") + main.KindName() + " tag, not writing it!");
       return true;
@@ -144,7 +160,7 @@ bool AddMainComment(ConvEnv& env, FileHandle& file, const std::string& path) {
   {
     MainTag main(stream, path);
     stream.RaiseError();
-    if (main.Kind() == TagKind::kNone) return false;
+    if (main.Kind() == TagKind::kNone || main.Kind() == TagKind::kOther) return false;
     if (main.Broken()) {
       Refuse(env, path, std::string("Unreadable ") + main.KindName() + " tag, not writing it!");
       return true;

@@ -13,7 +13,8 @@
 
 namespace jov {
 
-// The main tag's fields; nothing when the file has none, or one TagLib cannot use
+// Reads the ID3v1 tag into env.TagBuf() as ReadTag does (the same errors), and returns
+// the main tag's fields; nothing when the file has none, or one TagLib cannot use
 // (logged: a damaged tag is skipped).
 std::optional<MainTagText> ReadMainTagText(ConvEnv& env, FileHandle& file, const std::string& path);
 
@@ -31,13 +32,13 @@ void LogMainTagLines(ConvEnv& env, const std::string& path, const MainTagText& t
                      const std::string& titleFallback);
 
 // Filename -> Tag: artist and title into the main tag, and into the ID3v1 tag when
-// the file has one. False when TagLib does not know the format: the caller writes the
-// ID3v1 tag alone.
+// the file has one. False for a format the routines do not write (unknown to TagLib, or
+// only read): the caller writes the ID3v1 tag alone.
 bool WriteMainArtistTitle(ConvEnv& env, FileHandle& file, const std::string& path, const std::string& artist,
                           const std::string& title);
 
-// Add Comment on the main tag, the file being at least 1 KiB. False when TagLib does
-// not know the format.
+// Add Comment on the main tag, the file being at least 1 KiB. False for a format the
+// routines do not write.
 bool AddMainComment(ConvEnv& env, FileHandle& file, const std::string& path);
 
 }  // namespace jov

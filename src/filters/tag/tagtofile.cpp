@@ -41,8 +41,10 @@ void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
   try {
     // Only reading: a read-only file is named after its tag like any other.
     FileHandle file(env.Fs(), input, OpenMode::kRead);
-    ReadTag(file, tag);
-    if (env.PreferId3v2()) main = ReadMainTagText(env, file, input);
+    if (env.PreferId3v2())
+      main = ReadMainTagText(env, file, input);
+    else
+      ReadTag(file, tag);
     if (main)
       LogMainTagLines(env, input, *main, "Unknown Artist", "Unknown Title");
     else if (TagPresent(tag))

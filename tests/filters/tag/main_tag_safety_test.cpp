@@ -243,7 +243,8 @@ TEST_F(MainTagSafety, DamagedLengthsInOtherFormats) {
     const char* format;
     const char* ext;
     const char* mark;
-    int offset;  // where the 4 bytes set to 0xff start, from the mark
+    int offset;  // where the 4 bytes patched start, from the mark
+    std::string value = std::string(4, '\xff');
   };
   env.addTag = true;
   int written = 0;
@@ -255,6 +256,8 @@ TEST_F(MainTagSafety, DamagedLengthsInOtherFormats) {
       {"opus", ".opus", "ARTIST=", -4},    // a field's length
       {"m4a", ".m4a", "moov", 4},          // the first box inside moov
       {"m4a", ".m4a", "ilst", 4},          // the first item
+      // More sample offsets than the box holds: moving them would overwrite the audio.
+      {"m4a", ".m4a", "stco", 8, std::string("\0\0\x01\0", 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + c.mark);
@@ -263,7 +266,7 @@ TEST_F(MainTagSafety, DamagedLengthsInOtherFormats) {
     std::string bytes = ReadAll(path);
     const std::size_t at = bytes.find(c.mark);
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(static_cast<std::size_t>(static_cast<long>(at) + c.offset), 4, std::string(4, '\xff'));
+    bytes.replace(static_cast<std::size_t>(static_cast<long>(at) + c.offset), 4, c.value);
     Overwrite(path, bytes);
     const Outcome read = RunCaught(cnv_tagtofile, env, path);
     EXPECT_TRUE(read.output == path || ExtractFolderPart(read.output).empty()) << read.output;

@@ -3,7 +3,8 @@
 
   make FORMAT PATH            FORMAT: mp3 flac ogg opus m4a; a file without tags
   write PATH V23|V24|- KEY=VALUE...  tags through mutagen (artist title album date
-                              comment genre); V23/V24 pick the ID3v2 version
+                              comment genre), without padding; V23/V24 pick the
+                              ID3v2 version
   read PATH                   the tags as JSON: field -> list of values, and for ID3v2
                               "version" and every COMM frame as [lang, desc, text]
   audio PATH                  SHA-256 of the audio payload: MPEG frames, FLAC frames,
@@ -106,6 +107,12 @@ MP4_KEYS = {"artist": "\xa9ART", "title": "\xa9nam", "album": "\xa9alb", "date":
             "genre": "\xa9gen"}
 
 
+def no_padding(info):
+    # No room left in the tag: every write of the program under test has to move the
+    # audio (and, in MP4, the sample offsets).
+    return 0
+
+
 def open_any(path):
     f = mutagen.File(path)
     if f is None:
@@ -129,13 +136,13 @@ def write(path, version, pairs):
                 tags.add(id3.COMM(encoding=3, lang="eng", desc="", text=vs))
             else:
                 tags.add(ID3_KEYS[k](encoding=3, text=vs))
-        tags.save(path, v2_version=3 if version == "V23" else 4, v1=0)
+        tags.save(path, v2_version=3 if version == "V23" else 4, v1=0, padding=no_padding)
         return
     if f.tags is None:
         f.add_tags()
     for k, vs in fields.items():
         f.tags[MP4_KEYS[k] if isinstance(f, MP4) else k.upper()] = vs
-    f.save()
+    f.save(padding=no_padding)
 
 
 def read(path):
