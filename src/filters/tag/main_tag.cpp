@@ -76,11 +76,16 @@ bool Id3v2HeaderBroken(const ByteVector& h, long length) {
   return 10 + size + (footer ? 10 : 0) > length;
 }
 
-// The boxes TagLib reads and rewrites when it saves an MP4 tag: each must lie within its
-// parent, or a save moves the wrong bytes and the sample offsets with them.
-bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int depth, bool items) {
-  static const char* const kParents[] = {"moov", "udta", "meta", "ilst", "trak",
-                                         "mdia", "minf", "stbl", "moof", "traf"};
+// The boxes TagLib reads and rewrites when it saves an MP4 tag (its containers, which
+// it walks to any depth): each must lie within its parent, or a save moves the wrong
+// bytes. The boxes whose sample offsets TagLib moves when the tag grows must hold as
+// many offsets as they claim, and lie outside the tag that the save replaces; else it
+// writes offsets over the boxes after them, the audio among them.
+bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int depth, bool items, bool inTag) {
+  static const char* const kParents[] = {"moov", "udta", "meta", "ilst", "trak", "mdia",
+                                         "minf", "stbl", "moof", "traf", "stsd"};
+  constexpr int kMaxDepth = 16;
+  if (depth > kMaxDepth) return false;
   for (std::int64_t at = from; at < to;) {
     if (to - at < 8) return false;
     stream.seek(static_cast<long>(at));
@@ -97,9 +102,9 @@ bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int 
     }
     if (size < headSize || size > to - at) return false;
     const ByteVector type = head.mid(4, 4);
-    // The sample offsets TagLib moves when the tag grows: a count beyond the box would
-    // have it write offsets over the boxes after it, the audio among them.
-    if (type == ByteVector("stco", 4) || type == ByteVector("co64", 4)) {
+    const bool offsets = type == ByteVector("stco", 4) || type == ByteVector("co64", 4);
+    if ((offsets || type == ByteVector("tfhd", 4)) && inTag) return false;
+    if (offsets) {
       stream.seek(static_cast<long>(at + headSize + 4));
       const ByteVector count = stream.readBlock(4);
       const std::int64_t entry = type == ByteVector("stco", 4) ? 4 : 8;
@@ -114,11 +119,15 @@ bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int 
     }
     const bool parent =
         std::any_of(std::begin(kParents), std::end(kParents), [&](const char* p) { return type == ByteVector(p, 4); });
-    // meta has 4 bytes of version and flags before its boxes; an item of the list holds
-    // its data boxes.
-    const std::int64_t inner = at + headSize + (type == ByteVector("meta", 4) ? 4 : 0);
-    if ((parent || items) && depth < 8 && !BoxesFit(stream, inner, at + size, depth + 1, type == ByteVector("ilst", 4)))
-      return false;
+    // meta has 4 bytes of version and flags before its boxes, stsd 8 with the count of
+    // its entries; an item of the list holds its data boxes.
+    const std::int64_t skip = type == ByteVector("meta", 4) ? 4 : type == ByteVector("stsd", 4) ? 8 : 0;
+    if (parent || items) {
+      if (size - headSize < skip) return false;
+      const bool tag = inTag || type == ByteVector("udta", 4) || type == ByteVector("meta", 4);
+      if (!BoxesFit(stream, at + headSize + skip, at + size, depth + 1, type == ByteVector("ilst", 4), tag))
+        return false;
+    }
     at += size;
   }
   return true;
@@ -230,7 +239,7 @@ MainTag::MainTag(TagLib::IOStream& stream, const std::string& path) {
       break;
     case Format::kMp4:
       kind_ = TagKind::kMp4;
-      if (!BoxesFit(stream, 0, stream.length(), 0, false)) {
+      if (!BoxesFit(stream, 0, stream.length(), 0, false, false)) {
         stream.seek(0);
         broken_ = true;
         return;
