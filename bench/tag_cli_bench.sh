@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# jovaro-cli rename --tag-to-name (a dry run) over 10,000 MP3 files with ID3v2 tags and
-# --id3v2, beside the same run over 10,000 files with ID3v1 tags and --no-id3v2: the
-# cost of the main tag in a whole run (folder scan, plan, check and output included).
+# jovaro-cli rename --tag-to-name over 10,000 MP3 files with ID3v2 tags and --id3v2,
+# beside the same run over 10,000 files with ID3v1 tags and --no-id3v2: the cost of the
+# main tag in a whole run, as a dry run (folder scan, plan, check and output) and
+# applied (the renames and the undo record too; each round starts from fresh copies).
 # bench/tag_bench measures the routine alone. Prints the medians of ROUNDS interleaved
-# rounds and their ratio. Usage:
+# rounds and their ratios. Usage:
 #   bench/tag_cli_bench.sh [PATH-TO-jovaro-cli] [ROUNDS]
 set -euo pipefail
 cli_built=${1:-build/default/src/cli/jovaro-cli}
@@ -41,16 +42,31 @@ run --no-id3v2 "$dir/v1"
 [ "$(grep -c 'Artist .* - Title .*\.mp3' "$dir/out")" -eq 10000 ] || { echo "the ID3v1 run named too few files"; exit 1; }
 run --id3v2 "$dir/v2"
 [ "$(grep -c 'Μίκης Θεοδωράκης .* - Το τραίνο .*\.mp3' "$dir/out")" -eq 10000 ] || { echo "the ID3v2 run named too few files"; exit 1; }
-v1_times=() v2_times=()
-for _ in $(seq "$rounds"); do
-  t0=$(now)
-  run --no-id3v2 "$dir/v1"
-  t1=$(now)
-  run --id3v2 "$dir/v2"
-  t2=$(now)
-  v1_times+=("$(echo "$t1 - $t0" | bc)")
-  v2_times+=("$(echo "$t2 - $t1" | bc)")
-done
-a=$(median "${v1_times[@]}")
-b=$(median "${v2_times[@]}")
-printf 'Tag -> Filename over 10,000 files: ID3v1 %.3f s, ID3v2 %.3f s, ratio %.2f\n' "$a" "$b" "$(echo "$b / $a" | bc -l)"
+measure() {  # measure LABEL [--apply]
+  local v1_times=() v2_times=() t0 t1 t2
+  for _ in $(seq "$rounds"); do
+    if [ "${2:-}" = --apply ]; then
+      rm -rf "$dir/w1" "$dir/w2" "$dir/prog/JOV-Undo"
+      cp -a "$dir/v1" "$dir/w1"
+      cp -a "$dir/v2" "$dir/w2"
+      sync
+    fi
+    local d1="$dir/v1" d2="$dir/v2"
+    [ "${2:-}" = --apply ] && d1="$dir/w1" d2="$dir/w2"
+    t0=$(now)
+    run --no-id3v2 ${2:-} "$d1"
+    t1=$(now)
+    run --id3v2 ${2:-} "$d2"
+    t2=$(now)
+    v1_times+=("$(echo "$t1 - $t0" | bc)")
+    v2_times+=("$(echo "$t2 - $t1" | bc)")
+  done
+  local a b
+  a=$(median "${v1_times[@]}")
+  b=$(median "${v2_times[@]}")
+  printf 'Tag -> Filename over 10,000 files, %s: ID3v1 %.3f s, ID3v2 %.3f s, ratio %.2f\n' "$1" "$a" "$b" \
+    "$(echo "$b / $a" | bc -l)"
+}
+measure "dry run"
+measure "applied" --apply
+[ "$(ls "$dir/w2" | grep -c 'Μίκης Θεοδωράκης .* - Το τραίνο .*\.mp3')" -eq 10000 ] || { echo "the ID3v2 run renamed too few files"; exit 1; }

@@ -25,6 +25,10 @@ struct Format {
 const Format kFormats[] = {{"mp3", ".mp3", "V23"}, {"mp3", ".MP3", "V24"}, {"flac", ".flac", "-"},
                            {"ogg", ".ogg", "-"},   {"opus", ".opus", "-"}, {"m4a", ".m4a", "-"}};
 
+void Overwrite(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return s;
@@ -159,6 +163,36 @@ TEST_F(MainTagTest, Id3v1TagKeepsStepWithTheMainTag) {
   env.log.clear();
   EXPECT_EQ(test::Run(cnv_tagtofile, env, 0, named),
             "Nana Mouskouri - A Song For You And Me And All Of Us Tonight.mp3");
+}
+
+// ID3v2.2, which no current writer makes: three-letter frames, 24-bit sizes, UTF-16.
+// It is read, and rewritten as 2.4 with its other frames kept.
+TEST_F(MainTagTest, Id3v22TagIsReadAndRewritten) {
+  env.rename = true;
+  const auto frame = [](const char* id, const std::string& body) {
+    const std::size_t n = body.size();
+    return std::string(id, 3) + static_cast<char>(n >> 16) + static_cast<char>((n >> 8) & 0xff) +
+           static_cast<char>(n & 0xff) + body;
+  };
+  // "Μίκης" in UTF-16 with a byte order mark.
+  const std::string greek = std::string("\x01\xff\xfe\x9c\x03\xaf\x03\xba\x03\xb7\x03\xc2\x03", 13);
+  const std::string body =
+      frame("TP1", greek) + frame("TT2", std::string("\0Waterloo", 9)) + frame("TAL", std::string("\0Arrival", 8));
+  const std::string size = {0, 0, static_cast<char>(body.size() >> 7), static_cast<char>(body.size() & 0x7f)};
+  const std::string path = dir.Path("x.mp3");
+  MakeMedia("mp3", path);
+  const std::string audio = ReadAll(path);
+  Overwrite(path, std::string("ID3\x02\0\0", 6) + size + body + audio);
+  EXPECT_EQ(test::Run(cnv_tagtofile, env, 0, path), "Μίκης - Waterloo.mp3");
+
+  const std::string named = dir.Path("Abba - Waterloo.mp3");
+  std::filesystem::rename(path, named);
+  test::Run(cnv_filetotag, env, 0, named);
+  const json tags = MutagenTags(named);
+  EXPECT_EQ(tags["version"], "2.4");
+  EXPECT_EQ(tags["artist"], json({"Abba"}));
+  EXPECT_EQ(tags["album"], json({"Arrival"}));
+  EXPECT_TRUE(ReadAll(named).ends_with(audio));
 }
 
 // Several values of a field and zero bytes inside one come out as the separator; a
