@@ -92,7 +92,15 @@ TagLib::ByteVector TagStream::readBlock(unsigned long length) {
           std::max<std::int64_t>(0, std::min(pos_, length_ - static_cast<std::int64_t>(kReadBlock)));
       const std::size_t block =
           static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kReadBlock), length_ - from));
-      if (!cache_) cache_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
+      if (!cache_) {
+        cacheCapacity_ =
+            static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kReadBlock), length_));
+        cache_ = std::make_unique_for_overwrite<char[]>(cacheCapacity_);
+      }
+      if (block > cacheCapacity_) {
+        cacheCapacity_ = kReadBlock;
+        cache_ = std::make_unique_for_overwrite<char[]>(cacheCapacity_);
+      }
       cacheAt_ = -1;
       ReadAt(fs_, Fd(), cache_.get(), block, from);
       cacheSize_ = block;

@@ -67,7 +67,8 @@ class TagStream : public TagLib::IOStream {
   std::int64_t pos_ = 0;
   std::int64_t length_ = 0;
   // The last block read, so that TagLib's many small reads of a header cost one call.
-  std::unique_ptr<char[]> cache_;  // kReadBlock bytes once a read needed them
+  std::unique_ptr<char[]> cache_;
+  std::size_t cacheCapacity_ = 0;
   std::size_t cacheSize_ = 0;
   std::int64_t cacheAt_ = -1;
   std::exception_ptr error_;
