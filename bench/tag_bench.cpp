@@ -19,27 +19,15 @@ namespace {
 
 constexpr int kFiles = 10000;
 
-class BenchEnv : public jov::ConvEnv {
+class BenchEffects : public jov::ConvEffects {
  public:
-  explicit BenchEnv(bool id3v2) : id3v2_(id3v2) {}
-  const jov::ConvRec& QueueEntry(std::uint16_t) const override { return none_; }
   void LogDebug(const std::string& line) override { logged += line.size(); }
-  bool CaseSensitiveReplace() const override { return false; }
-  bool RenameChecked() const override { return false; }
-  bool AddTagIfMissing() const override { return false; }
-  bool AutoFormat() const override { return false; }
-  std::string UnknownArtist() const override { return "Unknown Artist"; }
-  std::string UnknownTitle() const override { return "Unknown Title"; }
-  std::string DefaultComment() const override { return {}; }
-  bool PreferId3v2() const override { return id3v2_; }
   jov::ID3Rec& TagBuf() override { return tag_; }
   jov::FileSystem& Fs() override { return jov::RealFileSystem(); }
   void CountFailure(const std::string&) override {}
   std::size_t logged = 0;
 
  private:
-  bool id3v2_;
-  jov::ConvRec none_;
   jov::ID3Rec tag_{};
 };
 
@@ -105,7 +93,10 @@ void Run(benchmark::State& state, bool id3v2) {
   // The allocator as the programs set it up.
   jov::TuneAllocator();
   const std::vector<std::string>& files = id3v2 ? Files().v2 : Files().v1;
-  BenchEnv env(id3v2);
+  BenchEffects effects;
+  jov::ConvSettings settings;
+  settings.preferId3v2 = id3v2;
+  jov::ConvEnv env({}, settings, effects);
   for (auto _ : state) {
     std::size_t bytes = 0;
     for (const std::string& path : files) {

@@ -1,7 +1,7 @@
 # "Prefer ID3v2 tag": Tag to filename names the files after their ID3v2 tags, and the
 # debug window shows the tags' Unicode texts; an ID3v1 tag alone still counts.
 source "$(dirname "$0")/lib.sh"
-mkdir -p "$T/m"
+mkdir -p "$T/m" "$T/sd/JOV-Undo"
 python3 - "$T/m" <<'PY'
 import sys
 root = sys.argv[1]
