@@ -69,7 +69,7 @@ class DriveCombo : public QComboBox {
 }  // namespace
 
 AddFolderWindow::AddFolderWindow(TAddFolderForm& form, Binder& binder, QWidget* owner)
-    : QWidget(owner, Qt::Tool), form_(form), binder_(binder) {
+    : QWidget(owner, Qt::Dialog), form_(form), binder_(binder) {
   setObjectName(Q(form_.Name()));
   QFont f;
   f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});

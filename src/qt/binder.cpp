@@ -33,6 +33,9 @@ class KeyForwarder : public QObject {
       const auto* keyEvent = static_cast<QKeyEvent*>(event);
       // Tab moves the focus before a control sees the key.
       if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) return false;
+      // Alt and the keys pressed with it are the window's accelerators: a drive list
+      // that dropped down on them would take the accelerator for itself.
+      if (keyEvent->key() == Qt::Key_Alt || (keyEvent->modifiers() & Qt::AltModifier) != 0) return false;
       const std::string key = KeyName(*keyEvent);
       binder_.Act([&] { c_.OnKeyDown(key); });
     }

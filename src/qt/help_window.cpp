@@ -32,7 +32,7 @@ QFont FittingFont(const QStringList& lines, QSize room) {
 }  // namespace
 
 HelpWindow::HelpWindow(std::shared_ptr<TForm4> form, Binder::ErrorSink onError, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       form_(std::move(form)),
       binder_(std::move(onError)) {
