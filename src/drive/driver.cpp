@@ -80,6 +80,16 @@ void Driver::MessageBox(const std::string& title, const std::string& text, BoxKi
   out_ << "box " << title << ": " << OneLine(text) << "\n";
 }
 
+bool Driver::Confirm(const std::string& title, const std::string& text) {
+  auto it = answers_.find("Confirm");
+  if (it == answers_.end() || it->second.empty()) return true;
+  std::vector<std::string> answer;
+  NextAnswer("Confirm", answer);
+  const bool yes = answer.size() == 1 && (answer[0] == "yes" || answer[0] == "Yes");
+  out_ << "box " << title << ": " << OneLine(text) << " [" << (yes ? "Yes" : "No") << "]\n";
+  return yes;
+}
+
 void Driver::ProcessMessages() {
   std::deque<std::string> now;
   now.swap(pumped_);

@@ -31,6 +31,10 @@ class Driver : public Dialogs, public MessagePump, public TextMeasure {
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& value) override;
   void MessageBox(const std::string& title, const std::string& text, BoxKind kind) override;
+  // Answered by "answer Confirm yes|no", and then shown as a box with its answer; a
+  // question the script does not answer is confirmed without a line, as scripts
+  // written before the program asked expect.
+  bool Confirm(const std::string& title, const std::string& text) override;
   // MessagePump: runs the lines queued by "pump" before this processing began.
   void ProcessMessages() override;
   // TextMeasure: 7 pixels a character, whatever the font.

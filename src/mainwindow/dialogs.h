@@ -45,6 +45,13 @@ class Dialogs {
                                               const std::string& value) = 0;
   // Shows a modal box with one OK button and returns when it is closed.
   virtual void MessageBox(const std::string& title, const std::string& text, BoxKind kind) = 0;
+  // A question with Yes and No buttons, No being the default; true for Yes. A window
+  // that cannot ask takes the default.
+  virtual bool Confirm(const std::string& title, const std::string& text) {
+    (void)title;
+    (void)text;
+    return false;
+  }
   // A secondary window of the program, already made visible: modal returns once it is
   // hidden again, modeless at once. Without a display both return at once, and the
   // window stays open until its state is closed.

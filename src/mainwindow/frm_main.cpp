@@ -209,6 +209,10 @@ void Tfrm_Main::BindEvents() {
   ConvHelpButton.OnClick = [this] { ConvHelpButtonClick(); };
   UndoRunButton.OnClick = [this] { UndoRunButtonClick(); };
   cfgUndo.OnClick = [this] { cfgUndoClick(); };
+  // Choosing a record gives the button back after an undo.
+  undo.Subscribe([this] {
+    if (undo.SelTop() >= 1 && !UndoRunButton.Enabled()) UndoRunButton.SetEnabled(true);
+  });
 }
 
 void Tfrm_Main::fixTabWidths(int outerWidth) { PageControl1.TabWidth = outerWidth / 4 - 11; }

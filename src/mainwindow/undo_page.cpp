@@ -113,6 +113,14 @@ void Tfrm_Main::UndoRunButtonClick() {
     SetStatus("[!] A test run: nothing to undo.");
     return;
   }
+  const std::string files = undo.Cell(2, row);
+  if (!svc_.dialogs.Confirm("Confirm", "Undo the run of " + undo.Cell(1, row) + " (" + files +
+                                           (files == "1" ? " file" : " files") +
+                                           ")?\nEach file of that run gets back the name it had before it.")) {
+    LogDebug("[i] Undo of " + name + " cancelled: nothing was renamed.");
+    SetStatus("Undo cancelled.");
+    return;
+  }
   LogDebug("Creating UNDO record: ");
   const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
   const UndoResult result = CommitUndo(
@@ -151,6 +159,10 @@ void Tfrm_Main::UndoRunButtonClick() {
   SetStatus(text);
   LogDebug("Done!");
   showUndoEntries();
+  // The rows may now list the records in another order, and a second Enter must not
+  // undo whatever record took the row: nothing is chosen until the user chooses again.
+  undo.Select(-1, -1);
+  UndoRunButton.SetEnabled(false);
   SetStatus(text);
 }
 

@@ -132,6 +132,16 @@ void QtDialogs::MessageBox(const std::string& title, const std::string& text, Bo
   box.exec();
 }
 
+bool QtDialogs::Confirm(const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, FromUtf8(title), FromUtf8(text), QMessageBox::Yes | QMessageBox::No,
+                  DialogParent());
+  box.setTextFormat(Qt::PlainText);
+  // Enter keeps the files as they are; Escape and the close box too.
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::ShowModal(const std::shared_ptr<TForm>& window) {
   if (auto about = std::dynamic_pointer_cast<TForm2>(window)) {
     AboutWindow view(about, ErrorBox(), DialogParent());

@@ -32,6 +32,7 @@ class QtDialogs : public Dialogs, public MessagePump, public TextMeasure {
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& value) override;
   void MessageBox(const std::string& title, const std::string& text, BoxKind kind) override;
+  bool Confirm(const std::string& title, const std::string& text) override;
   void ShowModal(const std::shared_ptr<TForm>& window) override;
   void ShowModeless(const std::shared_ptr<TForm>& window) override;
   void ProcessMessages() override;

@@ -88,5 +88,44 @@ TEST(UndoRun, ChainOfARunGoesBackInTheRightOrder) {
   EXPECT_FALSE(w.dir.Exists("m/c.txt"));
 }
 
+TEST(UndoRun, AsksFirstAndASecondClickWaitsForARecordChosenAgain) {
+  TestWindow w;
+  stdfs::create_directories(w.dir.Path("sd/JOV-Undo"));
+  const std::string a = w.dir.Write("m/a.txt", "a");
+  w.Add({a});
+  w.AddFilter(0, "x_");
+  w.form->renchk.SetChecked(true);
+  w.form->gobutton.Click();
+  w.form->PageControl1.Open(&w.form->TabSheet4);
+  w.form->undo.Select(1, 1);
+  const std::string when = w.form->undo.Cell(1, 1);
+  ASSERT_FALSE(when.empty());
+
+  // No (the default of the box) renames nothing.
+  w.dialogs.AnswerConfirm(false);
+  w.form->UndoRunButton.Click();
+  ASSERT_EQ(w.dialogs.questions,
+            std::vector<std::string>{"Confirm: Undo the run of " + when +
+                                     " (1 file)?\nEach file of that run gets back the name it had before it."});
+  EXPECT_TRUE(w.dir.Exists("m/x_a.txt"));
+  EXPECT_EQ(w.form->status.Panel(2), "Undo cancelled.");
+
+  w.dialogs.AnswerConfirm(true);
+  w.form->UndoRunButton.Click();
+  EXPECT_TRUE(w.dir.Exists("m/a.txt"));
+  EXPECT_EQ(w.form->undo.RowCount() > 2 ? w.form->undo.Cell(2, 2) : "", "1");  // the undo's own record
+
+  // A second click (Enter held on the button) neither asks nor renames: the undo's
+  // own record may sit in the row now, and undoing it would redo the run.
+  EXPECT_FALSE(w.form->UndoRunButton.Enabled());
+  EXPECT_EQ(w.form->undo.SelTop(), -1);
+  w.form->UndoRunButton.Click();
+  EXPECT_EQ(w.dialogs.questions.size(), 2u);
+  EXPECT_TRUE(w.dir.Exists("m/a.txt"));
+  EXPECT_TRUE(w.dialogs.boxes.empty());
+  w.form->undo.Select(2, 2);
+  EXPECT_TRUE(w.form->UndoRunButton.Enabled());
+}
+
 }  // namespace
 }  // namespace jov::test

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "qt/binder.h"
@@ -80,6 +83,25 @@ TEST(QtDialogs, OpenDialogGivesEverySelectedFileAndCancelGivesFalse) {
   });
   EXPECT_FALSE(dialogs.Execute(d));
   EXPECT_EQ(shownName, QString());
+}
+
+TEST(QtDialogs, ConfirmationShowsTheQuestionAndEnterAnswersNo) {
+  QtDialogs dialogs;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_FALSE(dialogs.Confirm("Confirm", "Undo the run?"));
+  EXPECT_EQ(text, "Undo the run?");
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(dialogs.Confirm("Confirm", "Undo the run?"));
 }
 
 TEST(SplashWindow, ShowsTheVersionAndGoesWhenReleased) {

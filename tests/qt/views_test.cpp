@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
@@ -99,6 +100,32 @@ TEST_F(MainViewFixture, EnterInAnEditRunsAddFilesOnlyOnTheFilesPage) {
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(f.FileList.Count(), 1u);
+}
+
+TEST_F(MainViewFixture, EnterOnUndoRunUndoesOnceAndThenWaitsForARecordChosenAgain) {
+  std::filesystem::create_directories(t.dir.Path("sd/JOV-Undo"));
+  const std::string a = t.dir.File("a.txt");
+  t.Add({a});
+  t.AddFilter(0, "x_");
+  f.renchk.SetChecked(true);
+  f.gobutton.Click();
+  view.show();
+  view.Pages()->setCurrentIndex(3);
+  auto* grid = Widget<GridView>("undo");
+  grid->selectRow(1);
+  ASSERT_EQ(f.undo.SelTop(), 1);
+  auto* button = Widget<QPushButton>("UndoRunButton");
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_TRUE(std::filesystem::exists(a));
+  ASSERT_EQ(t.dialogs.questions.size(), 1u);
+  EXPECT_FALSE(button->isEnabled());
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus != nullptr ? focus : &view, Qt::Key_Return);
+  EXPECT_EQ(t.dialogs.questions.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(a));
+  grid->selectRow(1);
+  EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(MainViewFixture, EscapeStopsARunningDupeCheckWhereverTheFocusWent) {

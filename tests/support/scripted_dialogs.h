@@ -54,6 +54,17 @@ class ScriptedDialogs : public Dialogs, public MessagePump, public TextMeasure {
   void MessageBox(const std::string& title, const std::string& text, BoxKind) override {
     boxes.push_back(title + ": " + text);
   }
+  // The next question gets this answer; a question without one is confirmed, as the
+  // driver does. Each question is recorded as "TITLE: TEXT".
+  void AnswerConfirm(bool yes) { confirmAnswers_.push_back(yes); }
+  std::vector<std::string> questions;
+  bool Confirm(const std::string& title, const std::string& text) override {
+    questions.push_back(title + ": " + text);
+    if (confirmAnswers_.empty()) return true;
+    const bool yes = confirmAnswers_.front();
+    confirmAnswers_.pop_front();
+    return yes;
+  }
   void ProcessMessages() override {
     std::deque<std::function<void()>> now;
     now.swap(pumped_);
@@ -66,6 +77,7 @@ class ScriptedDialogs : public Dialogs, public MessagePump, public TextMeasure {
  private:
   std::map<std::string, std::deque<std::vector<std::string>>> fileAnswers_;
   std::deque<std::optional<std::string>> inputAnswers_;
+  std::deque<bool> confirmAnswers_;
   std::deque<std::function<void()>> pumped_;
 };
 
