@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "qt/about_picture.h"
 #include "qt/jpeg_image.h"
+#include "qt/screen_fit.h"
 #include "qt/text.h"
 
 namespace jov::qt {
@@ -39,14 +42,26 @@ AboutWindow::AboutWindow(std::shared_ptr<TForm2> form, Binder::ErrorSink onError
   TForm2& f = *form_;
   setObjectName(ToQt(f.Name()));
   setModal(true);
-  setFixedSize(TForm2::kClientWidth, TForm2::kClientHeight);
+  // The picture, the text and the buttons on a canvas of the design size; on a screen
+  // too small for it the window takes the room there is and the canvas scrolls.
+  auto* canvas = new QWidget;
+  canvas->setFixedSize(TForm2::kClientWidth, TForm2::kClientHeight);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setWidget(canvas);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  setFixedSize(FitInside(canvas->size(), FrameOf(parent != nullptr ? *parent : *this),
+                         AvailableArea(parent != nullptr ? *parent : *this)));
 
-  auto* picture = new QLabel(this);
+  auto* picture = new QLabel(canvas);
   picture->setObjectName(ToQt(f.Image1.Name()));
   picture->setGeometry(0, 0, TForm2::kClientWidth, TForm2::kClientHeight);
   picture->setPixmap(QPixmap::fromImage(DecodeJpeg(kAboutPicture, kAboutPictureSize)));
 
-  auto* memo = new QPlainTextEdit(this);
+  auto* memo = new QPlainTextEdit(canvas);
   binder_.Common(f.Memo1, memo, false);
   memo->setReadOnly(true);
   memo->setFrameStyle(QFrame::NoFrame);
@@ -67,8 +82,8 @@ AboutWindow::AboutWindow(std::shared_ptr<TForm2> form, Binder::ErrorSink onError
   for (const std::string& line : f.Memo1.Lines()) lines << ToQt(line);
   memo->setPlainText(lines.join(QLatin1Char('\n')));
 
-  auto* ok = new QPushButton(this);
-  auto* toggle = new QPushButton(this);
+  auto* ok = new QPushButton(canvas);
+  auto* toggle = new QPushButton(canvas);
   binder_.Button(f.Button1, ok);
   binder_.Button(f.Button2, toggle);
   YellowText(ok);
@@ -92,8 +107,9 @@ void AboutWindow::Sync() {
 
 void AboutWindow::Run() {
   if (QWidget* owner = parentWidget()) {
-    // Centred on the main window.
-    move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred on the main window, within the screen.
+    move(FitCorner(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2), size(), FrameOf(*this),
+                   AvailableArea(*owner)));
   }
   if (form_->Visible()) exec();
 }

@@ -16,6 +16,7 @@
 
 #include "qt/binder.h"
 #include "qt/keys.h"
+#include "qt/screen_fit.h"
 #include "qt/text.h"
 
 namespace jov::qt {
@@ -245,6 +246,8 @@ void AddFolderWindow::Sync() {
   if (form_.Visible() == isVisible()) return;
   if (form_.Visible()) {
     if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Within the screen; on a small one the minimum gives way.
+    KeepOnScreen(*this, size());
     // The state has already run the activation of this showing.
     justShown_ = true;
     show();

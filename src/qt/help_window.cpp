@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "qt/screen_fit.h"
 #include "qt/text.h"
 
 namespace jov::qt {
@@ -61,7 +62,12 @@ HelpWindow::HelpWindow(std::shared_ptr<TForm4> form, Binder::ErrorSink onError, 
   layout->addWidget(memo);
   memo->setFocus();
 
-  move(f.Left, f.Top);
+  // Beside the edits, within the screen: on a small one it takes the room there is and
+  // its text scrolls.
+  const QRect area = AvailableAreaAt(QPoint(f.Left, f.Top));
+  const QMargins frame = FrameOf(*this);
+  resize(FitInside(size(), frame, area));
+  move(FitCorner(QPoint(f.Left, f.Top), size(), frame, area));
   binder_.Follow(f, [this] { Sync(); });
 }
 

@@ -21,6 +21,7 @@
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
 #include "qt/quit_on_signals.h"
+#include "qt/screen_fit.h"
 #include "qt/splash_window.h"
 
 namespace {
@@ -85,7 +86,10 @@ int main(int argc, char** argv) {
   {
     jov::qt::MainWindowView window(*form);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      window.move(screen->availableGeometry().center() - window.rect().center());
+      // Centred, with the title bar on the screen where the window is taller than it.
+      const QRect area = screen->availableGeometry();
+      window.move(
+          jov::qt::FitCorner(area.center() - window.rect().center(), window.size(), jov::qt::FrameOf(window), area));
     }
     window.show();
     // A signal before the loop ran had no loop to end.

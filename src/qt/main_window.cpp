@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
 #include "qt/page_control.h"
+#include "qt/screen_fit.h"
 #include "qt/text.h"
 #include "qt/updown_widget.h"
 
@@ -76,15 +78,24 @@ MainWindowView::MainWindowView(Tfrm_Main& form)
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   setFont(Tahoma8());
-  setMinimumSize(kDesignWidth, kDesignHeight);
-  resize(kDesignWidth, kDesignHeight);
+  // Until the frame is known, the design size as the inside size, within the screen.
+  const QSize inside = FitInside(QSize(kDesignWidth, kDesignHeight), FrameOf(*this), AvailableArea(*this));
+  setMinimumSize(inside);
+  resize(inside);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   pages_ = new PageControlView(
       form_.PageControl1, binder_, [this] { form_.fixTabWidths(frameGeometry().width()); }, this);
-  layout->addWidget(pages_, 1);
+  // On a screen smaller than the design the pages scroll; the status bar stays in view.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("pagesScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(pages_);
+  layout->addWidget(scroll, 1);
   pages_->AddPage(form_.TabSheet1, BuildFilesPage());
   pages_->AddPage(form_.TabSheet3, BuildPreviewPage());
   pages_->AddPage(form_.TabSheet2, BuildSetupPage());
@@ -472,7 +483,7 @@ void MainWindowView::showEvent(QShowEvent* event) {
   FitOuterSize();
   // The window manager frames the window a moment after it is shown and tells the
   // frame's size without an event to the window: look again a few times.
-  for (int ms : {50, 200, 500, 1000}) QTimer::singleShot(ms, this, [this] { FitOuterSize(); });
+  for (int ms : {50, 200, 500, 1000}) QTimer::singleShot(ms, this, [this] { FitOuterSize(true); });
 }
 
 void MainWindowView::moveEvent(QMoveEvent* event) {
@@ -486,24 +497,41 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
   FitOuterSize();
 }
 
-void MainWindowView::FitOuterSize() {
+void MainWindowView::FitOuterSize(bool place) {
   // Maximized, full screen or minimized, the window manager gives the size, and the
   // frame it draws meanwhile (often none) says nothing about the normal one: the
   // normal state comes back with the frame and size it had.
   if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 || fitting_) return;
   // The design sizes are outer sizes, frame included; Qt sizes the inside.
   const QSize frame = frameGeometry().size() - size();
-  if (frame == frame_) return;
+  if (frame == frame_) {
+    if (place) KeepFrameOnScreen();
+    return;
+  }
   const QSize before = frame_;
   // Recorded before the resize, which comes back here at once with the same frame.
   frame_ = frame;
   fitting_ = true;
-  const QSize inside = QSize(kDesignWidth, kDesignHeight) - frame;
+  const QMargins margins = FrameOf(*this);
+  RememberFrame(margins);
+  const QRect area = AvailableArea(*this);
+  // Where the design does not fit the screen, the window takes the room there is and
+  // its pages scroll.
+  const QSize inside = FitInside(QSize(kDesignWidth, kDesignHeight) - frame, margins, area);
   setMinimumSize(inside);
   // The first time the design size; later (the frame came or changed) the same outer
   // size as before.
-  resize(before.isValid() ? size() - (frame - before) : inside);
+  resize(before.isValid() ? FitInside(size() - (frame - before), margins, area) : inside);
+  KeepFrameOnScreen();
   fitting_ = false;
+}
+
+void MainWindowView::KeepFrameOnScreen() {
+  // Only while the window is being framed: a window the user drags later is left
+  // where the user puts it.
+  const QRect area = AvailableArea(*this);
+  const QPoint corner = FitCorner(frameGeometry().topLeft(), size(), FrameOf(*this), area);
+  if (corner != frameGeometry().topLeft()) MoveFrameTo(*this, corner);
 }
 
 void MainWindowView::Shutdown() {

@@ -48,7 +48,9 @@ class MainWindowView : public QWidget {
   QWidget* BuildStatusBar();
   void SyncForm();
   // Gives the window its design size as an outer size once the frame is known.
-  void FitOuterSize();
+  // place: also moves the window into the screen when its frame lies off it.
+  void FitOuterSize(bool place = false);
+  void KeepFrameOnScreen();
 
   Tfrm_Main& form_;
   Binder binder_;

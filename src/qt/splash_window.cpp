@@ -5,14 +5,18 @@
 #include <QPainter>
 
 #include "qt/binder.h"
+#include "qt/screen_fit.h"
 
 namespace jov::qt {
 
 SplashWindow::SplashWindow(Tfrm_SplashScreen& splash, Binder& binder)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), splash_(splash), vText_(new QLabel(this)) {
   setObjectName(QString::fromStdString(splash_.Name()));
-  setFixedSize(Tfrm_SplashScreen::kClientWidth, Tfrm_SplashScreen::kClientHeight);
-  move(Tfrm_SplashScreen::kLeft, Tfrm_SplashScreen::kTop);
+  // Painted, so on a small screen it shrinks to the room there is.
+  const QPoint corner(Tfrm_SplashScreen::kLeft, Tfrm_SplashScreen::kTop);
+  const QRect area = AvailableAreaAt(corner);
+  setFixedSize(FitInside(QSize(Tfrm_SplashScreen::kClientWidth, Tfrm_SplashScreen::kClientHeight), {}, area));
+  move(FitCorner(corner, size(), {}, area));
   setWindowOpacity(Tfrm_SplashScreen::kAlphaBlendValue / 255.0);
 
   QFont small;

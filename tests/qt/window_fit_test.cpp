@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "qt/main_window.h"
+#include "qt/page_control.h"
 #include "support/test_window.h"
 
 namespace jov::qt {
@@ -46,6 +49,15 @@ TEST(MainWindowFit, MaximizedAndFullScreenLeaveTheNormalSizeAsItWas) {
   }
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     EXPECT_EQ(view.size(), outer - frame);
+  }
+  // At the design size every page fits without a scroll bar.
+  auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("pagesScroll"));
+  ASSERT_NE(scroll, nullptr);
+  for (int page = 0; page < 4; ++page) {
+    view.Pages()->setCurrentIndex(page);
+    Settle();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << page << " " << view.Pages()->minimumSizeHint().width();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << page << " " << view.Pages()->minimumSizeHint().height();
   }
 }
 
