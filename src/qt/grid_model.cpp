@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QStyle>
 
+#include "qt/colours.h"
 #include "qt/text.h"
 
 namespace jov::qt {
@@ -33,8 +35,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ForegroundRole:
       if (IsFixed(row, col)) return QApplication::palette().buttonText();
-      // A row of a file in conflict: the run would stop there.
-      if (grid_.RowMarked(row)) return QColor(Qt::red);
+      // A row of a file in conflict: the run would stop there. Red that reads on the
+      // palette's base, light or dark.
+      if (grid_.RowMarked(row)) return MarkColour(QApplication::palette());
+      return {};
+    case Qt::DecorationRole:
+      // A warning sign before the name (and bold text, drawn by the view), for a user
+      // who cannot tell red.
+      if (col == grid_.FixedCols && !IsFixed(row, col) && grid_.RowMarked(row)) {
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+      }
       return {};
     default:
       return {};
@@ -66,7 +76,8 @@ void GridModel::Follow() {
     endResetModel();
   }
   // Any cell may have changed; the views repaint only what they show.
-  Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole, Qt::ForegroundRole});
+  Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1),
+                     {Qt::DisplayRole, Qt::ForegroundRole, Qt::DecorationRole});
   following_ = false;
   Q_EMIT GridChanged();
 }

@@ -22,6 +22,14 @@ class CellDelegate : public QStyledItemDelegate {
  public:
   CellDelegate(const TStringGrid& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
 
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The rows in conflict are bold as well as red.
+    if (index.row() >= grid_.FixedRows && index.column() >= grid_.FixedCols && grid_.RowMarked(index.row())) {
+      option->font.setBold(true);
+    }
+  }
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
     const bool fixed = index.row() < grid_.FixedRows || index.column() < grid_.FixedCols;

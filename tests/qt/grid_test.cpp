@@ -2,8 +2,10 @@
 // selection and column widths kept in step both ways, row drags handed to the grid.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QHeaderView>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "qt/binder.h"
+#include "qt/colours.h"
 #include "qt/grid_model.h"
 #include "qt/grid_view.h"
 
@@ -23,16 +26,37 @@ struct GridFixture : ::testing::Test {
   Binder binder{[this](const std::exception& e) { errors.push_back(e.what()); }};
 };
 
-TEST_F(GridFixture, MarkedRowsAreRedAndTheirCellsUnchanged) {
+TEST_F(GridFixture, MarkedRowsAreReadableRedWithASignAndTheirCellsUnchanged) {
   GridModel model(grid);
   grid.SetRowCount(3);
   grid.SetCell(1, 1, "b.mp3");
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
   grid.SetRowMarked(1, true);
   ASSERT_GE(changed.count(), 1);
-  EXPECT_EQ(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
   EXPECT_FALSE(model.data(model.index(2, 1), Qt::ForegroundRole).isValid());
   EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), "b.mp3");
+  // Not by colour alone: a warning sign at the start of the row.
+  EXPECT_TRUE(model.data(model.index(1, 0), Qt::DecorationRole).isValid());
+  EXPECT_FALSE(model.data(model.index(2, 0), Qt::DecorationRole).isValid());
+
+  // Red with a contrast of at least 4.5:1 on the base of a light and of a dark palette
+  // (pure red has 4:1 on white and 2.7:1 on #3D3D3D).
+  const QPalette saved = QApplication::palette();
+  QPalette dark = saved;
+  dark.setColor(QPalette::Base, QColor(0x3D, 0x3D, 0x3D));
+  dark.setColor(QPalette::Text, Qt::white);
+  QPalette light = saved;
+  light.setColor(QPalette::Base, Qt::white);
+  for (const QPalette& palette : {light, dark, saved}) {
+    QApplication::setPalette(palette);
+    const auto colour = model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>();
+    EXPECT_GE(Contrast(colour, palette.color(QPalette::Base)), 4.5) << colour.name().toStdString();
+    EXPECT_EQ(colour.hslHue(), 0) << colour.name().toStdString();
+  }
+  QApplication::setPalette(saved);
+  EXPECT_NEAR(Contrast(Qt::red, QColor(0x3D, 0x3D, 0x3D)), 2.7, 0.05);
+  EXPECT_NEAR(Contrast(Qt::black, Qt::white), 21.0, 1e-9);
+
   grid.ClearMarks();
   EXPECT_FALSE(model.data(model.index(1, 1), Qt::ForegroundRole).isValid());
 }
