@@ -55,6 +55,9 @@ AboutWindow::AboutWindow(std::shared_ptr<TForm2> form, Binder::ErrorSink onError
   layout->addWidget(scroll);
   setFixedSize(FitInside(canvas->size(), FrameOf(parent != nullptr ? *parent : *this),
                          AvailableArea(parent != nullptr ? *parent : *this)));
+  // Where the canvas fits, no scroll bar may take room from it.
+  if (width() >= canvas->width()) scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  if (height() >= canvas->height()) scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* picture = new QLabel(canvas);
   picture->setObjectName(ToQt(f.Image1.Name()));
@@ -67,11 +70,15 @@ AboutWindow::AboutWindow(std::shared_ptr<TForm2> form, Binder::ErrorSink onError
   memo->setFrameStyle(QFrame::NoFrame);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo->setGeometry(0, 32, 361, 441);
+  // Long lines wrap within the picture instead of running off its edge.
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setGeometry(6, 32, TForm2::kClientWidth - 12, 441);
   memo->setFont(Verdana8());
   memo->viewport()->setAutoFillBackground(false);
-  memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(205, 255, 100); }"));
+  // A dark panel behind the words keeps them readable over the pale moon.
+  memo->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { background: rgba(12, 10, 36, 175); border-radius: 6px; "
+                     "color: rgb(205, 255, 100); }"));
   // The selection stays visible when the text loses the focus.
   QPalette mp = memo->palette();
   for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {

@@ -1,5 +1,9 @@
 #include "qt/page_control.h"
 
+#include <qdrawutil.h>
+
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
 
 #include "qt/binder.h"
@@ -7,12 +11,15 @@
 
 namespace jov::qt {
 
-namespace {
-
-// Tabs of one fixed width.
+// Tabs of one fixed width, drawn as flat buttons: the open page's tab pressed in, the
+// tab under the mouse lit up, the others flat on the window.
 class FixedTabBar : public QTabBar {
  public:
-  explicit FixedTabBar(QWidget* parent) : QTabBar(parent) {}
+  explicit FixedTabBar(QWidget* parent) : QTabBar(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+  }
+  int HoveredTab() const { return hovered_; }
   void SetTabWidth(int w) {
     if (w == width_) return;
     width_ = w;
@@ -30,11 +37,47 @@ class FixedTabBar : public QTabBar {
   }
   QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
 
- private:
-  int width_ = 0;
-};
+  void mouseMoveEvent(QMouseEvent* event) override {
+    SetHovered(tabAt(event->position().toPoint()));
+    QTabBar::mouseMoveEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    SetHovered(-1);
+    QTabBar::leaveEvent(event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    for (int i = 0; i < count(); ++i) {
+      const QRect r = tabRect(i).adjusted(1, 1, -1, -1);
+      const bool current = i == currentIndex();
+      const bool hot = i == hovered_ && isTabEnabled(i);
+      QColor text = pal.color(QPalette::ButtonText);
+      if (current) {
+        p.fillRect(r, pal.color(QPalette::Midlight));
+        qDrawShadePanel(&p, r, pal, true, 1);
+      } else if (hot) {
+        p.fillRect(r, pal.color(QPalette::Highlight));
+        qDrawShadePanel(&p, r, pal, false, 1);
+        text = pal.color(QPalette::HighlightedText);
+      }
+      if (!isTabEnabled(i)) text = pal.color(QPalette::Disabled, QPalette::ButtonText);
+      p.setPen(text);
+      const QRect textRect = r.adjusted(4, 0, -4, 0);
+      p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic,
+                 fontMetrics().elidedText(tabText(i), Qt::ElideRight, textRect.width(), Qt::TextShowMnemonic));
+    }
+  }
 
-}  // namespace
+ private:
+  void SetHovered(int tab) {
+    if (tab == hovered_) return;
+    hovered_ = tab;
+    update();
+  }
+  int width_ = 0;
+  int hovered_ = -1;
+};
 
 PageControlView::PageControlView(TPageControl& control, Binder& binder, std::function<void()> onResize, QWidget* parent)
     : QTabWidget(parent), control_(control), binder_(binder), onResize_(std::move(onResize)) {
@@ -64,6 +107,8 @@ void PageControlView::AddPage(TTabSheet& sheet, QWidget* page) {
   page->setObjectName(QString::fromStdString(sheet.Name()));
   Sync();
 }
+
+int PageControlView::HoveredTab() const { return static_cast<FixedTabBar*>(tabBar())->HoveredTab(); }
 
 int PageControlView::TabWidth() const { return static_cast<FixedTabBar*>(tabBar())->TabWidth(); }
 

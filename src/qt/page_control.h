@@ -21,6 +21,8 @@ class PageControlView : public QTabWidget {
   // Adds the view of one of the control's pages, in the control's order.
   void AddPage(TTabSheet& sheet, QWidget* page);
   int TabWidth() const;
+  // The tab lit up under the mouse, -1 for none.
+  int HoveredTab() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,8 @@
 #include "qt/qt_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 #include "mainwindow/help_form.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
+#include "qt/screen_fit.h"
 #include "qt/text.h"
 
 namespace jov::qt {
@@ -92,6 +95,11 @@ bool QtDialogs::Execute(TFileDialog& d) {
   }
 
   const bool accepted = dlg.exec() == QDialog::Accepted;
+  // The file name's completer may still show its list; as a window of its own it
+  // would stay drawn over the main window until the next event there.
+  for (QCompleter* completer : dlg.findChildren<QCompleter*>()) {
+    if (completer->popup() != nullptr) completer->popup()->hide();
+  }
   dlg.setParent(nullptr, Qt::Dialog);
   if (!accepted) return false;
   d.Files.clear();
@@ -102,11 +110,21 @@ bool QtDialogs::Execute(TFileDialog& d) {
 
 std::optional<std::string> QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
                                                const std::string& value) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(DialogParent(), FromUtf8(caption), FromUtf8(prompt), QLineEdit::Normal,
-                                             FromUtf8(value), &ok);
-  if (!ok) return std::nullopt;
-  return FromQt(text);
+  QInputDialog dlg(DialogParent());
+  dlg.setWindowTitle(FromUtf8(caption));
+  dlg.setLabelText(FromUtf8(prompt));
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setTextValue(FromUtf8(value));
+  // The edit takes the width the text needs (a long path shows whole), up to the
+  // screen's: the dialog's margins and frame stay on it.
+  if (auto* edit = dlg.findChild<QLineEdit*>()) {
+    const int needed =
+        edit->fontMetrics().horizontalAdvance(dlg.textValue()) + 4 * edit->fontMetrics().averageCharWidth();
+    const int room = AvailableArea(dlg).width() - 80;
+    edit->setMinimumWidth(std::max(edit->sizeHint().width(), std::min(needed, room)));
+  }
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return FromQt(dlg.textValue());
 }
 
 void QtDialogs::MessageBox(const std::string& title, const std::string& text, BoxKind kind) {

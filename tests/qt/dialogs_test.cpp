@@ -1,12 +1,16 @@
 // The real dialogs and the splash window over their states.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +87,54 @@ TEST(QtDialogs, OpenDialogGivesEverySelectedFileAndCancelGivesFalse) {
   });
   EXPECT_FALSE(dialogs.Execute(d));
   EXPECT_EQ(shownName, QString());
+}
+
+TEST(QtDialogs, TheCompletersListGoesWithTheFileDialog) {
+  test::ScratchDir dir;
+  dir.File("songs.jvx");
+  dir.File("sound.jvx");
+  TFileDialog d;
+  d.Name = "LoadFiltersDlg";
+  d.InitialDir = dir.Path();
+  d.MustExist = true;
+  QWidget* popup = nullptr;
+  AnswerNextFileDialog([&](QFileDialog& dlg) {
+    auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    // The folder is listed a moment after the dialog opens; then the list drops down.
+    for (int i = 0; i < 100 && (popup == nullptr || !popup->isVisible()); ++i) {
+      name->clear();
+      QTest::keyClicks(name, QStringLiteral("so"));
+      QTest::qWait(20);
+      if (QCompleter* c = name->completer()) popup = c->popup();
+    }
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    name->setText(QStringLiteral("songs.jvx"));
+    static_cast<QDialog&>(dlg).accept();
+  });
+  QtDialogs dialogs;
+  ASSERT_TRUE(dialogs.Execute(d));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->isVisible());
+}
+
+TEST(QtDialogs, TheInputBoxShowsALongPathWhole) {
+  const QString path = QStringLiteral("/home/someone/Music/") + QString(120, QLatin1Char('n')) + QStringLiteral(".mp3");
+  int shown = 0, needed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    auto* edit = dlg->findChild<QLineEdit*>();
+    shown = edit->width();
+    needed = edit->fontMetrics().horizontalAdvance(path);
+    EXPECT_TRUE(dlg->screen()->availableGeometry().contains(dlg->frameGeometry()));
+    dlg->reject();
+  });
+  QtDialogs dialogs;
+  EXPECT_EQ(dialogs.InputBox("Rename file", "Rename file to:", path.toStdString()), std::nullopt);
+  EXPECT_GT(needed, 0);
+  EXPECT_GE(shown, std::min(needed, 700));
 }
 
 TEST(QtDialogs, ConfirmationShowsTheQuestionAndEnterAnswersNo) {

@@ -128,6 +128,26 @@ TEST_F(MainViewFixture, EnterOnUndoRunUndoesOnceAndThenWaitsForARecordChosenAgai
   EXPECT_TRUE(button->isEnabled());
 }
 
+TEST_F(MainViewFixture, TabsAreFlatButtonsThatLightUpUnderTheMouse) {
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTabBar* bar = view.Pages()->tabBar();
+  const QPalette& pal = bar->palette();
+  auto colourIn = [&](int tab) {
+    const QRect r = bar->tabRect(tab);
+    return bar->grab().toImage().pixel(r.left() + 4, r.top() + 4) | 0xff000000u;
+  };
+  EXPECT_EQ(view.Pages()->HoveredTab(), -1);
+  EXPECT_EQ(colourIn(2), pal.color(QPalette::Window).rgb());  // flat: no face of its own
+  QTest::mouseMove(bar, bar->tabRect(2).center());
+  EXPECT_EQ(view.Pages()->HoveredTab(), 2);
+  EXPECT_EQ(colourIn(2), pal.color(QPalette::Highlight).rgb());
+  EXPECT_EQ(colourIn(0), pal.color(QPalette::Midlight).rgb());  // the open page, pressed in
+  QTest::mouseMove(bar, bar->tabRect(1).center());
+  EXPECT_EQ(view.Pages()->HoveredTab(), 1);
+  EXPECT_EQ(colourIn(2), pal.color(QPalette::Window).rgb());
+}
+
 TEST_F(MainViewFixture, EscapeStopsARunningDupeCheckWhereverTheFocusWent) {
   std::vector<std::string> files;
   for (int i = 0; i < 12; ++i) files.push_back(t.dir.File("d" + std::to_string(i), std::string(64, 'x')));

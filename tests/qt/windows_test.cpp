@@ -13,6 +13,7 @@
 #include "mainwindow/about_form.h"
 #include "mainwindow/help_form.h"
 #include "qt/about_window.h"
+#include "qt/colours.h"
 #include "qt/help_window.h"
 #include "qt/hint_window.h"
 #include "qt/jpeg_image.h"
@@ -68,6 +69,36 @@ TEST(AboutWindow, ModalWithItsPictureAndTheCreditsToggledByButton2) {
   dialogs.ShowModal(t.form->Form2);
   EXPECT_FALSE(t.form->Form2->Visible());
   EXPECT_EQ(t.form->Form2->ModalResult, 0);
+}
+
+TEST(AboutWindow, ItsWordsReadOverTheWholePicture) {
+  test::TestWindow t;
+  MainWindowView view(*t.form);
+  view.show();
+  QtDialogs dialogs;
+  t.form->aboutButtonClick();
+  double worst = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    ASSERT_NE(about, nullptr);
+    auto* memo = about->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    const QColor text = memo->palette().color(QPalette::Text);
+    // What lies behind the words: the window drawn without them.
+    const QString words = memo->toPlainText();
+    memo->setPlainText(QString());
+    const QImage back = about->grab().toImage();
+    memo->setPlainText(words);
+    const QRect area(memo->mapTo(about, QPoint(0, 0)), memo->size());
+    worst = 21;
+    for (int y = area.top() + 6; y < area.bottom() - 6; y += 2) {
+      for (int x = area.left() + 6; x < area.right() - 6; x += 2) {
+        worst = std::min(worst, Contrast(text, back.pixelColor(x, y)));
+      }
+    }
+    about->close();
+  });
+  dialogs.ShowModal(t.form->Form2);
+  EXPECT_GE(worst, 4.5);
 }
 
 TEST(AboutPicture, DecodesAndABrokenJpegGivesAnErrorNotACrash) {
