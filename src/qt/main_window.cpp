@@ -22,6 +22,7 @@
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
 #include "qt/page_control.h"
+#include "qt/qt_platform.h"
 #include "qt/screen_fit.h"
 #include "qt/text.h"
 #include "qt/updown_widget.h"
@@ -103,6 +104,10 @@ MainWindowView::MainWindowView(Tfrm_Main& form)
   layout->addWidget(BuildStatusBar());
 
   if (form_.AddFolderForm) addFolder_ = new AddFolderWindow(*form_.AddFolderForm, binder_, this);
+  // Asked before the first showing (the form's state shows the window), so the window
+  // appears at its outer size at once instead of changing it a moment later.
+  RememberFrame(RequestFrameExtents(*this, 250));
+  FitOuterSize();
   binder_.Follow(form_, [this] { SyncForm(); });
   // Escape must reach the Dupe check while it runs, wherever the focus went when
   // its button was greyed.
@@ -503,7 +508,13 @@ void MainWindowView::FitOuterSize(bool place) {
   // normal state comes back with the frame and size it had.
   if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 || fitting_) return;
   // The design sizes are outer sizes, frame included; Qt sizes the inside.
-  const QSize frame = frameGeometry().size() - size();
+  QSize frame = frameGeometry().size() - size();
+  if (frame.isNull() && !isFullScreen()) {
+    // Not framed yet: the frame the window manager said it will draw, so the window
+    // does not change its size once it is framed.
+    const QMargins expected = FrameOf(*this);
+    frame = QSize(expected.left() + expected.right(), expected.top() + expected.bottom());
+  }
   if (frame == frame_) {
     if (place) KeepFrameOnScreen();
     return;

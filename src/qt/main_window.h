@@ -31,6 +31,10 @@ class MainWindowView : public QWidget {
   AddFolderWindow* AddFolder() const { return addFolder_; }
   // Runs Cleanup once; the window's close does it.
   void Shutdown();
+  // Gives the window its design size as an outer size once the frame is known (before
+  // the window manager framed it, the frame the program expects); place: also moves
+  // the window into the screen when its frame lies off it.
+  void FitOuterSize(bool place = false);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -47,9 +51,6 @@ class MainWindowView : public QWidget {
   QWidget* BuildUndoPage();
   QWidget* BuildStatusBar();
   void SyncForm();
-  // Gives the window its design size as an outer size once the frame is known.
-  // place: also moves the window into the screen when its frame lies off it.
-  void FitOuterSize(bool place = false);
   void KeepFrameOnScreen();
 
   Tfrm_Main& form_;
