@@ -4,6 +4,10 @@
 # Prefix filter, renames the file, saves its configuration and closes with the close
 # box. Its own folder is not writable for the user, so its files must land in
 # $XDG_DATA_HOME/jovaro/.
+# A second run asks the window manager 20 times each to maximize the window, to make it
+# full screen and (a double click on its title) to maximize it again, checking that the
+# program lives and comes back at its size, and presses Alt+N and Alt+P in the Add
+# folder dialog, which must not rename anything behind it.
 # Usage: live-test.sh BUILD-DIR (installs the build into a scratch DESTDIR first)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -110,3 +114,106 @@ if [ "$rc" -ne 0 ]; then
   exit 1
 fi
 echo "live-test: the installed program ran one job through its windows and exited cleanly"
+
+# The second run: the window manager's requests and the keys of a secondary window.
+echo "not really music either" >"$WORK/music/02 - other.mp3"
+[ "$(id -u)" -eq 0 ] && chown 65534:65534 "$WORK/music/02 - other.mp3"
+"${as_user[@]}" env HOME="$WORK/home" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/home" \
+  DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "$bin/jovaro" /QUIETGO >"$WORK/out2.log" 2>&1 &
+APP_PID=$!
+main=$(wait_window '^Jovaro v')
+# outer_size: the window's size with the frame the window manager draws now.
+outer_size() {
+  local e
+  e=$(xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= //')
+  xwininfo -id "$main" 2>/dev/null | awk -v e="$e" '/Width:/ {w=$2} /Height:/ {h=$2}
+    END {split(e, f, ", "); print w + f[1] + f[2] "x" h + f[3] + f[4]}'
+}
+# The first second: the window keeps the size it appeared with.
+sizes=$(for _ in $(seq 40); do xwininfo -id "$main" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; sleep 0.025; done | sort -u)
+xdotool windowactivate --sync "$main"
+sleep 0.5
+alive() { kill -0 "$APP_PID" 2>/dev/null; }
+# state_round ACTION...: the window manager's request 20 times there and back; counts
+# the rounds after which the window is not back at 466x522 or the program is gone.
+state_round() {
+  local bad=0 i
+  for i in $(seq 20); do
+    "$@"
+    sleep 0.15
+    alive || { echo "crashed in round $i"; return; }
+    [ "$(outer_size)" = 466x522 ] || bad=$((bad + 1))
+  done
+  echo "$bad"
+}
+wm_state() {
+  wmctrl -i -r "$main" -b "add,$1"
+  sleep 0.15
+  wmctrl -i -r "$main" -b "remove,$1"
+}
+title_double_click() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  x=$((X + 200)) y=$((Y - 8))
+  xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
+  sleep 0.3
+  # Maximized by the first double click, back by the second.
+  xdotool mousemove "$x" 4 click --repeat 2 --delay 80 1
+}
+maximize_bad=$(state_round wm_state maximized_vert,maximized_horz)
+fullscreen_bad=$(state_round wm_state fullscreen)
+title_bad=$(state_round title_double_click)
+shot 4-after-states
+[ -n "${LIVE_DEBUG:-}" ] && echo "states: $maximize_bad $fullscreen_bad $title_bad sizes: $sizes" >&2
+
+# A file and a Prefix filter, then the Add folder dialog: Alt+N and Alt+P there must
+# not tick Rename and run Process in the main window behind it; Alt+C is its Cancel.
+# A click on the first tab gives the window the focus and its first page back.
+xdotool mousemove --window "$main" 40 10 click 1
+sleep 0.5
+keys alt+f
+wait_window '^Add to file list$' >/dev/null
+sleep 0.5
+xdotool type --delay 10 "$WORK/music/02 - other.mp3"
+keys Return
+wait_gone '^Add to file list$'
+xdotool mousemove --window "$main" 40 30 click 1
+sleep 0.5
+keys alt+t Home Tab
+xdotool type --delay 10 "x_"
+keys alt+a alt+d
+wait_window '^Add folder$' >/dev/null
+sleep 0.5
+keys alt+n alt+p
+sleep 1
+shot 5-add-folder-keys
+keys alt+c
+folder_closed=yes
+wait_gone '^Add folder$' 2>/dev/null || folder_closed=no
+sleep 0.3
+keys alt+F4
+for _ in $(seq 100); do
+  alive || break
+  sleep 0.1
+done
+rc2=0
+if alive; then
+  echo "live-test: the program did not exit after its close box (second run)" >&2
+  rc=1
+else
+  wait "$APP_PID" || rc2=$?
+fi
+APP_PID=
+check '[ "$rc2" -eq 0 ]' "the second run exited with 0 (it exited with $rc2)"
+check '[ "$(echo "$sizes" | wc -l)" -eq 1 ]' "the window keeps the size it appeared with (sizes seen: $(echo $sizes))"
+check '[ "$maximize_bad" = 0 ]' "20 maximize requests, each back at 466x522 ($maximize_bad)"
+check '[ "$fullscreen_bad" = 0 ]' "20 full screen requests, each back at 466x522 ($fullscreen_bad)"
+check '[ "$title_bad" = 0 ]' "20 double clicks on the title bar, each back at 466x522 ($title_bad)"
+check '[ -f "$WORK/music/02 - other.mp3" ] && [ ! -e "$WORK/music/x_02 - other.mp3" ]' \
+  "Alt+N and Alt+P in the Add folder dialog renamed nothing"
+check '[ "$folder_closed" = yes ]' "Alt+C closed the Add folder dialog"
+if [ "$rc" -ne 0 ]; then
+  cat "$WORK/out2.log" >&2
+  exit 1
+fi
+echo "live-test: maximize, full screen and title double clicks (20 each) and the dialog's keys passed"

@@ -508,14 +508,21 @@ void MainWindowView::FitOuterSize(bool place) {
   // normal state comes back with the frame and size it had.
   if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0 || fitting_) return;
   // The design sizes are outer sizes, frame included; Qt sizes the inside.
-  QSize frame = frameGeometry().size() - size();
-  if (frame.isNull() && !isFullScreen()) {
+  const QSize measured = frameGeometry().size() - size();
+  QSize frame = measured;
+  if (measured.isNull() && !isFullScreen()) {
     // Not framed yet: the frame the window manager said it will draw, so the window
     // does not change its size once it is framed.
     const QMargins expected = FrameOf(*this);
     frame = QSize(expected.left() + expected.right(), expected.top() + expected.bottom());
   }
-  if (frame == frame_) {
+  if (frame == frame_ || framed_) {
+    // Once framed, a later change of the frame comes with a change of state that the
+    // window manager may tell after the new size (maximized, full screen): the window
+    // manager sizes the window then, and a request from here would become its normal
+    // size and place.
+    frame_ = frame;
+    if (!measured.isNull()) framed_ = true;
     if (place) KeepFrameOnScreen();
     return;
   }
@@ -534,6 +541,7 @@ void MainWindowView::FitOuterSize(bool place) {
   // size as before.
   resize(before.isValid() ? FitInside(size() - (frame - before), margins, area) : inside);
   KeepFrameOnScreen();
+  framed_ = !measured.isNull();
   fitting_ = false;
 }
 

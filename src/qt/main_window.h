@@ -60,6 +60,7 @@ class MainWindowView : public QWidget {
   bool shutDown_ = false;
   QSize frame_;  // invalid until the window is first shown
   bool fitting_ = false;
+  bool framed_ = false;  // the window manager's frame was seen and the size fitted to it
 };
 
 }  // namespace jov::qt
