@@ -61,6 +61,8 @@ GridView::GridView(TStringGrid& grid, Binder& binder, int rowHeight, QWidget* pa
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
+  // A path cut to the width keeps its start and its file name.
+  setTextElideMode(Qt::ElideMiddle);
   setShowGrid(false);
   // Tab moves on to the next control, as in the window's tab order, not along the cells.
   setTabKeyNavigation(false);
@@ -88,8 +90,7 @@ GridView::~GridView() = default;
 void GridView::SyncFromGrid() {
   syncing_ = true;
   for (int c = 0; c < grid_.ColCount(); ++c) {
-    if (horizontalHeader()->sectionSize(c) != grid_.ColWidth(c))
-      horizontalHeader()->resizeSection(c, grid_.ColWidth(c));
+    if (horizontalHeader()->sectionSize(c) != ShownWidth(c)) horizontalHeader()->resizeSection(c, ShownWidth(c));
   }
   QItemSelectionModel* sel = selectionModel();
   const int top = grid_.SelTop(), bottom = grid_.SelBottom();
@@ -101,6 +102,26 @@ void GridView::SyncFromGrid() {
     sel->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     sel->setCurrentIndex(model_->index(top, firstCol), QItemSelectionModel::NoUpdate);
   }
+  syncing_ = false;
+}
+
+int GridView::ShownWidth(int col) const {
+  const int last = grid_.ColCount() - 1;
+  if (col != last || grid_.ColCount() < 2) return grid_.ColWidth(col);
+  // The last column takes the room the others leave, so a wider window shows more of
+  // its names (the Preview's new ones among them); the grid keeps its own width.
+  int others = 0;
+  for (int c = 0; c < last; ++c) others += grid_.ColWidth(c);
+  return std::max(grid_.ColWidth(col), viewport()->width() - others);
+}
+
+void GridView::updateGeometries() {
+  QTableView::updateGeometries();
+  // The viewport's width changes with the window and with the vertical scroll bar.
+  const int last = grid_.ColCount() - 1;
+  if (syncing_ || last < 1 || horizontalHeader()->sectionSize(last) == ShownWidth(last)) return;
+  syncing_ = true;
+  horizontalHeader()->resizeSection(last, ShownWidth(last));
   syncing_ = false;
 }
 
@@ -119,7 +140,7 @@ void GridView::SelectionFromUser() {
 }
 
 void GridView::ColumnResizedByUser(int col, int size) {
-  if (syncing_ || col >= grid_.ColCount() || grid_.ColWidth(col) == size) return;
+  if (syncing_ || col >= grid_.ColCount() || grid_.ColWidth(col) == size || ShownWidth(col) == size) return;
   syncing_ = true;
   binder_.Act([&] { grid_.SetColWidth(col, size); });
   syncing_ = false;

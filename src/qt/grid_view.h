@@ -35,6 +35,9 @@ class GridView : public QTableView {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void updateGeometries() override;
+  // The width a column is shown with: its own, the last one at least the room left.
+  int ShownWidth(int col) const;
   void SyncFromGrid();
   void SelectionFromUser();
   void ColumnResizedByUser(int col, int size);

@@ -79,6 +79,9 @@ MainWindowView::MainWindowView(Tfrm_Main& form)
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   setFont(Tahoma8());
+  // Every window of the program shows the program's icon.
+  if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(QApplication::windowIcon());
   // Until the frame is known, the design size as the inside size, within the screen.
   const QSize inside = FitInside(QSize(kDesignWidth, kDesignHeight), FrameOf(*this), AvailableArea(*this));
   setMinimumSize(inside);

@@ -2,8 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QThread>
 #include <QWidget>
+
+#include "qt/program_icons.h"
 
 #ifdef JOV_HAVE_XCB
 #include <xcb/xcb.h>
@@ -19,6 +23,15 @@ bool CanShowTranslucentWindows() {
   // Wayland back ends of Qt ignore it.
   const QString name = QGuiApplication::platformName();
   return name == QLatin1String("xcb") || name == QLatin1String("windows") || name == QLatin1String("cocoa");
+}
+
+QIcon ProgramIcon() {
+  QIcon own;
+  for (const ProgramIconPng& png : ProgramIconPngs()) {
+    QPixmap pixmap;
+    if (pixmap.loadFromData(png.data, static_cast<uint>(png.length), "PNG")) own.addPixmap(pixmap);
+  }
+  return QIcon::fromTheme(QStringLiteral("jovaro"), own);
 }
 
 #ifdef JOV_HAVE_XCB

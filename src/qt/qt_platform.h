@@ -5,12 +5,16 @@
 #include <QMargins>
 #include <string>
 
+class QIcon;
 class QWidget;
 
 namespace jov::qt {
 
 // True when the window system of the running application shows window opacity.
 bool CanShowTranslucentWindows();
+
+// The program's icon: the installed theme's, else the one carried inside the program.
+QIcon ProgramIcon();
 
 // The frame the window manager will draw around the window, asked before the window
 // is first shown, so that it can be shown at its size at once; empty where the window

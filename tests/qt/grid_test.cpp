@@ -108,10 +108,20 @@ TEST_F(GridFixture, SelectionAndColumnWidthsGoBothWays) {
   EXPECT_EQ(grid.SelTop(), 6);
   EXPECT_EQ(grid.SelBottom(), 8);
 
-  grid.SetColWidth(1, 177);
-  EXPECT_EQ(view.horizontalHeader()->sectionSize(1), 177);
-  view.horizontalHeader()->resizeSection(0, 55);  // as a drag of the column's edge does
+  QHeaderView* header = view.horizontalHeader();
+  grid.SetColWidth(1, 477);  // wider than the view: shown as it is, and scrolled to
+  EXPECT_EQ(header->sectionSize(1), 477);
+  header->resizeSection(0, 55);  // as a drag of the column's edge does
   EXPECT_EQ(grid.ColWidth(0), 55);
+  // Narrower than the room left: the last column takes the view's width, and more of
+  // it as the window grows; the grid keeps the width it was given.
+  grid.SetColWidth(1, 77);
+  EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1), view.viewport()->width());
+  view.resize(600, 200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1), view.viewport()->width());
+  EXPECT_GT(header->sectionSize(1), 400);
+  EXPECT_EQ(grid.ColWidth(1), 77);
 
   // Fewer rows than the selection reaches: the grid drops it, and so does the view.
   grid.SetRowCount(3);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -146,6 +147,14 @@ TEST_F(MainViewFixture, TabsAreFlatButtonsThatLightUpUnderTheMouse) {
   QTest::mouseMove(bar, bar->tabRect(1).center());
   EXPECT_EQ(view.Pages()->HoveredTab(), 1);
   EXPECT_EQ(colourIn(2), pal.color(QPalette::Window).rgb());
+}
+
+TEST_F(MainViewFixture, TheWindowsShowTheProgramsIcon) {
+  const QIcon icon = view.windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+  EXPECT_FALSE(icon.pixmap(256, 256).isNull());
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon.cacheKey());  // the secondary windows too
 }
 
 TEST_F(MainViewFixture, EscapeStopsARunningDupeCheckWhereverTheFocusWent) {
