@@ -9,7 +9,7 @@ pkgs=(
   libicu-dev libmount-dev libjpeg-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick libxcb1-dev
+  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick libxcb1-dev qt6ct
   desktop-file-utils appstream
   bash-completion
   id3

@@ -1,6 +1,8 @@
 # Shared by the scripts that run the desktop program as a user would: an X server of
 # its own (Xvfb) with a window manager (openbox), so windows get frames, focus and a
-# close box. Sourced; start_x sets DISPLAY and stops both on exit.
+# close box. Sourced; start_x sets DISPLAY and stops both on exit; XVFB_SCREEN
+# (default 1024x768x24) is the screen's size; stop_server ends a session before the
+# next start_x.
 
 start_x() {
   local n
@@ -9,7 +11,7 @@ start_x() {
   done
   export DISPLAY=":$n"
   # -ac: the program may run as another user than the server.
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -ac -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -ac -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
@@ -18,10 +20,16 @@ start_x() {
   sleep 0.5
 }
 
-stop_x() {
+stop_server() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  for pid in ${APP_PID:-} ${WM_PID:-} ${XVFB_PID:-}; do wait "$pid" 2>/dev/null || true; done
+  APP_PID= WM_PID= XVFB_PID=
+}
+
+stop_x() {
+  stop_server
   # The program's folder may have been made read-only for the run.
   if [ -n "${WORK:-}" ]; then
     chmod -R u+w "$WORK" 2>/dev/null || true

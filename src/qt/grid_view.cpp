@@ -105,23 +105,28 @@ void GridView::SyncFromGrid() {
   syncing_ = false;
 }
 
+int GridView::StretchColumn() const {
+  return stretchColumn_ >= 0 ? std::min(stretchColumn_, grid_.ColCount() - 1) : grid_.ColCount() - 1;
+}
+
 int GridView::ShownWidth(int col) const {
-  const int last = grid_.ColCount() - 1;
-  if (col != last || grid_.ColCount() < 2) return grid_.ColWidth(col);
-  // The last column takes the room the others leave, so a wider window shows more of
-  // its names (the Preview's new ones among them); the grid keeps its own width.
+  if (col != StretchColumn() || grid_.ColCount() < 2) return grid_.ColWidth(col);
+  // The column takes the room the others leave, so a wider window shows more of its
+  // names (the Preview's new ones among them); the grid keeps its own width.
   int others = 0;
-  for (int c = 0; c < last; ++c) others += grid_.ColWidth(c);
+  for (int c = 0; c < grid_.ColCount(); ++c) {
+    if (c != col) others += grid_.ColWidth(c);
+  }
   return std::max(grid_.ColWidth(col), viewport()->width() - others);
 }
 
 void GridView::updateGeometries() {
   QTableView::updateGeometries();
   // The viewport's width changes with the window and with the vertical scroll bar.
-  const int last = grid_.ColCount() - 1;
-  if (syncing_ || last < 1 || horizontalHeader()->sectionSize(last) == ShownWidth(last)) return;
+  const int col = StretchColumn();
+  if (syncing_ || grid_.ColCount() < 2 || horizontalHeader()->sectionSize(col) == ShownWidth(col)) return;
   syncing_ = true;
-  horizontalHeader()->resizeSection(last, ShownWidth(last));
+  horizontalHeader()->resizeSection(col, ShownWidth(col));
   syncing_ = false;
 }
 

@@ -26,6 +26,8 @@ class GridView : public QTableView {
   // For a grid whose form keeps its first shown row: the wheel handlers move that row
   // and the view follows it in place of its own wheel scrolling; the user's scrolling
   // is written back.
+  // The column that takes the room the others leave (by default the last one).
+  void SetStretchColumn(int col) { stretchColumn_ = col; }
   void BindTopRow(std::function<int()> get, std::function<void(int)> set);
 
  protected:
@@ -38,6 +40,7 @@ class GridView : public QTableView {
   void updateGeometries() override;
   // The width a column is shown with: its own, the last one at least the room left.
   int ShownWidth(int col) const;
+  int StretchColumn() const;
   void SyncFromGrid();
   void SelectionFromUser();
   void ColumnResizedByUser(int col, int size);
@@ -46,6 +49,7 @@ class GridView : public QTableView {
   Binder& binder_;
   GridModel* model_;
   bool syncing_ = false;
+  int stretchColumn_ = -1;
   std::function<int()> getTopRow_;
   std::function<void(int)> setTopRow_;
   int dragFrom_ = -1;

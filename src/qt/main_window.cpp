@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "mainwindow/add_folder_form.h"
@@ -64,6 +66,43 @@ QLabel* TitleLabel(const QString& text, QWidget* parent, bool selectionColours) 
   }
   return l;
 }
+
+// A status panel whose text never widens it: a text longer than the panel ends in
+// "…" and shows whole in its tooltip, so the panel keeps its frame inside the window.
+class PanelLabel : public QLabel {
+ public:
+  explicit PanelLabel(QWidget* parent) : QLabel(parent) {}
+  QSize minimumSizeHint() const override {
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(std::min(s.width(), 4 * fontMetrics().averageCharWidth()));
+    return s;
+  }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  bool Elided() const { return fontMetrics().horizontalAdvance(text()) > TextRect().width(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = TextRect();
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      if (Elided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+      } else {
+        QToolTip::hideText();
+      }
+      return true;
+    }
+    return QLabel::event(e);
+  }
+
+ private:
+  QRect TextRect() const { return contentsRect().adjusted(2, 0, -2, 0); }
+};
 
 void ChainTabOrder(const std::vector<QWidget*>& order) {
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
@@ -290,6 +329,8 @@ QWidget* MainWindowView::BuildPreviewPage() {
   sides->addWidget(TitleLabel(QStringLiteral(" Converted names: "), page, false), 1);
   v->addLayout(sides);
   auto* preview = new GridView(f.FilesPreview, binder_, 18, page);
+  // The new names take the room; the third column is never written.
+  preview->SetStretchColumn(1);
   v->addWidget(preview, 1);
   // Each title stays above its column as the preview sizes the columns.
   auto placeTitles = [original, preview] {
@@ -450,7 +491,7 @@ QWidget* MainWindowView::BuildStatusBar() {
   const int widths[] = {128, 80, 0};
   const Qt::Alignment align[] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter};
   for (int i = 0; i < 3; ++i) {
-    auto* panel = new QLabel(bar);
+    auto* panel = new PanelLabel(bar);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setAlignment(align[i]);
     if (widths[i] > 0) panel->setFixedWidth(widths[i]);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <filesystem>
 
@@ -147,6 +149,40 @@ TEST_F(MainViewFixture, TabsAreFlatButtonsThatLightUpUnderTheMouse) {
   QTest::mouseMove(bar, bar->tabRect(1).center());
   EXPECT_EQ(view.Pages()->HoveredTab(), 1);
   EXPECT_EQ(colourIn(2), pal.color(QPalette::Window).rgb());
+}
+
+TEST_F(MainViewFixture, ThePreviewsNewNamesTakeTheRoomOfAWideWindow) {
+  t.Add({t.dir.File("a_long_name_for_a_file.mp3")});
+  t.AddFilter(0, "x_");
+  view.show();
+  view.resize(1600, 600);
+  view.Pages()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  auto* preview = Widget<GridView>("FilesPreview");
+  QHeaderView* header = preview->horizontalHeader();
+  EXPECT_EQ(header->sectionSize(0), f.FilesPreview.ColWidth(0));
+  EXPECT_EQ(header->sectionSize(2), f.FilesPreview.ColWidth(2));
+  EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), preview->viewport()->width());
+  EXPECT_GT(header->sectionSize(1), 1000);
+}
+
+TEST_F(MainViewFixture, ALongStatusTextLeavesTheThirdPanelWholeInTheWindow) {
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const int width = view.width();
+  f.status.SetPanel(2, "[#] Stopped at \"" + std::string(120, 'n') + ".mp3\" (file 3 of 5): the new name exists");
+  QCoreApplication::processEvents();
+  auto* panel = view.findChild<QLabel*>(QStringLiteral("status.panel3"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(view.width(), width);
+  EXPECT_LE(panel->mapTo(&view, QPoint(panel->width(), 0)).x(), view.width());
+  EXPECT_GT(panel->width(), 100);
+  // The panel shows its start and "…"; its tooltip shows the whole text.
+  QHelpEvent hover(QEvent::ToolTip, QPoint(10, 5), panel->mapToGlobal(QPoint(10, 5)));
+  QApplication::sendEvent(panel, &hover);
+  EXPECT_EQ(QToolTip::text(), panel->text());
+  EXPECT_TRUE(QToolTip::text().endsWith("the new name exists"));
+  QToolTip::hideText();
 }
 
 TEST_F(MainViewFixture, TheWindowsShowTheProgramsIcon) {
