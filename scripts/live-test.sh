@@ -135,28 +135,34 @@ xdotool windowactivate --sync "$main"
 sleep 0.5
 alive() { kill -0 "$APP_PID" 2>/dev/null; }
 # state_round ACTION...: the window manager's request 20 times there and back; counts
-# the rounds after which the window is not back at 466x522 or the program is gone.
+# the rounds in which the window did not grow (the request did not reach it) or after
+# which it is not back at 466x522, and stops when the program is gone.
 state_round() {
   local bad=0 i
   for i in $(seq 20); do
+    GREW=no
     "$@"
     sleep 0.15
     alive || { echo "crashed in round $i"; return; }
-    [ "$(outer_size)" = 466x522 ] || bad=$((bad + 1))
+    [ "$GREW" = yes ] && [ "$(outer_size)" = 466x522 ] || bad=$((bad + 1))
   done
   echo "$bad"
 }
+grown() { [ "$(xwininfo -id "$main" 2>/dev/null | awk '/Width:/ {print $2}')" -gt 466 ] && GREW=yes || true; }
 wm_state() {
   wmctrl -i -r "$main" -b "add,$1"
   sleep 0.15
+  grown
   wmctrl -i -r "$main" -b "remove,$1"
 }
 title_double_click() {
   local x y
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  x=$((X + 200)) y=$((Y - 8))
+  # The middle of the title bar, above the window's inside.
+  read -r x y <<<"$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    END {print x + 200, y - 10}')"
   xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
   sleep 0.3
+  grown
   # Maximized by the first double click, back by the second.
   xdotool mousemove "$x" 4 click --repeat 2 --delay 80 1
 }
