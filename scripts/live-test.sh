@@ -148,7 +148,11 @@ state_round() {
   done
   echo "$bad"
 }
-grown() { [ "$(xwininfo -id "$main" 2>/dev/null | awk '/Width:/ {print $2}')" -gt 466 ] && GREW=yes || true; }
+grown() {
+  local w
+  w=$(xwininfo -id "$main" 2>/dev/null | awk '/Width:/ {print $2}')
+  if [ "${w:-0}" -gt 466 ]; then GREW=yes; fi
+}
 wm_state() {
   wmctrl -i -r "$main" -b "add,$1"
   sleep 0.15
@@ -167,9 +171,18 @@ title_double_click() {
   xdotool mousemove "$x" 4 click --repeat 2 --delay 80 1
 }
 maximize_bad=$(state_round wm_state maximized_vert,maximized_horz)
-fullscreen_bad=$(state_round wm_state fullscreen)
-title_bad=$(state_round title_double_click)
+fullscreen_bad="not run" title_bad="not run"
+alive && fullscreen_bad=$(state_round wm_state fullscreen)
+alive && title_bad=$(state_round title_double_click)
 shot 4-after-states
+if ! alive; then
+  wait "$APP_PID" || true
+  APP_PID=
+  echo "live-test: failed: the program died under the window manager's requests" \
+    "(maximize: $maximize_bad, full screen: $fullscreen_bad, title: $title_bad)" >&2
+  tail -5 "$WORK/out2.log" >&2
+  exit 1
+fi
 [ -n "${LIVE_DEBUG:-}" ] && echo "states: $maximize_bad $fullscreen_bad $title_bad sizes: $sizes" >&2
 
 # A file and a Prefix filter, then the Add folder dialog: Alt+N and Alt+P there must
