@@ -890,7 +890,7 @@ std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
 }  // namespace
 
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
-               const std::unordered_set<std::string>* gone) {
+               const std::unordered_set<std::string>* gone, DeferredFree* later) {
   const std::span<PlanStep> steps = plan.steps;
   CheckTables tables(steps.size(), SharesFor(steps.size(), true));
   NormalisePaths(steps, tables, ahead != nullptr && ahead->ListsAll());
@@ -905,8 +905,8 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed);
   plan.conflicts = FinishSteps(steps, chunks);
   // The listings and tables are tens of thousands of blocks, many of them made on other
-  // threads: freed beside what follows.
-  SharedBackgroundFree().Give(std::make_tuple(std::move(disk), std::move(tables)));
+  // threads: freed beside what follows where the caller keeps a freer.
+  if (later != nullptr) later->Give(std::make_tuple(std::move(disk), std::move(tables)));
 }
 
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {

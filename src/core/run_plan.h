@@ -22,6 +22,7 @@ namespace jov {
 
 class FileSystem;
 class FolderPrefetch;
+class DeferredFree;
 
 // The names of one file of the last run, as the window keeps them.
 struct FILEREC {
@@ -146,9 +147,10 @@ RunPlan PlanOfMoves(std::span<const Move> moves);
 // of cycles unique to the run. ahead, when given, holds the folders of the run read
 // while the filters worked (made before BuildPlan from the same paths).
 // gone, when given, holds full paths that are taken for absent (names the caller
-// removes before the commit).
+// removes before the commit). later, when given, frees the check's tables and listings
+// beside what the caller does next; without it they are freed before the return.
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead = nullptr,
-               const std::unordered_set<std::string>* gone = nullptr);
+               const std::unordered_set<std::string>* gone = nullptr, DeferredFree* later = nullptr);
 
 // Where the names a run decides while it commits (the numbered fallback) are written
 // down, durably, before they are used. The plan's own temporary names are written

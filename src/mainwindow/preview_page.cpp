@@ -33,7 +33,6 @@ class ShownAgain {
 
 void Tfrm_Main::FinishBackgroundWork() {
   freeLater_.Wait();
-  SharedBackgroundFree().Wait();
   RetireHelpers();
 }
 
@@ -100,7 +99,7 @@ void Tfrm_Main::FillPreview() {
           changes[t] = changedHere;
         });
       };
-      const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead); };
+      const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead, nullptr, &freeLater_); };
       if (shares > 1) {
         // The check changes no name of the plan; a failure of either (no memory) is
         // raised once both have ended.

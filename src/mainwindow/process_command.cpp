@@ -122,7 +122,7 @@ void Tfrm_Main::PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record,
   // The record's files hold only the names: where the file system allows it they are
   // written while the plan is checked, and go into place at the start of the commit.
   record.Begin(plan);
-  CheckPlan(plan, svc_.fs, TempSeed(), &ahead);
+  CheckPlan(plan, svc_.fs, TempSeed(), &ahead, nullptr, &freeLater_);
 }
 
 void Tfrm_Main::ProcessFiles() {

@@ -48,9 +48,4 @@ void DeferredFree::Wait() {
   task_.Wait();
 }
 
-DeferredFree& SharedBackgroundFree() {
-  static DeferredFree shared;
-  return shared;
-}
-
 }  // namespace jov

@@ -56,8 +56,4 @@ class DeferredFree {
   BackgroundTask task_;  // last: ends before the queue goes
 };
 
-// The process's own, for a check whose caller holds none; waited for by
-// Tfrm_Main::FinishBackgroundWork.
-DeferredFree& SharedBackgroundFree();
-
 }  // namespace jov
