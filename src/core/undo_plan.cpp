@@ -178,25 +178,24 @@ class EntryPlanner {
         }
       }
     }
-    const auto at =
-        std::find_if(places.begin(), places.end(), [&](const std::string& p) { return Holds(fs_, p, known); });
+    std::optional<FileId> file;
+    auto at = places.begin();
+    for (; at != places.end(); ++at) {
+      file = IdOf(fs_, *at);
+      if (file && (known == nullptr || Same(file, *known))) break;
+    }
     if (at == places.end()) {
       item.outcome = Holds(fs_, oldPath, known) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
       out_.items.push_back(std::move(item));
       return;
     }
-    const std::optional<FileId> file = IdOf(fs_, *at);
-    if (Same(IdOf(fs_, oldPath), *file)) {
-      // Linked under its new name but not yet gone from its old one: the file is home.
-      item.outcome = UndoOutcome::kAlreadyOld;
-      NoteStrays(places, places.end(), oldPath, *file);  // every place is a second name
-    } else {
-      item.from = *at;
-      item.outcome = UndoOutcome::kBack;
-      item.step = static_cast<std::uint32_t>(moves_.size());
-      moves_.push_back({item.from, item.to});
-      NoteStrays(places, at, *at, *file);
-    }
+    // A file found under its old name as well (linked under its new name but not yet
+    // gone from the old one) shows as a conflict of the check, and is sorted out then.
+    item.from = *at;
+    item.outcome = UndoOutcome::kBack;
+    item.step = static_cast<std::uint32_t>(moves_.size());
+    moves_.push_back({item.from, item.to});
+    NoteStrays(places, at, *at, *file);
     out_.items.push_back(std::move(item));
   }
 
@@ -271,6 +270,31 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   std::unordered_set<std::string> gone;
   for (const StrayName& s : out.strays) gone.insert(s.path);
   CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
+  // A file whose old name holds it too was stopped inside the link fallback: it is home
+  // already, and the name it was linked under goes; the others are checked again without
+  // that name.
+  bool home = false;
+  for (UndoItem& item : out.items) {
+    if (item.step == kNoStep || out.plan.steps[item.step].kind != StepKind::kDiskConflict) continue;
+    const PlanStep& s = out.plan.steps[item.step];
+    const FileId file{s.dev, s.ino};
+    if (s.ino == 0 || !Same(IdOf(fs, item.to), file)) continue;
+    out.strays.push_back({item.from, item.to, file.dev, file.ino});
+    gone.insert(item.from);
+    item.outcome = UndoOutcome::kAlreadyOld;
+    item.step = kNoStep;
+    home = true;
+  }
+  if (home) {
+    moves.clear();
+    for (UndoItem& item : out.items) {
+      if (item.step == kNoStep) continue;
+      item.step = static_cast<std::uint32_t>(moves.size());
+      moves.push_back({item.from, item.to});
+    }
+    out.plan = PlanOfMoves(moves);
+    CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
+  }
   for (UndoItem& item : out.items) {
     if (item.step == kNoStep) continue;
     PlanStep& s = out.plan.steps[item.step];
