@@ -57,6 +57,7 @@ class CliEnv : public ConvEffects {
     failures_.push_back({path, why});
     return true;
   }
+  bool GoesOnPastFailedTagFiles() const override { return true; }
   int FailedFiles() const { return static_cast<int>(failures_.size()); }
   const std::vector<Failure>& Failures() const { return failures_; }
 

@@ -5,6 +5,7 @@
 
 #include "core/share_out.h"
 #include "filters/names.h"
+#include "platform/filesystem.h"
 
 namespace jov {
 
@@ -24,9 +25,38 @@ std::vector<FilePlace> PlacesOf(std::span<const std::string> paths) {
 
 bool OnlyTextFilters(const TConvQueue& queue) { return !QueueHas(queue, kTouchesFiles); }
 
+namespace {
+
+// Tags read but none written, through a file system that takes calls from any thread.
+bool OnlyReadsTags(ConvEnv& env, const TConvQueue& queue) {
+  return !QueueHas(queue, kWritesTags) && CallsFromAnyThread(env.Fs());
+}
+
+}  // namespace
+
+void KeptLog::ReplayInto(ConvEnv& env) const {
+  std::size_t f = 0;
+  const auto failuresUpTo = [&](std::size_t line) {
+    for (; f < failures.size() && failures[f].afterLine <= line; ++f) {
+      const Failure& failure = failures[f];
+      if (failure.skipped) {
+        env.SkipFailedTagFile(failure.path, failure.why);
+      } else {
+        env.CountFailure(failure.path);
+      }
+    }
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    failuresUpTo(i);
+    env.LogDebug(lines[i]);
+  }
+  failuresUpTo(lines.size());
+}
+
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
   const std::size_t n = paths.size();
-  const unsigned shares = SharesFor(n, OnlyTextFilters(queue));
+  const bool text = OnlyTextFilters(queue);
+  const unsigned shares = SharesFor(n, text || OnlyReadsTags(env, queue));
   const std::vector<FilePlace> places = QueueHas(queue, kNumbersFiles) ? PlacesOf(paths) : std::vector<FilePlace>();
   const auto placeOf = [&](std::size_t i) { return places.empty() ? FilePlace{i, 0} : places[i]; };
   std::vector<std::string> results;
@@ -35,7 +65,15 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
     return results;
   }
-  std::vector<KeptLog> logs(shares);
+  std::vector<KeptLog> logs;
+  logs.reserve(shares);
+  for (unsigned t = 0; t < shares; ++t) {
+    if (text) {
+      logs.emplace_back();
+    } else {
+      logs.emplace_back(env.Fs(), env.GoesOnPastFailedTagFiles());
+    }
+  }
   ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
     KeptLog& log = logs[t];
     ConvEnv here = env.With(log);
@@ -49,7 +87,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     }
   });
   for (KeptLog& log : logs) {
-    for (const std::string& line : log.lines) env.LogDebug(line);
+    log.ReplayInto(env);
     if (log.error) std::rethrow_exception(log.error);
   }
   return results;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/convtypes.h"
+#include "filters/tag/id3rec.h"
 
 namespace jov {
 
@@ -16,32 +18,57 @@ namespace jov {
 // files (the tag filters, which read and write files and share a tag buffer).
 bool OnlyTextFilters(const TConvQueue& queue);
 
-// The effects filters of text alone have on another thread: a log of their own whose
-// lines are given to the window later, in order.
+// The effects of filters on another thread: a log of their own whose lines (and the
+// files a tag filter could not read) are given to the window later, in order. Made
+// with a file system, it serves filters that read tags as well, with a tag buffer of
+// its own; made without, a filter that touches files ends the run with an error.
 class KeptLog : public ConvEffects {
  public:
-  void LogDebug(const std::string& line) override { lines.push_back(line); }
-  // Only the types that touch files ask for these, and they never run here: a type
-  // classed wrongly in the table ends the run with an error, not the program.
-  ID3Rec& TagBuf() override { throw Misclassed(); }
-  FileSystem& Fs() override { throw Misclassed(); }
-  void CountFailure(const std::string&) override { throw Misclassed(); }
+  KeptLog() = default;
+  KeptLog(FileSystem& fs, bool goesOnPastFailedFiles) : fs_(&fs), goesOn_(goesOnPastFailedFiles) {}
 
+  void LogDebug(const std::string& line) override { lines.push_back(line); }
+  ID3Rec& TagBuf() override { return *Reads().tag_; }
+  FileSystem& Fs() override { return *Reads().fs_; }
+  void CountFailure(const std::string& path) override { Reads().failures.push_back({lines.size(), path, {}, false}); }
+  bool SkipFailedTagFile(const std::string& path, const std::string& why) override {
+    if (Reads().goesOn_) failures.push_back({lines.size(), path, why, true});
+    return goesOn_;
+  }
+  bool GoesOnPastFailedTagFiles() const override { return goesOn_; }
+
+  // A file the filters failed on, after the line of that number.
+  struct Failure {
+    std::size_t afterLine = 0;
+    std::string path, why;
+    bool skipped = false;  // told through SkipFailedTagFile; else CountFailure
+  };
   std::vector<std::string> lines;
-  std::exception_ptr error;  // what a routine raised; it ends the share
+  std::vector<Failure> failures;
+  std::exception_ptr error;  // what a routine raised; it ends the chunk
+
+  // Gives the lines and failures to effects, in the order they came.
+  void ReplayInto(ConvEnv& env) const;
 
  private:
-  static std::logic_error Misclassed() {
-    return std::logic_error("a conversion type that touches files ran on a worker thread");
+  KeptLog& Reads() {
+    if (fs_ == nullptr) {
+      throw std::logic_error("a conversion type that touches files ran on a worker thread");
+    }
+    if (!tag_) tag_ = std::make_unique<ID3Rec>();
+    return *this;
   }
+  FileSystem* fs_ = nullptr;
+  bool goesOn_ = false;
+  std::unique_ptr<ID3Rec> tag_;
 };
 
 // results[i] = ApplyFilters(env, queue, paths[i]), in list order; a numbering filter is
 // told the index of paths[i] and its index among the paths of its folder. When every filter of
-// the queue only computes text (no tag filter), a long list runs on several threads:
-// those routines touch nothing but their text and the log, whose lines are kept and
-// given to env in file order afterwards. A routine that raises raises here, after the
-// lines of the files before it, as if the files had been taken one by one.
+// the queue only computes text, or reads tags and writes none through a file system
+// that takes calls from any thread, a long list runs on several threads: each chunk
+// has a log (and a tag buffer) of its own, given to env in file order afterwards. A routine that raises raises here,
+// after the lines of the files before it, as if the files had been taken one by one.
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths);
 
 }  // namespace jov

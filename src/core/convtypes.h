@@ -36,7 +36,8 @@ struct ConvTypeRec {
   PlacedRoutine Placed = nullptr;  // with kNumbersFiles, called in place of Routine
 
   constexpr bool Has(ConvFlags flag) const { return (Flags & flag) != 0; }
-  constexpr bool MayRunOnThreads() const { return !Has(kTouchesFiles); }
+  // Text alone, or tags read and none written (each thread with a tag buffer of its own).
+  constexpr bool MayRunOnThreads() const { return !Has(kWritesTags); }
 };
 
 // In the order of the ConvType drop-down: the twelve types 1 to 12, then 20 and 21.

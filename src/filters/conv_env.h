@@ -50,6 +50,9 @@ class ConvEffects {
   // was and the caller has counted the file. False ends the run with the error, as the
   // window has it.
   virtual bool SkipFailedTagFile(const std::string& /*path*/, const std::string& /*why*/) { return false; }
+  // What SkipFailedTagFile answers, known before any file: a worker thread must decide
+  // at once whether its run goes on.
+  virtual bool GoesOnPastFailedTagFiles() const { return false; }
 };
 
 // What the routines see of the program: the queue, the settings as a plain value, and
@@ -77,6 +80,7 @@ class ConvEnv {
   bool SkipFailedTagFile(const std::string& path, const std::string& why) {
     return effects_->SkipFailedTagFile(path, why);
   }
+  bool GoesOnPastFailedTagFiles() const { return effects_->GoesOnPastFailedTagFiles(); }
 
   // The same queue and settings with other effects (a worker thread's own log).
   ConvEnv With(ConvEffects& effects) const { return ConvEnv(queue_, settings_, effects); }

@@ -1,11 +1,14 @@
 // The conversion types and the filter chain over full paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/errors.h"
 #include "core/chain_all.h"
 #include "core/convtypes.h"
 #include "filters/tag/id3rec.h"
 #include "support/fake_env.h"
+#include "support/scratch_dir.h"
 
 namespace jov {
 namespace {
@@ -46,7 +49,7 @@ TEST(ConvTypes, OnlyTheTagTypesTouchFilesAndTwoOfThemWriteTags) {
   for (const ConvTypeRec& t : ConvTypes) {
     const auto no = static_cast<int>(t.No);
     EXPECT_EQ(t.Has(kTouchesFiles), no == 7 || no == 8 || no == 10) << no;
-    EXPECT_EQ(t.MayRunOnThreads(), !t.Has(kTouchesFiles)) << no;
+    EXPECT_EQ(t.MayRunOnThreads(), !t.Has(kWritesTags)) << no;  // tags read on threads, never written
     EXPECT_EQ(t.Has(kWritesTags), no == 7 || no == 10) << no;
     EXPECT_EQ(t.Has(kParam2Optional), no == 20 || no == 21) << no;
     EXPECT_NE(t.Routine, nullptr) << no;
@@ -118,6 +121,45 @@ TEST(ApplyFiltersToAll, EqualsTheChainFileByFile) {
   const std::vector<std::string> all = ApplyFiltersToAll(env, env.q, paths);
   ASSERT_EQ(all.size(), paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) ASSERT_EQ(all[i], env.Run(paths[i])) << i;
+}
+
+// Tags are read on several threads when no filter writes one: names, lines and the
+// files that could not be read come as the chain gives them file by file.
+class GoingOnEnv : public ChainEnv {
+ public:
+  bool SkipFailedTagFile(const std::string& path, const std::string& why) override {
+    skipped.push_back(path + ": " + why);
+    return true;
+  }
+  bool GoesOnPastFailedTagFiles() const override { return true; }
+  std::vector<std::string> skipped;
+};
+
+TEST(ApplyFiltersToAll, TagsReadOnThreadsAsFileByFile) {
+  test::ScratchDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes(200, 'a');
+    if (i % 7 == 3) bytes.resize(20);  // too short for a tag: named, and the run goes on
+    if (i % 5 != 0 && bytes.size() == 200) {
+      std::string tag = "TAG" + std::string(125, '\0');
+      const std::string title = "Title " + std::to_string(i), artist = "Artist " + std::to_string(i % 9);
+      tag.replace(3, title.size(), title);
+      tag.replace(33, artist.size(), artist);
+      bytes += tag;
+    }
+    paths.push_back(dir.File("f" + std::to_string(i) + ".mp3", bytes));
+  }
+  GoingOnEnv all;
+  all.Add(8);
+  const std::vector<std::string> got = ApplyFiltersToAll(all, all.q, paths);
+  GoingOnEnv one;
+  one.Add(8);
+  for (std::size_t i = 0; i < paths.size(); ++i) ASSERT_EQ(got[i], one.Run(paths[i])) << i;
+  EXPECT_EQ(all.log, one.log);
+  EXPECT_EQ(all.skipped, one.skipped);
+  EXPECT_EQ(all.skipped.size(), 43u);
+  EXPECT_NE(std::find(got.begin(), got.end(), "Artist 1 - Title 1.mp3"), got.end());
 }
 
 // A routine that logs and then raises at file k: the lines of the files up to k, then
