@@ -2,11 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-
-#include "filelist/mask.h"
 
 namespace jov {
 
@@ -14,12 +13,19 @@ namespace {
 // Folders read ahead and not yet taken, at most: their listings wait in memory.
 constexpr std::size_t kMaxAhead = 256;
 constexpr std::size_t kMaxHelpers = 3;
-}  // namespace
+// Helpers open folders by their paths, which the kernel walks again each time: only
+// near the top, where the walk is short.
+constexpr std::size_t kAheadDepth = 48;
 
-void FolderListing::Add(std::string_view name, bool folder, std::int64_t size, bool maskError) {
-  items.push_back({names.size(), name.size(), folder, maskError, size});
-  names += name;
+unsigned char TypeOfMode(mode_t mode) {
+  return S_ISDIR(mode) ? DT_DIR : S_ISREG(mode) ? DT_REG : S_ISLNK(mode) ? DT_LNK : DT_UNKNOWN;
 }
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+}  // namespace
 
 std::string ChildPath(const std::string& folder, std::string_view name) {
   std::string path = folder;
@@ -29,47 +35,90 @@ std::string ChildPath(const std::string& folder, std::string_view name) {
 }
 
 // Sizes are read relative to the open folder, so the kernel does not walk the path
-// again for every file.
-FolderListing ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse, const std::string& mask) {
+// again for every file. The folder is read whole before any entry is looked at.
+FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules) {
   FolderListing listing;
-  const int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY | (top ? 0 : O_NOFOLLOW));
-  if (fd < 0) return listing;
+  struct Raw {
+    std::size_t offset, length;
+    unsigned char type;
+  };
+  std::vector<Raw> raw;
+  if (rules.keepWhole) {
+    struct stat folder {};
+    if (fs.Fstat(fd, folder) == 0) listing.dev = folder.st_dev;
+    listing.ignoresCase = fs.IgnoresCase(fd);
+  }
+  const int rc = fs.ReadDir(fd, [&](const DirEntry& e) {
+    raw.push_back({listing.names.size(), e.name.size(), e.type});
+    if (rules.keepWhole) listing.all.push_back({listing.names.size(), e.name.size(), e.ino});
+    listing.names += e.name;
+  });
+  if (rc != 0) listing.error = -rc;
   std::string name;  // the seam takes names as strings: one buffer for the folder
-  bool badMask = false;
-  const std::function<void(const std::string&)> maskError = [&badMask](const std::string&) { badMask = true; };
-  fs.ReadDir(fd, [&](const DirEntry& e) {
-    unsigned char type = e.type;
+  for (const Raw& r : raw) {
+    const std::string_view view = std::string_view(listing.names).substr(r.offset, r.length);
+    unsigned char type = r.type;
     struct stat st {};
     bool haveStat = false;
     if (type == DT_UNKNOWN) {
-      name.assign(e.name);
-      if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
+      name.assign(view);
+      if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       haveStat = true;
-      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+      type = TypeOfMode(st.st_mode);
     }
+    bool mark = false;
     if (type == DT_DIR) {
-      if (recurse) listing.Add(e.name, true, 0, false);
-      return;
+      if (rules.recurse && (!rules.takes || rules.takes(view, true, mark))) {
+        listing.items.push_back({r.offset, r.length, true, false, false, 0});
+      }
+      continue;
     }
     // Devices, pipes and sockets are not files to rename; links count as what they
     // point to, and links to folders are not followed.
-    if (type != DT_REG && type != DT_LNK) return;
-    badMask = false;
-    if (!FileMatchesMask(e.name, mask, maskError)) return;
-    if (type == DT_LNK || !haveStat) {
-      name.assign(e.name);
-      if (fs.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode)) return;
+    if (type != DT_REG && type != DT_LNK) continue;
+    if (rules.takes && !rules.takes(view, false, mark)) continue;
+    if (type == DT_LNK || (rules.sizes && !haveStat)) {
+      name.assign(view);
+      if (fs.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     }
-    listing.Add(e.name, false, static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size)), badMask);
-  });
-  fs.Close(fd);
+    const std::int64_t size = rules.sizes ? static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size)) : 0;
+    listing.items.push_back({r.offset, r.length, false, type == DT_LNK, mark, size});
+  }
+  if (rules.byName) {
+    // Listing order depends on the file system: by name, so every run is the same.
+    std::sort(listing.items.begin(), listing.items.end(),
+              [&](const FolderListing::Item& a, const FolderListing::Item& b) {
+                if (a.folder != b.folder) return !a.folder;
+                return listing.Name(a) < listing.Name(b);
+              });
+  }
   return listing;
 }
 
-FolderReadAhead::FolderReadAhead(FileSystem& fs, const MountTable& mounts, bool recurse, std::string mask)
-    : fs_(fs), mounts_(mounts), recurse_(recurse), mask_(std::move(mask)) {
+SubfolderRule::SubfolderRule(const MountTable& mounts, const std::string& top, std::function<bool(int)> accept)
+    : accept_(std::move(accept)) {
+  const std::string resolved = WithSlash(ResolvedPath(top));
+  const std::vector<MountEntry> entries = mounts.Entries();
+  topType_ = mounts.DriveTypeOf(top);
+  // Of several mounts at one point the last is the one that shows.
+  for (const MountEntry& e : entries) {
+    const std::string point = WithSlash(e.target);
+    if (point.size() > resolved.size() && point.compare(0, resolved.size(), resolved) == 0) {
+      below_[WithSlash(top) + point.substr(resolved.size())] = e.type;
+    }
+  }
+}
+
+int SubfolderRule::TypeOf(const std::string& folder, int parentType) const {
+  if (below_.empty()) return parentType;
+  const auto it = below_.find(folder);
+  return it == below_.end() ? parentType : it->second;
+}
+
+FolderReadAhead::FolderReadAhead(FileSystem& fs, const ListingRules& rules, const SubfolderRule& subfolders)
+    : fs_(fs), rules_(rules), subfolders_(subfolders) {
   // Only a recursive scan has folders to read ahead.
-  if (!recurse_ || !CallsFromAnyThread(fs_)) return;
+  if (!rules_.recurse || !CallsFromAnyThread(fs_)) return;
   // One CPU is the scan's own.
   const std::size_t cpus = std::max(2U, WorkerLimit());
   try {
@@ -91,17 +140,24 @@ void FolderReadAhead::Stop() {
   helpers_.clear();  // each task is joined as it goes
 }
 
-void FolderReadAhead::Schedule(const std::string& folder, const FolderListing& listing) {
-  if (helpers_.empty()) return;
+void FolderReadAhead::Schedule(const std::string& folder, std::size_t depth, int type, const FolderListing& listing) {
+  if (helpers_.empty() || depth + 1 >= kAheadDepth) return;
   std::vector<std::shared_ptr<Job>> subfolders;
   for (const FolderListing::Item& item : listing.items) {
     if (!item.folder) continue;
     if (jobs_.size() >= kMaxAhead) break;
-    std::string path = ChildPath(folder, listing.Name(item));
-    // The scan enters only folders on fixed disks: nothing else is read ahead.
-    if (mounts_.DriveTypeOf(path) != kDriveFixed || jobs_.count(path) != 0) continue;
+    std::string path = folder;
+    path += listing.Name(item);
+    path += '/';
+    if (path.size() >= PATH_MAX) continue;
+    // The scan enters only folders on the drives it accepts: nothing else is read
+    // ahead.
+    const int childType = subfolders_.TypeOf(path, type);
+    if (!subfolders_.Accepts(childType) || jobs_.count(path) != 0) continue;
     auto job = std::make_shared<Job>();
     job->path = path;
+    job->depth = depth + 1;
+    job->type = childType;
     jobs_.emplace(std::move(path), job);
     subfolders.push_back(std::move(job));
   }
@@ -120,37 +176,44 @@ void FolderReadAhead::Work() {
     queue_.pop_front();
     job->state = Job::kReading;
     lock.unlock();
-    FolderListing listing = ReadFolder(fs_, job->path, false, recurse_, mask_);
+    FolderListing listing;
+    // Below the top a link to a folder is never entered.
+    const int fd = fs_.Open(job->path.substr(0, job->path.size() - 1), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      listing.error = -fd;
+    } else {
+      listing = ReadListing(fs_, fd, rules_);
+      fs_.Close(fd);
+    }
     lock.lock();
     job->listing = std::move(listing);
     job->state = Job::kDone;
-    Schedule(job->path, job->listing);
+    Schedule(job->path, job->depth, job->type, job->listing);
     changed_.notify_all();
   }
 }
 
-FolderListing FolderReadAhead::Take(const std::string& folder, bool top) {
-  if (helpers_.empty()) return ReadFolder(fs_, folder, top, recurse_, mask_);
+bool FolderReadAhead::Take(const std::string& folder, FolderListing& listing) {
+  if (helpers_.empty()) return false;
   std::unique_lock lock(mutex_);
-  FolderListing listing;
   const auto it = jobs_.find(folder);
-  std::shared_ptr<Job> job;
-  if (it != jobs_.end()) {
-    job = it->second;
-    jobs_.erase(it);
+  if (it == jobs_.end()) return false;
+  const std::shared_ptr<Job> job = it->second;
+  jobs_.erase(it);
+  if (job->state == Job::kQueued) {
+    // Not read yet: the scan reads it now rather than wait for a helper.
+    std::erase(queue_, job);
+    return false;
   }
-  if (job && job->state != Job::kQueued) {
-    changed_.wait(lock, [&] { return job->state == Job::kDone; });
-    listing = std::move(job->listing);
-  } else {
-    // Not read yet: read now rather than wait for a helper.
-    if (job) std::erase(queue_, job);
-    lock.unlock();
-    listing = ReadFolder(fs_, folder, top, recurse_, mask_);
-    lock.lock();
-  }
-  Schedule(folder, listing);
-  return listing;
+  changed_.wait(lock, [&] { return job->state == Job::kDone; });
+  listing = std::move(job->listing);
+  return true;
+}
+
+void FolderReadAhead::Entered(const std::string& folder, std::size_t depth, int type, const FolderListing& listing) {
+  if (helpers_.empty()) return;
+  const std::lock_guard lock(mutex_);
+  Schedule(folder, depth, type, listing);
 }
 
 }  // namespace jov

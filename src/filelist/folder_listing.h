@@ -1,11 +1,14 @@
-// The folders of an Add folder scan: the listing of one folder as the scan acts on it,
-// and the reading of the folders the scan will enter ahead of it on the executor.
+// The folders of a folder scan: the listing of one folder as the scan acts on it, and
+// the reading of the folders the scan will enter ahead of it on the executor.
 #pragma once
+
+#include <sys/types.h>
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,59 +22,109 @@
 
 namespace jov {
 
-// The entries of a folder that the scan acts on, in the order of the listing; the
-// names share one buffer, so a folder costs a few allocations, not several a file.
+// Whether a scan takes an entry: a file (a regular file or a link to one) to hand on,
+// or a subfolder to enter. Set mark for an entry the caller wants to hear of (a mask
+// taken as an error). It may be called from helper threads at once.
+using EntryFilter = std::function<bool(std::string_view name, bool folder, bool& mark)>;
+
+// What a folder's reading takes from it.
+struct ListingRules {
+  EntryFilter takes;       // empty: every file and subfolder
+  bool recurse = false;    // subfolders are taken (to enter)
+  bool byName = false;     // files in the byte order of their names, then subfolders so
+  bool sizes = false;      // each file's size is read
+  bool keepWhole = false;  // every entry's name and inode is kept (see FolderListing::all)
+};
+
+// The entries of a folder that the scan acts on, in the order of the scan; the names
+// share one buffer, so a folder costs a few allocations, not several a file.
 struct FolderListing {
   struct Item {
     std::size_t offset = 0, length = 0;
     bool folder = false;
-    bool maskError = false;  // files: the mask was taken as an error for this name
-    std::int64_t size = 0;   // files: the low 32 bits of the size, sign-extended
+    bool link = false;      // files: a symbolic link to a regular file
+    bool marked = false;    // files: the filter marked it
+    std::int64_t size = 0;  // files, with sizes: the low 32 bits of the size, sign-extended
+  };
+  struct Entry {
+    std::size_t offset = 0, length = 0;
+    std::uint64_t ino = 0;
   };
   std::string names;
   std::vector<Item> items;
+  // With keepWhole: every entry in the order of the listing, the folder's device and
+  // whether it finds names under another spelling of their letter case.
+  std::vector<Entry> all;
+  std::uint64_t dev = 0;
+  bool ignoresCase = false;
+  int error = 0;  // the folder could not be read whole: the errno of its reading
 
-  void Add(std::string_view name, bool folder, std::int64_t size, bool maskError);
   std::string_view Name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
+  std::string_view Name(const Entry& entry) const { return std::string_view(names).substr(entry.offset, entry.length); }
 };
 
 // folder + "/" + name, without a doubled separator after a root.
 std::string ChildPath(const std::string& folder, std::string_view name);
 
-// Subfolders when recursing, and the regular files (or links to them) whose names
-// match the mask. The top folder may be a link to a folder; the ones below are read
-// only as real folders. A folder that cannot be listed gives nothing.
-FolderListing ReadFolder(FileSystem& fs, const std::string& folder, bool top, bool recurse, const std::string& mask);
+// The entries of the open folder fd the rules take. Devices, pipes and sockets are
+// never taken; links count as what they point to, and links to folders are not taken.
+FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules);
 
-// Reads the subfolders on fixed disks of every folder read, in the order a depth-first
-// scan enters them, a bounded number ahead; Take hands them out. Without helpers (a
-// scan that does not recurse, a file system whose calls must come from one thread)
-// Take reads each folder when asked.
+// Which subfolders a scan enters: those on a drive the rule accepts (by default fixed
+// disks only). The mount table is read once, when the scan starts; below the top a
+// folder is on its parent's drive unless something is mounted on it, so no path is
+// resolved again.
+class SubfolderRule {
+ public:
+  // top: the scan's top folder with its "/", as the scan spells it.
+  SubfolderRule(const MountTable& mounts, const std::string& top, std::function<bool(int)> accept);
+  int TopType() const { return topType_; }
+  // The drive type of the folder (its path with "/"), whose parent is on parentType.
+  int TypeOf(const std::string& folder, int parentType) const;
+  bool Accepts(int type) const { return accept_ ? accept_(type) : type == kDriveFixed; }
+
+ private:
+  int topType_ = kDriveNoRoot;
+  std::function<bool(int)> accept_;
+  std::unordered_map<std::string, int> below_;  // mounts below the top, spelt as the scan does, with "/"
+};
+
+// Reads the subfolders that the scan will enter, in the order a depth-first scan
+// enters them, a bounded number ahead and only near the top (by their paths); Take
+// hands them out. Without helpers (a scan that does not recurse, a file system whose
+// calls must come from one thread) nothing is read ahead.
 class FolderReadAhead {
  public:
-  FolderReadAhead(FileSystem& fs, const MountTable& mounts, bool recurse, std::string mask);
+  // rules and subfolders must outlive the object.
+  FolderReadAhead(FileSystem& fs, const ListingRules& rules, const SubfolderRule& subfolders);
   // Stops the helpers; each ends the folder it is on.
   ~FolderReadAhead();
   FolderReadAhead(const FolderReadAhead&) = delete;
   FolderReadAhead& operator=(const FolderReadAhead&) = delete;
 
-  FolderListing Take(const std::string& folder, bool top);
+  // The listing of the folder (its path with "/") when a helper has read it or is
+  // reading it; false when the scan is to read it itself.
+  bool Take(const std::string& folder, FolderListing& listing);
+  // The folder the scan entered, at depth below the top and on a drive of type: its
+  // subfolders are read next.
+  void Entered(const std::string& folder, std::size_t depth, int type, const FolderListing& listing);
 
  private:
   struct Job {
     std::string path;
+    std::size_t depth = 0;
+    int type = 0;
     FolderListing listing;
     enum State { kQueued, kReading, kDone } state = kQueued;
   };
   void Work();
   void Stop();
-  // Queues the subfolders of folder for the helpers; the mutex is held.
-  void Schedule(const std::string& folder, const FolderListing& listing);
+  // Queues the subfolders of folder; the mutex is held.
+  void Schedule(const std::string& folder, std::size_t depth, int type, const FolderListing& listing);
 
   FileSystem& fs_;
-  const MountTable& mounts_;
-  const bool recurse_;
-  const std::string mask_;
+  const ListingRules& rules_;
+  const SubfolderRule& subfolders_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;  // not yet taken

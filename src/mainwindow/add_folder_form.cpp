@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/strconv.h"
-#include "filelist/folder_listing.h"
+#include "filelist/folder_scan.h"
 #include "filelist/mask.h"
 #include "mainwindow/frm_main.h"
 
@@ -23,11 +23,6 @@ std::string WorkingFolder() {
 }
 
 }  // namespace
-
-struct TAddFolderForm::Scan {
-  int depth = 0;
-  std::unique_ptr<FolderReadAhead> folders;
-};
 
 TAddFolderForm::TAddFolderForm(Tfrm_Main& main)
     : TForm("AddFolderForm", "Add folder"), main_(main), drivebox1("drivebox1", main.Svc().mounts, dirbox1) {
@@ -135,42 +130,31 @@ void TAddFolderForm::AddButtonClick() {
 }
 
 void TAddFolderForm::ScanFolder(const std::string& folder) {
-  Scan scan;
-  scan.folders = std::make_unique<FolderReadAhead>(main_.Svc().fs, main_.Svc().mounts, cfgFolderRecurse.Checked(),
-                                                   wildcard.Text().empty() ? "*.*" : wildcard.Text());
-  ScanOne(folder, scan);
-}
-
-void TAddFolderForm::ScanOne(const std::string& folder, Scan& scan) {
   Tfrm_Main& f = main_;
+  const std::string mask = wildcard.Text().empty() ? "*.*" : wildcard.Text();
+  FolderScanRules rules;
+  rules.listing.recurse = cfgFolderRecurse.Checked();
+  rules.listing.sizes = true;
+  // A subfolder may be the mount point of a network share, an optical disc or a pseudo
+  // file system: only fixed disks are scanned, unless any drive is allowed.
+  rules.drive = [&f](int type) { return f.cfgAnyDrive.Checked() || type == kDriveFixed; };
+  rules.listing.takes = [&mask](std::string_view name, bool isFolder, bool& mark) {
+    return isFolder || FileMatchesMask(name, mask, [&mark](const std::string&) { mark = true; });
+  };
+  FolderScanCalls calls;
+  std::string path;
+  calls.file = [&](const std::string& in, const FolderListing& listing, const FolderListing::Item& entry) {
+    path.assign(in);
+    path += listing.Name(entry);
+    if (entry.marked) f.LogDebug(std::string(kMaskErrorLine));
+    f.TotalFileSize += entry.size;
+    f.AddToFileList(path);
+  };
+  // The grid refill writes only the rows each folder added.
+  calls.done = [&f](const std::string&) { f.RefreshStatus(); };
   f.FileList.BeginUpdate();
-  {
-    const std::unique_ptr<TFileList, void (*)(TFileList*)> endUpdate(&f.FileList, [](TFileList* l) { l->EndUpdate(); });
-    if (!folder.empty()) {
-      const FolderListing listing = scan.folders->Take(folder, scan.depth == 0);
-      std::string path = folder.back() == '/' ? folder : folder + "/";
-      const std::size_t prefix = path.size();
-      for (const FolderListing::Item& entry : listing.items) {
-        path.resize(prefix);
-        path += listing.Name(entry);
-        if (entry.folder) {
-          // A subfolder may be the mount point of a network share, an optical disc or
-          // a pseudo file system: only fixed disks are scanned.
-          if (f.DriveAccepted(path)) {
-            ++scan.depth;
-            ScanOne(path, scan);
-            --scan.depth;
-          }
-          continue;
-        }
-        if (entry.maskError) f.LogDebug(std::string(kMaskErrorLine));
-        f.TotalFileSize += entry.size;
-        f.AddToFileList(path);
-      }
-    }
-  }
-  // The grid refill writes only the rows this folder added.
-  f.RefreshStatus();
+  const std::unique_ptr<TFileList, void (*)(TFileList*)> endUpdate(&f.FileList, [](TFileList* l) { l->EndUpdate(); });
+  if (!folder.empty()) jov::ScanFolder(f.Svc().fs, f.Svc().mounts, folder, rules, calls);
 }
 
 }  // namespace jov

@@ -61,10 +61,6 @@ class TAddFolderForm : public TForm {
   // followed, subfolders on a mount that is not a fixed disk are left out, and a
   // folder that cannot be listed adds nothing. The grid follows after every folder.
   void ScanFolder(const std::string& folder);
-
- private:
-  struct Scan;
-  void ScanOne(const std::string& folder, Scan& scan);
 };
 
 }  // namespace jov
