@@ -22,13 +22,13 @@ namespace {
 constexpr std::size_t kNoSize = static_cast<std::size_t>(-1);
 
 // Checksums of the files marked in wanted, on up to eight threads.
-void Checksums(FileSystem& fs, const std::vector<InputFile>& files, const std::vector<bool>& wanted,
+void Checksums(FileSystem& fs, const InputFiles& files, const std::vector<bool>& wanted,
                std::vector<FileSum>& sums, Progress& progress) {
   std::atomic<std::size_t> next{0}, done{0};
   auto one = [&](std::size_t i) {
     FileSum& s = sums[i];
     std::int64_t bytes = 0;
-    s.code = FileCRC32(files[i].path, s.crc, bytes, fs);
+    s.code = FileCRC32(files.Path(i), s.crc, bytes, fs);
     s.size = bytes;
     done.fetch_add(1);
   };
@@ -58,7 +58,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
   ScanOptions scanOptions = args.scan;
   scanOptions.anyDrive = common.anyDrive;
   const ScanResult scan = CollectFiles(fs, common.mounts, given, scanOptions, progress);
-  const std::vector<InputFile>& files = scan.files;
+  const InputFiles& files = scan.files;
   int errors = scan.errors;
 
   // A file whose size no other file has cannot have a copy: it is never read.
@@ -69,8 +69,8 @@ int RunDupes(Common& common, const DupesArgs& args) {
   std::set<std::pair<dev_t, ino_t>> seen;
   for (std::size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    if (const int rc = fs.Stat(files[i].path, st); rc != 0) {
-      Message(files[i].shown + ": " + IoErrorMessage(IoErrorCode(-rc)));
+    if (const int rc = fs.Stat(files.Path(i), st); rc != 0) {
+      Message(files.Shown(i) + ": " + IoErrorMessage(IoErrorCode(-rc)));
       ++errors;
       continue;
     }
@@ -93,7 +93,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
   progress.Done();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (wanted[i] && sums[i].code != 0) {
-      Message(files[i].shown + ": " + IoErrorMessage(sums[i].code));
+      Message(files.Shown(i) + ": " + IoErrorMessage(sums[i].code));
       ++errors;
     }
   }
@@ -108,7 +108,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
     if (!wanted[i] || sums[i].code != 0) continue;
     std::vector<std::size_t>& reps = firsts[{sums[i].size, sums[i].crc}];
     for (const std::size_t r : reps) {
-      if (SameContents(fs, files[r].path, files[i].path)) {
+      if (SameContents(fs, files.Path(r), files.Path(i))) {
         cls[i] = r;
         break;
       }
@@ -125,12 +125,12 @@ int RunDupes(Common& common, const DupesArgs& args) {
         PairDuplicates(sums, [&](std::size_t a, std::size_t b) { return cls[a] != kNoSize && cls[a] == cls[b]; });
     for (const DupePair& p : pairs) {
       if (common.form == Form::kJson) {
-        Out(JsonLine().Add("a", files[p.a].shown).Add("b", files[p.b].shown).Line());
+        Out(JsonLine().Add("a", files.Shown(p.a)).Add("b", files.Shown(p.b)).Line());
       } else if (common.form == Form::kNul) {
-        Out(files[p.a].shown + std::string(1, '\0') + files[p.b].shown + std::string(1, '\0'));
+        Out(files.Shown(p.a) + std::string(1, '\0') + files.Shown(p.b) + std::string(1, '\0'));
       } else {
-        Out("Dupe!: " + std::to_string(p.a) + ":" + files[p.a].shown + " and " + std::to_string(p.b) + ":" +
-            files[p.b].shown + "\n");
+        Out("Dupe!: " + std::to_string(p.a) + ":" + files.Shown(p.a) + " and " + std::to_string(p.b) + ":" +
+            files.Shown(p.b) + "\n");
       }
     }
   } else {
@@ -142,7 +142,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
     for (const auto& [rep, members] : groups) {
       if (members.size() < 2) continue;
       std::vector<std::string> paths;
-      for (const std::size_t m : members) paths.push_back(files[m].shown);
+      for (const std::size_t m : members) paths.push_back(files.Shown(m));
       if (common.form == Form::kJson) {
         char crc[9];
         std::snprintf(crc, sizeof crc, "%08x", sums[rep].crc);

@@ -134,7 +134,7 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
       fault(numbers[i], "no such folder: " + ExtractFolderPart(news[i]));
       continue;
     }
-    moves.push_back({scan.files[i].path, folder + ExtractNamePart(news[i])});
+    moves.push_back({scan.files.Path(i), folder + ExtractNamePart(news[i])});
   }
   if (faults > 0) return result;
   result.run.plan = PlanOfMoves(moves);
@@ -191,12 +191,12 @@ int RunEditor(const std::string& file) {
 
 }  // namespace
 
-EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
+EditResult EditNames(FileSystem& fs, const InputFiles& files) {
   EditResult result;
   int faults = 0;
-  for (const InputFile& f : files) {
-    if (ExtractNamePart(f.path).find('\n') != std::string::npos) {
-      Message(f.shown + ": a name with a line break cannot be edited as a line");
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (ExtractNamePart(files.Path(i)).find('\n') != std::string::npos) {
+      Message(files.Shown(i) + ": a name with a line break cannot be edited as a line");
       ++faults;
     }
   }
@@ -205,7 +205,7 @@ EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
   TempFile temp;
   std::string text;
   for (std::size_t i = 0; i < files.size(); ++i)
-    text += std::to_string(i + 1) + "\t" + ExtractNamePart(files[i].path) + "\n";
+    text += std::to_string(i + 1) + "\t" + ExtractNamePart(files.Path(i)) + "\n";
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(temp.Fd(), text.data() + done, text.size() - done);
     if (n < 0) RaiseIoError(errno);
@@ -244,11 +244,11 @@ EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files) {
   // A line taken out leaves its file as it is.
   std::vector<Move> moves;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string folder = ExtractFolderPart(files[i].path);
-    moves.push_back({files[i].path, folder + (given[i] ? names[i] : ExtractNamePart(files[i].path))});
-    result.run.shownOld.push_back(files[i].shown);
-    result.run.shownNew.push_back(ExtractFolderPart(files[i].shown) +
-                                  (given[i] ? names[i] : ExtractNamePart(files[i].path)));
+    const std::string folder = ExtractFolderPart(files.Path(i));
+    moves.push_back({files.Path(i), folder + (given[i] ? names[i] : ExtractNamePart(files.Path(i)))});
+    result.run.shownOld.push_back(files.Shown(i));
+    result.run.shownNew.push_back(ExtractFolderPart(files.Shown(i)) +
+                                  (given[i] ? names[i] : ExtractNamePart(files.Path(i))));
   }
   result.run.plan = PlanOfMoves(moves);
   result.ok = true;

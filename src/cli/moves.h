@@ -27,6 +27,6 @@ using EditResult = MapResult;
 
 // Writes "NUMBER<TAB>NAME" lines to a temporary file, runs $VISUAL or $EDITOR (or vi)
 // on it and reads the lines back.
-EditResult EditNames(FileSystem& fs, const std::vector<InputFile>& files);
+EditResult EditNames(FileSystem& fs, const InputFiles& files);
 
 }  // namespace jov::cli

@@ -85,12 +85,12 @@ TConvQueue BuildQueue(const std::vector<FilterArg>& filters, FileSystem& fs, con
 bool WritesTags(const TConvQueue& queue) { return QueueHas(queue, kWritesTags); }
 
 // Sets the owner's write bit of each read-only file before the tag filters open it.
-void ClearReadOnly(FileSystem& fs, const std::vector<InputFile>& files, bool quiet) {
-  for (const InputFile& f : files) {
+void ClearReadOnly(FileSystem& fs, const InputFiles& files, bool quiet) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    if (fs.Stat(f.path, st) != 0 || (st.st_mode & S_IWUSR) != 0) continue;
-    if (fs.Chmod(f.path, (st.st_mode & 07777) | S_IWUSR) != 0) continue;
-    if (!quiet) Message(f.shown + ": removed the read-only attribute");
+    if (fs.Stat(files.Path(i), st) != 0 || (st.st_mode & S_IWUSR) != 0) continue;
+    if (fs.Chmod(files.Path(i), (st.st_mode & 07777) | S_IWUSR) != 0) continue;
+    if (!quiet) Message(files.Shown(i) + ": removed the read-only attribute");
   }
 }
 
@@ -204,10 +204,7 @@ int RunRename(Common& common, const RenameArgs& args) {
   }
   if (common.apply && env.ClearReadOnly()) ClearReadOnly(fs, scan.files, common.quiet);
 
-  // The paths go to the plan; the files keep the paths as given.
-  std::vector<std::string> paths;
-  paths.reserve(scan.files.size());
-  for (InputFile& f : scan.files) paths.push_back(std::move(f.path));
+  const std::span<const std::string> paths = scan.files.Paths();
 
   // The chain runs in test mode first: a tag filter writes nothing before the plan is
   // known to hold no conflict.
@@ -229,7 +226,6 @@ int RunRename(Common& common, const RenameArgs& args) {
   const int rc = Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
   KeepToExit(std::move(run));
   KeepToExit(std::move(scan));
-  KeepToExit(std::move(paths));
   return rc;
 }
 

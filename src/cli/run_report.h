@@ -20,11 +20,11 @@ namespace jov::cli {
 struct ShownRun {
   RunPlan plan;
   // A run of filters: the files as given; the new path is in the old one's folder.
-  const std::vector<InputFile>* files = nullptr;
+  const InputFiles* files = nullptr;
   // A run of moves: per step, the old and the new path as given.
   std::vector<std::string> shownOld, shownNew;
 
-  const std::string& Old(std::size_t i) const { return files != nullptr ? (*files)[i].shown : shownOld[i]; }
+  std::string Old(std::size_t i) const { return files != nullptr ? files->Shown(i) : shownOld[i]; }
   std::string New(std::size_t i) const {
     std::string out;
     NewInto(i, out);
@@ -40,7 +40,7 @@ struct ShownRun {
   }
   // name in the folder of Old(i), into out.
   void InOldFolder(std::size_t i, std::string_view name, std::string& out) const {
-    const std::string& old = Old(i);
+    const std::string old = Old(i);
     out.assign(old, 0, old.rfind('/') + 1);
     out += name;
   }

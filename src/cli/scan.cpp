@@ -18,11 +18,29 @@
 #include "cli/progress.h"
 #include "cli/scan_rules.h"
 #include "core/disk_listings.h"
-#include "core/share_out.h"
+#include "filelist/folder_scan.h"
 #include "filelist/mask.h"
 #include "platform/ioerror.h"
 
 namespace jov::cli {
+
+std::string InputFiles::Shown(std::size_t i) const {
+  const auto it = std::upper_bound(spellings_.begin(), spellings_.end(), i,
+                                   [](std::size_t at, const Spelling& s) { return at < s.first; });
+  if (it == spellings_.begin()) return paths_[i];
+  const Spelling& s = *(it - 1);
+  std::string shown;
+  shown.reserve(s.shown.size() + paths_[i].size() - s.cut);
+  shown += s.shown;
+  shown.append(paths_[i], s.cut);
+  return shown;
+}
+
+void InputFiles::Spell(std::string shown, std::size_t cut) {
+  // The spelling of the last files, when none of them came yet, is not needed.
+  if (!spellings_.empty() && spellings_.back().first == paths_.size()) spellings_.pop_back();
+  spellings_.push_back({paths_.size(), cut, std::move(shown)});
+}
 
 namespace {
 
@@ -36,20 +54,6 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
-class FolderCloser {
- public:
-  FolderCloser(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
-  ~FolderCloser() {
-    if (fd_ >= 0) fs_.Close(fd_);
-  }
-  FolderCloser(const FolderCloser&) = delete;
-  FolderCloser& operator=(const FolderCloser&) = delete;
-
- private:
-  FileSystem& fs_;
-  int fd_;
-};
-
 class Collector {
  public:
   Collector(FileSystem& fs, const MountTable& mounts, const ScanOptions& options, Progress& progress)
@@ -60,7 +64,8 @@ class Collector {
         anyDrive_(options.anyDrive),
         filesOnly_(options.filesOnly),
         keepListings_(options.keepListings),
-        progress_(progress) {}
+        progress_(progress),
+        seen_(0, Hash{&result.files}, Same{&result.files}) {}
 
   void Arg(const std::string& arg) {
     struct stat st {};
@@ -78,7 +83,7 @@ class Collector {
         Refuse(arg, "not on a fixed disk (" + mounts_.MountPointOf(real) + "); not scanned");
         return;
       }
-      Folder(WithSlash(arg), WithSlash(real), true);
+      Folder(WithSlash(arg), WithSlash(real));
       return;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -96,163 +101,73 @@ class Collector {
       Refuse(arg, "not on a fixed disk (" + mounts_.MountPointOf(real) + ")");
       return;
     }
-    Add(arg, folder + name);
+    std::string path = folder + name;
+    const std::size_t cut = path.size();
+    result.files.Spell(arg, cut);
+    Add(std::move(path));
   }
 
   ScanResult result;
 
  private:
-  // The folder's files and subfolders, read whole and closed before a subfolder is
-  // entered, so a deep tree holds one open folder at a time.
-  void Folder(const std::string& shown, const std::string& real, bool top) {
-    // Every entry's name, in the buffer that becomes the folder's listing for the check
-    // of the run: the folder is not read again.
-    std::optional<DiskListingBuilder> listing;
-    std::string_view names;
-    struct Raw {
-      std::size_t at;
-      std::size_t size;
-      unsigned char type;
+  // The tree of the folder real (shown as shown): its files by name, then its
+  // subfolders by name.
+  void Folder(const std::string& shown, const std::string& real) {
+    result.files.Spell(shown, real.size());
+    FolderScanRules rules;
+    rules.listing.recurse = recurse_;
+    rules.listing.byName = true;
+    rules.listing.keepWhole = keepListings_;
+    rules.listing.takes = [this](std::string_view name, bool folder, bool&) {
+      bool maskError = false;
+      const bool takes = ScanTakes(rules_, name, folder, maskError);
+      if (maskError) maskError_ = true;
+      return takes;
     };
-    std::vector<Raw> raw;
-    // The names kept: views into the buffer.
-    struct Entry {
-      std::uint64_t head;  // the first 8 bytes, big-endian: most comparisons end here
-      std::size_t at, size;
-      bool folder;
-      bool link;
+    if (anyDrive_) rules.drive = [](int) { return true; };
+    const auto shownOf = [&](const std::string& folder) { return shown + folder.substr(real.size()); };
+    FolderScanCalls calls;
+    calls.failed = [&](const std::string& folder, int code) {
+      Refuse(shownOf(folder), IoErrorMessage(IoErrorCode(code)));
     };
-    std::vector<Entry> entries;
-    {
-      const int fd = fs_.OpenAt(AT_FDCWD, real, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
-      if (fd < 0) {
-        Refuse(shown, IoErrorMessage(IoErrorCode(-fd)));
-        return;
-      }
-      const FolderCloser closer(fs_, fd);
-      struct stat folder {};
-      bool listed = keepListings_ && fs_.Fstat(fd, folder) == 0 && !fs_.IgnoresCase(fd);
-      listing.emplace(folder.st_dev, 64);
-      const int rc = fs_.ReadDir(fd, [&](const DirEntry& e) {
-        raw.push_back({listing->Add(e.name, e.ino), e.name.size(), e.type});
-      });
-      if (rc != 0) {
-        Refuse(shown, IoErrorMessage(IoErrorCode(-rc)));
-        listed = false;
-      }
-      names = listing->Listing().arena;  // does not move any more
-      // Which entries are files to take and folders to enter: the mask and, for a few,
-      // a look at the file; many at once on several threads.
-      const unsigned shares = SharesFor(raw.size(), CallsFromAnyThread(fs_));
-      std::vector<std::vector<Entry>> kept(shares);
-      ShareOut(raw.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
-        // Gathered apart and moved in at the end: the shares' vectors lie side by side,
-        // and growing them in place would make the threads fight over those bytes.
-        std::vector<Entry> taken;
-        bool maskError = false;
-        for (std::size_t k = begin; k < end; ++k) {
-          const std::string_view name = names.substr(raw[k].at, raw[k].size);
-          unsigned char type = raw[k].type;
-          struct stat st {};
-          if (type == DT_UNKNOWN) {
-            if (fs_.StatAt(fd, std::string(name), st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
-          }
-          if (type == DT_DIR) {
-            if (recurse_ && ScanTakes(rules_, name, true, maskError)) {
-              taken.push_back({HeadOf(name), raw[k].at, raw[k].size, true, false});
-            }
-            continue;
-          }
-          // Devices, pipes and sockets are not files to rename; a link counts as what
-          // it points to, and a link to a folder is not followed.
-          if (type != DT_REG && type != DT_LNK) continue;
-          if (!ScanTakes(rules_, name, false, maskError)) continue;
-          if (type == DT_LNK && (fs_.StatAt(fd, std::string(name), st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
-          taken.push_back({HeadOf(name), raw[k].at, raw[k].size, false, type == DT_LNK});
-        }
-        kept[t] = std::move(taken);
-        if (maskError) maskError_ = true;
-      });
-      entries = std::move(kept[0]);
-      for (unsigned t = 1; t < shares; ++t) entries.insert(entries.end(), kept[t].begin(), kept[t].end());
-      if (listed) result.listings.emplace(real, listing->DoneUnindexed());  // indexed while the filters work
-    }
-    const auto nameOf = [&](const Entry& e) { return names.substr(e.at, e.size); };
-    // Listing order depends on the file system: by name, so every run is the same.
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-      return a.head != b.head ? a.head < b.head : nameOf(a) < nameOf(b);
-    });
-    // The files in name order; a link counts where its file lies, as a link given by
-    // name does.
-    std::vector<std::string_view> files;
-    files.reserve(entries.size());
-    for (const Entry& e : entries) {
-      if (e.folder) continue;
-      const std::string_view name = nameOf(e);
-      if (e.link) {
-        const std::string target = RealPath(real + std::string(name));
-        if (!Fixed(target)) {
-          Refuse(shown + std::string(name), "not on a fixed disk (" + mounts_.MountPointOf(target) + ")");
-          continue;
-        }
-      }
-      files.push_back(name);
-    }
-    AddAll(shown, real, files);
-    for (const Entry& e : entries) {
-      const std::string name(nameOf(e));
-      // A subfolder may be the mount point of a network share, an optical disc or a
-      // pseudo file system: only fixed disks are scanned.
-      if (e.folder && Fixed(real + name)) Folder(shown + name + "/", real + name + "/", false);
-    }
-  }
-
-  // Compares as the name's first 8 bytes do, unsigned, a shorter name padded with zeros
-  // (a name holds no zero byte).
-  static std::uint64_t HeadOf(std::string_view name) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
-    }
-    return head;
-  }
-
-  static std::string Joined(const std::string& folder, std::string_view name) {
+    // Every entry's name, for the check of the run: the folder is not read again.
+    calls.listed = [&](const std::string& folder, const FolderListing& listing) {
+      if (!keepListings_ || listing.error != 0 || listing.ignoresCase) return;
+      DiskListingBuilder builder(listing.dev, listing.all.size());
+      for (const FolderListing::Entry& e : listing.all) builder.Add(listing.Name(e), e.ino);
+      result.listings.emplace(folder, builder.DoneUnindexed());  // indexed while the filters work
+    };
     std::string path;
-    path.reserve(folder.size() + name.size());
-    path += folder;
-    path += name;
-    return path;
+    calls.file = [&](const std::string& folder, const FolderListing& listing, const FolderListing::Item& file) {
+      path.reserve(folder.size() + file.length);
+      path.assign(folder);
+      path += listing.Name(file);
+      // A link counts where its file lies, as a link given by name does.
+      if (file.link) {
+        const std::string target = RealPath(path);
+        if (!Fixed(target)) {
+          Refuse(shownOf(folder) + std::string(listing.Name(file)),
+                 "not on a fixed disk (" + mounts_.MountPointOf(target) + ")");
+          return;
+        }
+      }
+      Add(std::string(path));
+    };
+    calls.done = [&](const std::string&) { progress_.Jump(result.files.size()); };
+    ScanFolder(fs_, mounts_, real, rules, calls);
   }
 
   bool Fixed(const std::string& realPath) const { return anyDrive_ || mounts_.DriveTypeOf(realPath) == kDriveFixed; }
 
-  // The files of one folder, in order. Their paths are made on several threads when
-  // they are many: two strings a file, each a fresh piece of memory.
-  void AddAll(const std::string& shown, const std::string& real, const std::vector<std::string_view>& names) {
-    // Room growing as a vector grows: a reserve of the exact size at every folder
-    // would move the whole list each time.
-    const std::size_t base = result.files.size();
-    const std::size_t need = base + names.size();
-    if (need > result.files.capacity()) result.files.reserve(std::max(need, 2 * result.files.capacity()));
-    if (many) {
-      for (const std::string_view name : names) Add(Joined(shown, name), Joined(real, name));
+  void Add(std::string path) {
+    result.files.Add(std::move(path));
+    // The same file named twice is taken once; one folder alone cannot name a file
+    // twice, and its files are counted once a folder.
+    if (!many) return;
+    if (!seen_.insert(result.files.size() - 1).second) {
+      result.files.DropLast();
       return;
     }
-    result.files.resize(need);
-    ShareOut(names.size(), SharesFor(names.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        result.files[base + k] = {Joined(shown, names[k]), Joined(real, names[k])};
-      }
-    });
-    progress_.Jump(result.files.size());
-  }
-
-  void Add(std::string shown, std::string path) {
-    // The same file named twice is taken once; one folder alone cannot name a file twice.
-    if (many && !seen_.insert(path).second) return;
-    result.files.push_back({std::move(shown), std::move(path)});
     progress_.Tick(result.files.size());
   }
 
@@ -260,6 +175,16 @@ class Collector {
     Message(path + ": " + why);
     ++result.errors;
   }
+
+  // The files taken so far, found by their paths.
+  struct Hash {
+    const InputFiles* files;
+    std::size_t operator()(std::size_t i) const { return std::hash<std::string>()(files->Path(i)); }
+  };
+  struct Same {
+    const InputFiles* files;
+    bool operator()(std::size_t a, std::size_t b) const { return files->Path(a) == files->Path(b); }
+  };
 
   FileSystem& fs_;
   const MountTable& mounts_;
@@ -269,7 +194,7 @@ class Collector {
   bool filesOnly_;
   bool keepListings_;
   Progress& progress_;
-  std::unordered_set<std::string> seen_;
+  std::unordered_set<std::size_t, Hash, Same> seen_;
   // A mask the dialog takes as an error matches every name; the user hears of it once.
   std::atomic<bool> maskError_ = false;
 
