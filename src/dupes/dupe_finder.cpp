@@ -1,7 +1,12 @@
 #include "dupes/dupe_finder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <numeric>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -11,24 +16,88 @@
 
 namespace jov {
 
-DupeFinder::DupeFinder(FileSystem& fs, std::vector<std::string> paths) : fs_(fs), paths_(std::move(paths)) {
-  sums_.reserve(paths_.size());
-  if (const std::size_t threads = ReadAheadThreads(fs_, paths_.size()); threads > 0) {
-    ahead_ = std::make_unique<ChecksumReadAhead>(fs_, paths_, threads);
+DupeFinder::DupeFinder(FileSystem& fs, std::vector<std::string> paths, DupeOptions options)
+    : fs_(fs), paths_(std::move(paths)), sums_(paths_.size()) {
+  if (!options.sharedSizesOnly) {
+    wanted_.resize(paths_.size());
+    std::iota(wanted_.begin(), wanted_.end(), std::size_t{0});
+  } else {
+    // A file whose size no other file has cannot have a copy: it is never read.
+    lookErrors_.assign(paths_.size(), 0);
+    std::vector<std::int64_t> sizes(paths_.size(), -1);
+    std::unordered_map<std::int64_t, std::size_t> bySize;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+      struct stat st {};
+      if (const int rc = fs_.Stat(paths_[i], st); rc != 0) {
+        lookErrors_[i] = -rc;
+        continue;
+      }
+      if (options.skipHardLinks && !seen.insert({st.st_dev, st.st_ino}).second) continue;
+      sizes[i] = st.st_size;
+      ++bySize[st.st_size];
+    }
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+      const bool wanted = sizes[i] >= 0 && bySize[sizes[i]] > 1;
+      // Never paired: a unique size, or a file that could not be looked at.
+      FileSum& sum = sums_[i];
+      sum.size = wanted ? sizes[i] : -1 - static_cast<std::int64_t>(i);
+      sum.code = sizes[i] < 0 ? 2 : 0;
+      sum.crc = static_cast<std::uint32_t>(i);
+      if (wanted) wanted_.push_back(i);
+    }
+  }
+  if (const std::size_t threads = ReadAheadThreads(fs_, wanted_.size()); threads > 0) {
+    ahead_ = std::make_unique<ChecksumReadAhead>(
+        fs_, paths_, threads,
+        options.sharedSizesOnly ? std::span<const std::size_t>(wanted_) : std::span<const std::size_t>());
   }
 }
 
 std::size_t DupeFinder::ChecksumNext() {
   if (ChecksumsDone()) throw std::logic_error("DupeFinder: every file has its checksum");
-  const std::size_t i = sums_.size();
+  const std::size_t i = wanted_[done_];
   FileSum sum;
   if (ahead_) {
-    sum = ahead_->Take(i);
+    sum = ahead_->Take(done_);
   } else {
     sum.code = FileCRC32(paths_[i], sum.crc, sum.size, fs_);
   }
-  sums_.push_back(sum);
+  sums_[i] = sum;
+  ++done_;
   return i;
+}
+
+std::vector<std::vector<std::size_t>> DupeFinder::FindGroups(const PairProgressFn& progress) {
+  if (!ChecksumsDone()) throw std::logic_error("DupeFinder: checksums are not complete");
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> group(paths_.size(), kNone);  // the first file of the group
+  std::map<std::pair<std::int64_t, std::uint32_t>, std::vector<std::size_t>> firsts;
+  for (std::size_t i = 0; i < paths_.size(); ++i) {
+    if (progress) progress(i);
+    // Files not read, or that could not be read.
+    if (sums_[i].code != 0 || sums_[i].size < 0) continue;
+    std::vector<std::size_t>& reps = firsts[{sums_[i].size, sums_[i].crc}];
+    for (const std::size_t r : reps) {
+      if (SameContents(fs_, paths_[r], paths_[i])) {
+        group[i] = r;
+        break;
+      }
+    }
+    if (group[i] == kNone) {
+      group[i] = i;
+      reps.push_back(i);
+    }
+  }
+  std::map<std::size_t, std::vector<std::size_t>> byFirst;
+  for (std::size_t i = 0; i < paths_.size(); ++i) {
+    if (group[i] != kNone) byFirst[group[i]].push_back(i);
+  }
+  std::vector<std::vector<std::size_t>> groups;
+  for (auto& [first, members] : byFirst) {
+    if (members.size() >= 2) groups.push_back(std::move(members));
+  }
+  return groups;
 }
 
 namespace {

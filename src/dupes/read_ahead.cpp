@@ -18,10 +18,13 @@ std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count) {
   return WorkerLimit();
 }
 
-ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads)
+ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads,
+                                     std::span<const std::size_t> which)
     : fs_(fs),
       paths_(paths),
-      results_(std::make_unique<Result[]>(paths.size())),
+      which_(which),
+      count_(which.empty() ? paths.size() : which.size()),
+      results_(std::make_unique<Result[]>(count_)),
       window_(kFilesAheadPerThread * threads) {
   helpers_.reserve(threads);
   try {
@@ -37,7 +40,7 @@ ChecksumReadAhead::~ChecksumReadAhead() { Stop(); }
 void ChecksumReadAhead::Stop() {
   stop_ = true;
   // Moves the window past every file, so that a helper waiting for it wakes up.
-  taken_ += paths_.size() + window_;
+  taken_ += count_ + window_;
   taken_.notify_all();
   helpers_.clear();  // each task is joined as it goes
 }
@@ -47,12 +50,12 @@ void ChecksumReadAhead::Stop() {
 void ChecksumReadAhead::Work() {
   for (;;) {
     const std::size_t i = next_++;
-    if (i >= paths_.size()) return;
+    if (i >= count_) return;
     for (std::size_t t = taken_.load(); !stop_ && i >= t + window_; t = taken_.load()) taken_.wait(t);
     if (stop_) return;
     Result& r = results_[i];
     try {
-      r.sum.code = FileCRC32(paths_[i], r.sum.crc, r.sum.size, fs_);
+      r.sum.code = FileCRC32(paths_[which_.empty() ? i : which_[i]], r.sum.crc, r.sum.size, fs_);
     } catch (...) {
       r.error = std::current_exception();
     }

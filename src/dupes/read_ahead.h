@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,18 @@ namespace jov {
 
 class ChecksumReadAhead {
  public:
-  // paths must outlive the object.
-  ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads);
+  // paths and which must outlive the object. which: the files to read, in the order
+  // they are taken (empty: every file of paths).
+  ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads,
+                    std::span<const std::size_t> which = {});
   // Stops the helpers; each ends the file it is on.
   ~ChecksumReadAhead();
   ChecksumReadAhead(const ChecksumReadAhead&) = delete;
   ChecksumReadAhead& operator=(const ChecksumReadAhead&) = delete;
 
-  // The checksum of file i, waiting for it; i goes up by one from 0. Raises what the
-  // checksum of that file raised (a failed close).
+  // The checksum of the file at position i of which (of paths, without which),
+  // waiting for it; i goes up by one from 0. Raises what the checksum of that file
+  // raised (a failed close).
   FileSum Take(std::size_t i);
 
  private:
@@ -40,6 +44,8 @@ class ChecksumReadAhead {
 
   FileSystem& fs_;
   const std::vector<std::string>& paths_;
+  std::span<const std::size_t> which_;
+  std::size_t count_;  // files to read
   std::unique_ptr<Result[]> results_;
   std::size_t window_;                  // files the helpers may be ahead of the consumer
   std::atomic<std::size_t> next_ = 0;   // the next file a helper takes

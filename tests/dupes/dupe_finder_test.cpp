@@ -1,7 +1,9 @@
 #include "dupes/dupe_finder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +179,58 @@ TEST(SameContents, ComparesSizesThenEveryByte) {
   std::filesystem::create_directory(dir.Path("d1"));
   std::filesystem::create_directory(dir.Path("d2"));
   EXPECT_FALSE(SameContents(fs, dir.Path("d1"), dir.Path("d2")));
+}
+
+// The command line's check: a file of a size no other file has is never opened, a file
+// that cannot be looked at is told, a hard link counts as a copy unless it is to be
+// left out, and equal checksums of other bytes make two groups.
+TEST(DupeFinder, SharedSizesOnlyReadsFilesThatMayHaveACopyAndGroupsThem) {
+  ASSERT_EQ(Crc("plumless"), Crc("buckeroo"));
+  TempDir dir;
+  const std::vector<std::string> paths = {dir.Write("a", "plumless"), dir.Write("u", "unique size"),
+                                          dir.Write("b", "buckeroo"), dir.Write("c", "plumless"),
+                                          dir.Path("missing"),        dir.Path("link"),
+                                          dir.Write("d", "buckeroo")};
+  ASSERT_EQ(::link(paths[0].c_str(), paths[5].c_str()), 0);
+  struct Case {
+    bool skipHardLinks;
+    std::vector<std::size_t> wanted;
+    std::vector<std::vector<std::size_t>> groups;
+  };
+  for (const Case& c :
+       {Case{false, {0, 2, 3, 5, 6}, {{0, 3, 5}, {2, 6}}}, Case{true, {0, 2, 3, 6}, {{0, 3}, {2, 6}}}}) {
+    test::FailingFs fs;
+    DupeOptions options;
+    options.sharedSizesOnly = true;
+    options.skipHardLinks = c.skipHardLinks;
+    DupeFinder finder(fs, paths, options);
+    EXPECT_EQ(finder.Wanted(), c.wanted);
+    EXPECT_EQ(finder.LookError(4), ENOENT);
+    EXPECT_EQ(finder.LookError(1), 0);
+    while (!finder.ChecksumsDone()) finder.ChecksumNext();
+    EXPECT_EQ(finder.FindGroups(), c.groups) << c.skipHardLinks;
+    EXPECT_EQ(fs.Count(test::FsOp::kOpenAt, "/u"), 0);
+  }
+}
+
+// Read ahead on helper threads, the files of a shared size are taken in list order
+// past the ones left out.
+TEST(DupeFinder, SharedSizesOnlyReadAheadSkipsTheFilesLeftOut) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  std::vector<std::size_t> copies;
+  for (std::size_t i = 0; i < 40; ++i) {
+    const bool copy = i % 3 == 0;
+    paths.push_back(dir.Write("f" + std::to_string(i), copy ? std::string("same bytes") : std::string(20 + i, 'x')));
+    if (copy) copies.push_back(i);
+  }
+  DupeOptions options;
+  options.sharedSizesOnly = true;
+  DupeFinder finder(RealFileSystem(), paths, options);
+  for (const std::size_t i : copies) EXPECT_EQ(finder.ChecksumNext(), i);
+  EXPECT_TRUE(finder.ChecksumsDone());
+  EXPECT_EQ(finder.FindGroups(), std::vector<std::vector<std::size_t>>{copies});
+  EXPECT_EQ(finder.Sum(3).size, 10);
 }
 
 }  // namespace
