@@ -107,7 +107,7 @@ ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
   if (record != nullptr) record->Begin(run.plan);
   progress.StartUnticked("checking", paths.size());
   try {
-    CheckPlan(run.plan, fs, RunSeed(), &ahead);
+    CheckPlan(run.plan, fs, TempNameSeed(), &ahead);
   } catch (...) {
     if (record != nullptr) record->Cancel();  // it reads the plan, which goes now
     throw;
@@ -180,7 +180,7 @@ int RunRename(Common& common, const RenameArgs& args) {
     }
     RunRecordWriter record(fs, UndoFolderForRun(common));
     if (common.apply) record.Begin(map.run.plan);
-    CheckPlan(map.run.plan, fs, RunSeed());
+    CheckPlan(map.run.plan, fs, TempNameSeed());
     return Finish(common, map.run, args.all, 0, record);
   }
 
@@ -247,7 +247,7 @@ int RunEdit(Common& common, const RenameArgs& args) {
   // Begun only when no question comes between the check and the commit.
   RunRecordWriter record(fs, UndoFolderForRun(common));
   if (common.apply) record.Begin(edited.run.plan);
-  CheckPlan(edited.run.plan, fs, RunSeed());
+  CheckPlan(edited.run.plan, fs, TempNameSeed());
   if (!common.apply && edited.run.plan.conflicts == 0 && ChangeCount(edited.run.plan) > 0) {
     PrintPlan(common, edited.run, false, true);
     common.apply = Confirmed(ChangeCount(edited.run.plan));

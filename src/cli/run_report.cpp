@@ -1,10 +1,6 @@
 #include "cli/run_report.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #include "cli/interrupt.h"
 #include "cli/moves.h"
@@ -15,13 +11,6 @@
 #include "undodb/undo_record.h"
 
 namespace jov::cli {
-
-std::uint64_t RunSeed() {
-  std::random_device device;
-  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
-         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-         static_cast<std::uint64_t>(::getpid());
-}
 
 bool AllPaths(const Common& common, const std::vector<std::string>& given, const std::string& filesFrom,
               std::vector<std::string>& paths) {

@@ -59,9 +59,6 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
 // Returns the exit code.
 int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordWriter& record);
 
-// A seed for the temporary names of one run.
-std::uint64_t RunSeed();
-
 // A file system that shows the progress line while a run renames.
 class CountingFs : public FileSystem {
  public:

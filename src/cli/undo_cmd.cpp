@@ -122,7 +122,7 @@ int RunUndo(Common& common, const std::string& record) {
   }
   UndoPlan plan;
   try {
-    plan = PlanUndo(fs, path, RunSeed());
+    plan = PlanUndo(fs, path, TempNameSeed());
   } catch (const std::exception& e) {
     Message(path + ": " + e.what() + "; nothing renamed");
     return kExitRefused;

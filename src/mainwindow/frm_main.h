@@ -285,8 +285,6 @@ class Tfrm_Main : public TForm, public ConvEffects {
   DeferredFree freeLater_;
   // The record file shown in each row of the Undo page (row r at r - 1).
   std::vector<std::string> undoRecordNames_;
-  // A seed for the temporary names of a run: unique to the process and the moment.
-  std::uint64_t TempSeed();
 
   Services svc_;
   std::unique_ptr<ID3Rec> tagBuf_;

@@ -99,7 +99,7 @@ void Tfrm_Main::FillPreview() {
           changes[t] = changedHere;
         });
       };
-      const auto check = [&] { CheckPlan(plan, svc_.fs, TempSeed(), &ahead, nullptr, &freeLater_); };
+      const auto check = [&] { CheckPlan(plan, svc_.fs, TempNameSeed(), &ahead, nullptr, &freeLater_); };
       if (shares > 1) {
         // The check changes no name of the plan; a failure of either (no memory) is
         // raised once both have ended.

@@ -1,10 +1,8 @@
 // The Process command: the adapter between the controls and the plan of a run. The
 // plan is built (the filter chain runs here), checked against the disk, recorded, then
 // tested or committed.
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <tuple>
@@ -72,11 +70,6 @@ std::string Tfrm_Main::ApplyFilters(const std::string& text) {
   return jov::ApplyFilters(env, ConvQueue, text);
 }
 
-std::uint64_t Tfrm_Main::TempSeed() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return (static_cast<std::uint64_t>(::getpid()) << 40) ^ static_cast<std::uint64_t>(now);
-}
-
 void Tfrm_Main::gobuttonClick() {
   ProcessFiles();
   renchk.SetChecked(false);
@@ -122,7 +115,7 @@ void Tfrm_Main::PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record,
   // The record's files hold only the names: where the file system allows it they are
   // written while the plan is checked, and go into place at the start of the commit.
   record.Begin(plan);
-  CheckPlan(plan, svc_.fs, TempSeed(), &ahead, nullptr, &freeLater_);
+  CheckPlan(plan, svc_.fs, TempNameSeed(), &ahead, nullptr, &freeLater_);
 }
 
 void Tfrm_Main::ProcessFiles() {

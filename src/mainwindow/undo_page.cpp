@@ -101,7 +101,7 @@ void Tfrm_Main::UndoRunButtonClick() {
   SetStatus("");
   UndoPlan plan;
   try {
-    plan = PlanUndo(svc_.fs, folder + "/" + name, TempSeed());
+    plan = PlanUndo(svc_.fs, folder + "/" + name, TempNameSeed());
   } catch (const UndoRecordError& e) {
     LogDebug("[#] Cannot undo " + name + ": " + e.what());
     ShowError("The undo record " + name + " cannot be used: " + e.what() + ". Nothing was renamed.");

@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <random>
 
 #include "platform/ioerror.h"
 
@@ -405,6 +407,13 @@ void WriteFileReplacing(FileSystem& fs, const std::string& path, std::string_vie
     if (made) fs.UnlinkAt(AT_FDCWD, temp);
     throw;
   }
+}
+
+std::uint64_t TempNameSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         (static_cast<std::uint64_t>(::getpid()) << 40);
 }
 
 }  // namespace jov

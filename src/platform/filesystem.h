@@ -149,4 +149,7 @@ class FileHandle {
   std::int64_t pos_ = 0;
 };
 
+// A seed for the temporary names of one run: unlike any other process's or moment's.
+std::uint64_t TempNameSeed();
+
 }  // namespace jov
