@@ -6,7 +6,7 @@
 #     driver's Add folder against find.
 # Interleaved rounds, medians (the best beside them). Usage:
 #   bench/scan_bench.sh [BUILD-DIR] [ROUNDS] [FILES...]
-# FILES default to 100000 1000000 (none: give 0); DEPTH=2000; BASELINE=an earlier build dir is timed in the same
+# FILES default to 100000 1000000 (none: give 0); DEPTH=2000 (0: no deep tree); BASELINE=an earlier build dir is timed in the same
 # turns; WORK=a scratch folder (the 1M tree takes about 4 GB of inodes, not bytes).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,6 +78,7 @@ for n in "${sizes[@]}"; do
   rm -rf "$tree"
 done
 
+[ "$depth" -gt 0 ] || exit 0
 echo "scan_bench: making a tree $depth folders deep" >&2
 deep=$W/deep
 python3 - "$deep" "$depth" <<'PY'
