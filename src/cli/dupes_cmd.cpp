@@ -27,6 +27,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
   // Another name of a file taken already (a hard link) holds no copy of it: it is left
   // out, unless asked for.
   options.skipHardLinks = !args.hardLinks;
+  options.readsAll = true;
   DupeFinder finder(fs, files.Paths(), options);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (const int code = finder.LookError(i); code != 0) {

@@ -50,7 +50,8 @@ DupeFinder::DupeFinder(FileSystem& fs, std::vector<std::string> paths, DupeOptio
   if (const std::size_t threads = ReadAheadThreads(fs_, wanted_.size()); threads > 0) {
     ahead_ = std::make_unique<ChecksumReadAhead>(
         fs_, paths_, threads,
-        options.sharedSizesOnly ? std::span<const std::size_t>(wanted_) : std::span<const std::size_t>());
+        options.sharedSizesOnly ? std::span<const std::size_t>(wanted_) : std::span<const std::size_t>(),
+        options.readsAll);
   }
 }
 

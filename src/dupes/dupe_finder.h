@@ -23,6 +23,9 @@ struct DupeOptions {
   // With sharedSizesOnly: another name of a file taken already (a hard link) holds no
   // copy of it and takes no part either.
   bool skipHardLinks = false;
+  // The caller takes every checksum without stopping midway: the helpers read as far
+  // ahead as they can instead of a few files ahead.
+  bool readsAll = false;
 };
 
 class DupeFinder {

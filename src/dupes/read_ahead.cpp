@@ -19,13 +19,13 @@ std::size_t ReadAheadThreads(FileSystem& fs, std::size_t count) {
 }
 
 ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads,
-                                     std::span<const std::size_t> which)
+                                     std::span<const std::size_t> which, bool unbounded)
     : fs_(fs),
       paths_(paths),
       which_(which),
       count_(which.empty() ? paths.size() : which.size()),
       results_(std::make_unique<Result[]>(count_)),
-      window_(kFilesAheadPerThread * threads) {
+      window_(unbounded ? count_ : kFilesAheadPerThread * threads) {
   helpers_.reserve(threads);
   try {
     for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { Work(); });

@@ -20,9 +20,10 @@ namespace jov {
 class ChecksumReadAhead {
  public:
   // paths and which must outlive the object. which: the files to read, in the order
-  // they are taken (empty: every file of paths).
+  // they are taken (empty: every file of paths). unbounded: the helpers do not wait for
+  // the consumer, for one that reads every file.
   ChecksumReadAhead(FileSystem& fs, const std::vector<std::string>& paths, std::size_t threads,
-                    std::span<const std::size_t> which = {});
+                    std::span<const std::size_t> which = {}, bool unbounded = false);
   // Stops the helpers; each ends the file it is on.
   ~ChecksumReadAhead();
   ChecksumReadAhead(const ChecksumReadAhead&) = delete;

@@ -213,8 +213,9 @@ TEST(DupeFinder, SharedSizesOnlyReadsFilesThatMayHaveACopyAndGroupsThem) {
   }
 }
 
-// Read ahead on helper threads, the files of a shared size are taken in list order
-// past the ones left out.
+// Read ahead on helper threads as the command line reads (all of them, as far ahead as
+// the helpers get), the files of a shared size are taken in list order past the ones
+// left out.
 TEST(DupeFinder, SharedSizesOnlyReadAheadSkipsTheFilesLeftOut) {
   TempDir dir;
   std::vector<std::string> paths;
@@ -226,6 +227,7 @@ TEST(DupeFinder, SharedSizesOnlyReadAheadSkipsTheFilesLeftOut) {
   }
   DupeOptions options;
   options.sharedSizesOnly = true;
+  options.readsAll = true;
   DupeFinder finder(RealFileSystem(), paths, options);
   for (const std::size_t i : copies) EXPECT_EQ(finder.ChecksumNext(), i);
   EXPECT_TRUE(finder.ChecksumsDone());
