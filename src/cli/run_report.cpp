@@ -55,7 +55,7 @@ bool ReportConflicts(const ShownRun& run) {
 
 void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes) {
   const auto& steps = run.plan.steps;
-  std::string shownNew;
+  std::string shownOld, shownNew;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const PlanStep& s = steps[i];
     if (IsConflict(s.kind)) {
@@ -70,8 +70,9 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
     }
     const bool unchanged = s.kind == StepKind::kUnchanged;
     if (!changes || (unchanged && !all)) continue;
+    run.OldInto(i, shownOld);
     run.NewInto(i, shownNew);
-    PrintChange(common.form, kRenameKeys, run.Old(i), shownNew, unchanged, unchanged ? "same" : "rename");
+    PrintChange(common.form, kRenameKeys, shownOld, shownNew, unchanged, unchanged ? "same" : "rename");
   }
 }
 

@@ -24,13 +24,25 @@ struct ShownRun {
   // A run of moves: per step, the old and the new path as given.
   std::vector<std::string> shownOld, shownNew;
 
-  std::string Old(std::size_t i) const { return files != nullptr ? files->Shown(i) : shownOld[i]; }
+  std::string Old(std::size_t i) const {
+    std::string out;
+    OldInto(i, out);
+    return out;
+  }
+  // Old(i) into out, whose capacity is used again from one call to the next.
+  void OldInto(std::size_t i, std::string& out) const {
+    if (files != nullptr) {
+      files->ShownInto(i, out);
+    } else {
+      out = shownOld[i];
+    }
+  }
   std::string New(std::size_t i) const {
     std::string out;
     NewInto(i, out);
     return out;
   }
-  // New(i) into out, whose room is used again from one call to the next.
+  // New(i) into out, whose capacity is used again from one call to the next.
   void NewInto(std::size_t i, std::string& out) const {
     if (files == nullptr) {
       out = shownNew[i];
@@ -40,8 +52,8 @@ struct ShownRun {
   }
   // name in the folder of Old(i), into out.
   void InOldFolder(std::size_t i, std::string_view name, std::string& out) const {
-    const std::string old = Old(i);
-    out.assign(old, 0, old.rfind('/') + 1);
+    OldInto(i, out);
+    out.resize(out.rfind('/') + 1);
     out += name;
   }
 };

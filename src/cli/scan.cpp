@@ -20,16 +20,16 @@
 
 namespace jov::cli {
 
-std::string InputFiles::Shown(std::size_t i) const {
+void InputFiles::ShownInto(std::size_t i, std::string& out) const {
   const auto it = std::upper_bound(spellings_.begin(), spellings_.end(), i,
                                    [](std::size_t at, const Spelling& s) { return at < s.first; });
-  if (it == spellings_.begin()) return paths_[i];
+  if (it == spellings_.begin()) {
+    out = paths_[i];
+    return;
+  }
   const Spelling& s = *(it - 1);
-  std::string shown;
-  shown.reserve(s.shown.size() + paths_[i].size() - s.cut);
-  shown += s.shown;
-  shown.append(paths_[i], s.cut);
-  return shown;
+  out.assign(s.shown);
+  out.append(paths_[i], s.cut);
 }
 
 void InputFiles::Spell(std::string shown, std::size_t cut) {

@@ -26,7 +26,12 @@ class InputFiles {
   const std::string& Path(std::size_t i) const { return paths_[i]; }
   const std::vector<std::string>& Paths() const { return paths_; }
   // The path as the user gave it (a scanned file: the folder as given + its name).
-  std::string Shown(std::size_t i) const;
+  std::string Shown(std::size_t i) const {
+    std::string out;
+    ShownInto(i, out);
+    return out;
+  }
+  void ShownInto(std::size_t i, std::string& out) const;
 
   // A file given by its path (shown) or found by a scan: the files from now on are
   // shown with the first cut bytes of their paths replaced by shown.
