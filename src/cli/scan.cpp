@@ -1,10 +1,12 @@
 #include "cli/scan.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -138,6 +140,12 @@ class Collector {
       path.reserve(folder.size() + file.length);
       path.assign(folder);
       path += listing.Name(file);
+      // The scan reaches it through its folders, but a run names files by their paths,
+      // which the system takes only up to its limit.
+      if (path.size() >= PATH_MAX) {
+        Refuse(shownOf(folder) + std::string(listing.Name(file)), IoErrorMessage(IoErrorCode(ENAMETOOLONG)));
+        return;
+      }
       // A link counts where its file lies, as a link given by name does.
       if (file.link) {
         const std::string target = RealPath(path);
