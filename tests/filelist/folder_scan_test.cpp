@@ -16,8 +16,11 @@
 namespace jov {
 namespace {
 
-// The seam without its real-file-system identity: the scan reads no folder ahead.
-class PlainFs : public FileSystem {};
+// A seam whose calls must come from one thread: the scan reads no folder ahead.
+class PlainFs : public FileSystem {
+ public:
+  bool CallsFromAnyThread() const override { return false; }
+};
 
 std::size_t OpenDescriptors() {
   std::size_t n = 0;
