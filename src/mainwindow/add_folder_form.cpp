@@ -137,7 +137,9 @@ void TAddFolderForm::ScanFolder(const std::string& folder) {
   rules.listing.sizes = true;
   // A subfolder may be the mount point of a network share, an optical disc or a pseudo
   // file system: only fixed disks are scanned, unless any drive is allowed.
-  rules.drive = [&f](int type) { return f.cfgAnyDrive.Checked() || type == kDriveFixed; };
+  // Read once: helper threads ask it.
+  const bool anyDrive = f.cfgAnyDrive.Checked();
+  rules.drive = [anyDrive](int type) { return anyDrive || type == kDriveFixed; };
   rules.listing.takes = [&mask](std::string_view name, bool isFolder, bool& mark) {
     return isFolder || FileMatchesMask(name, mask, [&mark](const std::string&) { mark = true; });
   };
