@@ -21,6 +21,14 @@ unsigned char TypeOfMode(mode_t mode) {
   return S_ISDIR(mode) ? DT_DIR : S_ISREG(mode) ? DT_REG : S_ISLNK(mode) ? DT_LNK : DT_UNKNOWN;
 }
 
+// Compares as the name's first 8 bytes do, unsigned, a shorter name padded with zeros
+// (a name holds no zero byte).
+std::uint64_t HeadOf(std::string_view name) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+  return head;
+}
+
 std::string WithSlash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
@@ -85,12 +93,16 @@ FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules) {
     listing.items.push_back({r.offset, r.length, false, type == DT_LNK, mark, size});
   }
   if (rules.byName) {
-    // Listing order depends on the file system: by name, so every run is the same.
-    std::sort(listing.items.begin(), listing.items.end(),
-              [&](const FolderListing::Item& a, const FolderListing::Item& b) {
-                if (a.folder != b.folder) return !a.folder;
-                return listing.Name(a) < listing.Name(b);
-              });
+    // Listing order depends on the file system: by name, so every run is the same. Most
+    // comparisons end at the names' first 8 bytes, compared as one number.
+    std::vector<std::pair<std::uint64_t, FolderListing::Item>> keyed;
+    keyed.reserve(listing.items.size());
+    for (const FolderListing::Item& item : listing.items) keyed.emplace_back(HeadOf(listing.Name(item)), item);
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (a.second.folder != b.second.folder) return !a.second.folder;
+      return a.first != b.first ? a.first < b.first : listing.Name(a.second) < listing.Name(b.second);
+    });
+    for (std::size_t k = 0; k < keyed.size(); ++k) listing.items[k] = keyed[k].second;
   }
   return listing;
 }
