@@ -699,7 +699,8 @@ FolderFacts FactsOf(FileSystem& fs, std::string_view folder, std::size_t longest
     f.devKnown = true;
     f.dev = st.st_dev;
   }
-  const int rc = fs.AccessAt(AT_FDCWD, path, W_OK | X_OK);
+  // Asked of the open folder: a deep one is walked once.
+  const int rc = fs.AccessAt(fd, ".", W_OK | X_OK);
   f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
   if (longest > kShortestNameMax) f.nameMax = fs.NameMax(fd);
   fs.Close(fd);

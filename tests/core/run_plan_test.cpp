@@ -147,7 +147,8 @@ TEST(RunPlan, TheCheckFindsWhatTheCommitCouldNotDo) {
   const std::string c = dir.File("locked/c", "3");
   FailingFs fs;
   fs.FailWhen(
-      FsOp::kAccessAt, [](const FailingFs::Call& call) { return call.path.ends_with("/locked/"); }, EACCES);
+      FsOp::kAccessAt, [](const FailingFs::Call& call) { return call.path.find("/locked/") != std::string::npos; },
+      EACCES);
   RunPlan plan = PlanOfMoves(std::vector<Move>{{a, dir.Path(std::string(256, 'x'))},
                                                {b, dir.Path("none/b")},
                                                {c, dir.Path("locked/d")},
