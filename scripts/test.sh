@@ -80,5 +80,8 @@ BUILD_ONLY=1 bash bench/compare.sh build/default
 echo "== format"
 bash scripts/check-format.sh
 
+echo "== clang-tidy"
+bash scripts/check-tidy.sh build/default
+
 echo "== fuzz"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash scripts/fuzz-smoke.sh

@@ -24,6 +24,30 @@ UndoRecordDraft::EntryTexts TextsOf(std::span<const PlanStep> steps) {
   };
 }
 
+// The entries of the steps [first, end) that let an undo find each file again: its
+// temporary name, its move to another folder and its identity.
+void AppendStepEntries(std::string& journal, std::span<const PlanStep> steps, std::size_t first, std::size_t end) {
+  journal.reserve(journal.size() + (end - first) * 21);  // the identity of each file
+  for (std::size_t i = first; i < end; ++i) {
+    const PlanStep& s = steps[i];
+    if (!s.temp.empty()) AppendJournalPaths(journal, JournalKind::kTemp, s.OldPath(), s.temp);
+    if (s.NewFolder != s.Folder) AppendJournalPaths(journal, JournalKind::kMoved, s.OldPath(), s.NewPath());
+    if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
+      AppendJournalInode(journal, static_cast<std::uint32_t>(i - first), s.dev, s.ino);
+    }
+  }
+}
+
+// The record's fields hold 255 bytes: a longer path of [first, end) is kept whole here.
+void AppendWholePaths(std::string& journal, std::span<const PlanStep> steps, std::size_t first, std::size_t end) {
+  for (std::size_t i = first; i < end; ++i) {
+    const PlanStep& s = steps[i];
+    if (s.Folder.size() + s.OldName.size() >= kUndoMaxText || s.NewName.size() >= kUndoMaxText) {
+      AppendJournalWhole(journal, static_cast<std::uint32_t>(i - first), s.OldPath(), s.NewPath());
+    }
+  }
+}
+
 // The journal of each record file of the checked plan. The entries a reader of an
 // older journal does not know (whole paths, the parts of one run, what an undo undid)
 // come last.
@@ -34,21 +58,9 @@ std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun, std::span
   for (std::size_t first = 0; first < plan.steps.size() || journals.empty(); first += kUndoMaxEntries) {
     std::string& journal = journals.emplace_back(EncodeJournalHead(testRun));
     const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
-    if (!testRun) journal.reserve(journal.size() + (end - first) * 21);  // the identity of each file
-    for (std::size_t i = first; i < end && !testRun; ++i) {
-      const PlanStep& s = plan.steps[i];
-      if (!s.temp.empty()) AppendJournalPaths(journal, JournalKind::kTemp, s.OldPath(), s.temp);
-      if (s.NewFolder != s.Folder) AppendJournalPaths(journal, JournalKind::kMoved, s.OldPath(), s.NewPath());
-      if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
-        AppendJournalInode(journal, static_cast<std::uint32_t>(i - first), s.dev, s.ino);
-      }
-    }
-    for (std::size_t i = first; i < end && !testRun; ++i) {
-      // The record's fields hold 255 bytes: a longer path is kept whole here.
-      const PlanStep& s = plan.steps[i];
-      if (s.Folder.size() + s.OldName.size() >= kUndoMaxText || s.NewName.size() >= kUndoMaxText) {
-        AppendJournalWhole(journal, static_cast<std::uint32_t>(i - first), s.OldPath(), s.NewPath());
-      }
+    if (!testRun) {
+      AppendStepEntries(journal, plan.steps, first, end);
+      AppendWholePaths(journal, plan.steps, first, end);
     }
     if (parts > 1) {
       AppendJournalGroup(journal, run, static_cast<std::uint32_t>(first / kUndoMaxEntries),

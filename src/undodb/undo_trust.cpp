@@ -77,11 +77,14 @@ bool IsSingleName(std::string_view name) {
 
 void CheckJournalOwned(FileSystem& fs, const std::string& journalPath) { CheckOwned(fs, journalPath, "journal"); }
 
-void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRecordFile& record,
-                    const std::optional<Journal>& journal) {
-  CheckOwned(fs, recordPath, "record");
-  if (journal) CheckOwned(fs, JournalPathOf(fs, recordPath), "journal");
-  std::unordered_map<std::string_view, const UndoRecordEntry*> byOld;
+namespace {
+
+using EntriesByOld = std::unordered_map<std::string_view, const UndoRecordEntry*>;
+
+// Each entry the run acted on has a normal path and a single new name; returns them by
+// old path.
+EntriesByOld CheckRecordEntries(const UndoRecordFile& record) {
+  EntriesByOld byOld;
   for (std::size_t i = 0; i < record.entries.size(); ++i) {
     const UndoRecordEntry& e = record.entries[i];
     if (e.cut) continue;  // names no file and is never acted on
@@ -94,10 +97,14 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
     }
     byOld.emplace(e.OldPath, &e);
   }
-  if (!journal) return;
-  // First the whole paths of the entries the record cut: the other entries name them.
-  for (std::size_t i = 0; i < journal->entries.size(); ++i) {
-    const JournalEntry& j = journal->entries[i];
+  return byOld;
+}
+
+// The whole paths of the entries the record cut, which must extend the record's own
+// texts; they join byOld, since the other journal entries name them.
+void CheckWholePaths(const UndoRecordFile& record, const Journal& journal, EntriesByOld& byOld) {
+  for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+    const JournalEntry& j = journal.entries[i];
     if (j.kind != JournalKind::kWhole) continue;
     const std::string entry = "journal entry " + std::to_string(i + 1) + ": ";
     if (j.index >= record.entries.size()) Refuse(entry + "it names no entry of the record");
@@ -108,6 +115,34 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
     }
     byOld.emplace(j.oldPath, &e);
   }
+}
+
+// A temporary name or a move names one of the record's paths, and the path it gives
+// is a temporary name of the run, or the new path of its entry.
+void CheckPathEntry(const JournalEntry& j, const std::string& entry, const EntriesByOld& byOld) {
+  const auto owner = byOld.find(j.oldPath);
+  if (owner == byOld.end()) Refuse(entry + "the path " + Quoted(j.oldPath) + " is not one of the record's");
+  if (j.kind == JournalKind::kTemp && !IsTempNameOf(j.path, j.oldPath)) {
+    Refuse(entry + "the path " + Quoted(j.path) + " is not a temporary name of the run");
+  }
+  const std::string_view name = NameOf(j.path);
+  const std::string& newName = owner->second->NewName;
+  if (j.kind == JournalKind::kMoved &&
+      (!IsNormalAbsolutePath(j.path) || (owner->second->cut ? !name.starts_with(newName) : name != newName))) {
+    Refuse(entry + "the path " + Quoted(j.path) + " is not the new path of its entry");
+  }
+}
+
+}  // namespace
+
+void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRecordFile& record,
+                    const std::optional<Journal>& journal) {
+  CheckOwned(fs, recordPath, "record");
+  if (journal) CheckOwned(fs, JournalPathOf(fs, recordPath), "journal");
+  EntriesByOld byOld = CheckRecordEntries(record);
+  if (!journal) return;
+  // First the whole paths of the entries the record cut: the other entries name them.
+  CheckWholePaths(record, *journal, byOld);
   for (std::size_t i = 0; i < journal->entries.size(); ++i) {
     const JournalEntry& j = journal->entries[i];
     const std::string entry = "journal entry " + std::to_string(i + 1) + ": ";
@@ -116,17 +151,7 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
       if (j.index >= record.entries.size()) Refuse(entry + "it names no entry of the record");
       continue;
     }
-    const auto owner = byOld.find(j.oldPath);
-    if (owner == byOld.end()) Refuse(entry + "the path " + Quoted(j.oldPath) + " is not one of the record's");
-    if (j.kind == JournalKind::kTemp && !IsTempNameOf(j.path, j.oldPath)) {
-      Refuse(entry + "the path " + Quoted(j.path) + " is not a temporary name of the run");
-    }
-    const std::string_view name = NameOf(j.path);
-    const std::string& newName = owner->second->NewName;
-    if (j.kind == JournalKind::kMoved &&
-        (!IsNormalAbsolutePath(j.path) || (owner->second->cut ? !name.starts_with(newName) : name != newName))) {
-      Refuse(entry + "the path " + Quoted(j.path) + " is not the new path of its entry");
-    }
+    CheckPathEntry(j, entry, byOld);
   }
 }
 
