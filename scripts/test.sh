@@ -80,6 +80,9 @@ BUILD_ONLY=1 bash bench/compare.sh build/default
 echo "== format"
 bash scripts/check-format.sh
 
+echo "== layers"
+bash scripts/check-layers.sh
+
 echo "== clang-tidy"
 bash scripts/check-tidy.sh build/default
 

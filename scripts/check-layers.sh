@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fails when a file of src/ includes a header of a folder its own may not use. The
+# layers, from the bottom: base; platform; the subsystems (filters, filters/tag, crc32,
+# undodb, config, queue, filelist, dupes) and the window controls' state; core; the
+# forms (mainwindow); the programs (drive, qt, cli). A folder uses only folders below
+# it, and among the subsystems only those named here. Only qt includes Qt headers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+subsystems="filters filters/tag crc32 undodb config queue filelist dupes"
+declare -A may=(
+  [base]=""
+  [platform]="base"
+  [controls]="base"
+  [filters]="base platform"
+  [filters/tag]="base platform filters"
+  [crc32]="base platform"
+  [undodb]="base platform"
+  [config]="base platform"
+  [queue]="base platform filters"
+  [filelist]="base platform filters controls"
+  [dupes]="base platform crc32"
+  [core]="base platform $subsystems"
+  [mainwindow]="base platform controls $subsystems core"
+  [drive]="base platform controls $subsystems core mainwindow"
+  [cli]="base platform $subsystems core"
+  [qt]="base platform controls $subsystems core mainwindow"
+)
+
+bad=0
+while IFS= read -r file; do
+  folder=${file#src/}
+  folder=${folder%/*}
+  if [ -z "${may[$folder]+set}" ]; then
+    echo "$file: the folder $folder has no place in the layers of scripts/check-layers.sh" >&2
+    bad=1
+    continue
+  fi
+  allowed=" $folder ${may[$folder]} "
+  while IFS= read -r hit; do
+    line=${hit%%:*}
+    [[ $hit =~ \"([^\"]*)\" ]] || continue
+    header=${BASH_REMATCH[1]}
+    case $header in */*) ;; *) continue ;; esac  # a header beside the file
+    # The folder a header belongs to: filters/tag/x.h is of filters/tag, core/x.h of core.
+    used=${header%/*}
+    [ -n "${may[$used]+set}" ] || used=${header%%/*}
+    [ -n "${may[$used]+set}" ] || continue  # not one of ours
+    if [[ $allowed != *" $used "* ]]; then
+      echo "$file:$line: $folder may not include $header" >&2
+      bad=1
+    fi
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+  if [ "$folder" != qt ]; then
+    while IFS= read -r hit; do
+      echo "$file:${hit%%:*}: only src/qt includes Qt headers" >&2
+      bad=1
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qt[a-z]*/)' "$file" || true)
+  fi
+done < <(git ls-files 'src/*.cpp' 'src/*.h')
+
+if [ "$bad" -ne 0 ]; then
+  echo "check-layers: the includes above cross the layers (see the README's layout)" >&2
+  exit 1
+fi
