@@ -1,6 +1,7 @@
 // The main window as plain state: its controls, the working lists of a session and
 // the command handlers, named after the control and event they serve. The handlers
-// are defined in the folder of their subsystem.
+// are defined in this folder, one file for each group of commands; they call the
+// subsystems.
 #pragma once
 
 #include <atomic>
