@@ -1,5 +1,5 @@
 // The filter chain over a whole list of paths, as ApplyFilters one path after another;
-// a long list of text filters alone is shared out among threads.
+// a long list of text filters alone is split into chunks that run on several threads.
 #pragma once
 
 #include <exception>

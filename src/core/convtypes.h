@@ -47,7 +47,7 @@ extern const std::array<ConvTypeRec, kConvTypeCount> ConvTypes;
 // The row of a type number; nullptr for 0 and the numbers of no type.
 const ConvTypeRec* ConvTypeOf(std::uint8_t typeNo);
 
-// The filter queue: a fixed room of slots, the live ones 0..count-1.
+// The filter queue: a fixed capacity of slots, the live ones 0..count-1.
 constexpr std::size_t kQueueRoom = 513;
 struct TConvQueue {
   std::array<ConvRec, kQueueRoom> slots;

@@ -500,8 +500,8 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
     }
     plan.results = ApplyFiltersToAll(env, queue, paths);
   }
-  plan.steps.resize(paths.size());  // made already unless there was no room for it
-  // Each share's texts in one block: the old path, then the new one.
+  plan.steps.resize(paths.size());  // made already unless there was no memory for it
+  // Each chunk's texts in one block: the old path, then the new one.
   const unsigned shares = SharesFor(paths.size(), true);
   std::vector<std::unique_ptr<char[]>> blocks(shares);
   ShareOut(paths.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
@@ -602,8 +602,7 @@ void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead)
   const auto chunks = static_cast<unsigned>(t.odd.size());
   std::vector<FolderCounter> folders(chunks);
   ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
-    // Kept apart and moved in at the end: counters side by side would put the threads'
-    // writes on the same cache lines (false sharing).
+    // Kept apart and moved in at the end, as ShareOut says.
     FolderCounter counted;
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];

@@ -69,7 +69,7 @@ class PlanTexts {
     return *this;
   }
 
-  // A block of bytes of its own, for one share of a long plan, filled by one thread.
+  // A block of bytes of its own, for one chunk of a long plan, filled by one thread.
   static std::unique_ptr<char[]> Block(std::size_t bytes) { return std::make_unique_for_overwrite<char[]>(bytes); }
   void Adopt(std::unique_ptr<char[]> block) { blocks_.push_back(std::move(block)); }
   // A copy of folder and name, one after the other: the views of the two copies.
@@ -77,7 +77,7 @@ class PlanTexts {
 
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;  // the room left in the last block copied into
+  char* free_ = nullptr;  // the capacity left in the last block copied into
   std::size_t left_ = 0;
 };
 

@@ -37,8 +37,7 @@ class ShardedNameIndex {
     const unsigned shares = SharesFor(n, true) > 1 ? kShards : 1;
     ShareOut(kShards, shares, [&](unsigned, std::size_t begin, std::size_t end) {
       for (std::size_t s = begin; s < end; ++s) {
-        // Made apart and moved in at the end: the shards lie side by side, and
-        // growing them in place would make the threads fight over those bytes.
+        // Made apart and moved in at the end, as ShareOut says.
         NameIndex shard(n / kShards + n / (4 * kShards));  // the parts vary a little
         std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
         for (std::uint32_t i = 0; i < n; ++i) {

@@ -70,7 +70,10 @@ inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
 // work(chunk, begin, end) for consecutive ranges that cover [0, n), chunk 0 first; with
 // more than one chunk they run at once on the pool (chunk 0 on the caller's thread).
 // All have ended on return; what a chunk raised is raised then, the first chunk's first.
-// work must not wait for another chunk.
+// work must not wait for another chunk. A chunk that fills an object of its own (a
+// counter, a vector, a table) builds it in a local and moves it in at the end: objects
+// side by side in one array would put the threads' writes on the same cache lines
+// (false sharing).
 template <class Work>
 void ShareOut(std::size_t n, unsigned shares, Work&& work) {
   if (shares <= 1) {
