@@ -67,6 +67,20 @@ TEST_F(UndoPlanTest, PathsLongerThanTheRecordsFieldsAreUndone) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "b");
 }
 
+// The longest name a folder allows does not fit the record's field either.
+TEST_F(UndoPlanTest, ANewNameOfTheLongestLengthIsUndone) {
+  const std::string folder = dir.Path("s");
+  stdfs::create_directory(folder);
+  std::ofstream(folder + "/a") << "a";
+  const std::string longest = folder + "/" + std::string(255, 'n');
+  RunWithRecord({{folder + "/a", longest}}, undo);
+  ASSERT_TRUE(stdfs::exists(longest));
+  const UndoResult result = Undo(undo + "/" + MakeUndoFileName(kNoon), undo);
+  EXPECT_EQ(result.back, 1u);
+  EXPECT_TRUE(stdfs::exists(folder + "/a"));
+  EXPECT_FALSE(stdfs::exists(longest));
+}
+
 // 65,537 files: two records. A swap has one file in each; either record undoes the run.
 TEST_F(UndoPlanTest, ARunSplitOverTwoRecordsIsUndoneAsOne) {
   constexpr int kFiles = 65537;
