@@ -162,22 +162,9 @@ class EntryPlanner {
       out_.items.push_back(std::move(item));
       return;
     }
-    // The file is looked for under each name it may have: its new one, the temporary
-    // names the run wrote down and those of an undo of it that was stopped. With the
-    // journal it is told by its identity, since names alone cannot tell a cycle that
-    // was done from one that was not started.
     const auto id = j.ids.find(index);
     const FileId* known = id != j.ids.end() ? &id->second : nullptr;
-    std::vector<std::string> places{newPath};
-    if (const auto t = j.temps.find(oldPath); t != j.temps.end())
-      places.insert(places.end(), t->second.begin(), t->second.end());
-    for (const std::string& key : {newPath, oldPath}) {
-      if (const auto t = undoTemps_.find(key); t != undoTemps_.end()) {
-        for (const std::string& p : t->second) {
-          if (IsTempNameOf(p, key)) places.push_back(p);
-        }
-      }
-    }
+    const std::vector<std::string> places = PlacesOf(j, oldPath, newPath);
     std::optional<FileId> file;
     auto at = places.begin();
     for (; at != places.end(); ++at) {
@@ -200,6 +187,26 @@ class EntryPlanner {
   }
 
  private:
+  // The names the file of an entry may be under: its new one, the temporary names the
+  // run wrote down and those of an undo of it that was stopped. With the journal it is
+  // told by its identity, since names alone cannot tell a cycle that was done from one
+  // that was not started.
+  std::vector<std::string> PlacesOf(const PartJournal& j, const std::string& oldPath,
+                                    const std::string& newPath) const {
+    std::vector<std::string> places{newPath};
+    if (const auto t = j.temps.find(oldPath); t != j.temps.end()) {
+      places.insert(places.end(), t->second.begin(), t->second.end());
+    }
+    for (const std::string& key : {newPath, oldPath}) {
+      const auto t = undoTemps_.find(key);
+      if (t == undoTemps_.end()) continue;
+      for (const std::string& p : t->second) {
+        if (IsTempNameOf(p, key)) places.push_back(p);
+      }
+    }
+    return places;
+  }
+
   // The names of places but keep that are further names of the file, which stays under
   // the name kept.
   void NoteStrays(const std::vector<std::string>& places, std::vector<std::string>::const_iterator keep,
@@ -214,6 +221,42 @@ class EntryPlanner {
   std::vector<Move>& moves_;
   const std::unordered_map<std::string, std::vector<std::string>>& undoTemps_;
 };
+
+}  // namespace
+
+namespace {
+
+// A file whose old name holds it too was stopped inside the link fallback: it is home
+// already, and the name it was linked under goes (into gone). True when there was one:
+// the others are then to be checked again without that name.
+bool SortOutHomeFiles(FileSystem& fs, UndoPlan& out, std::unordered_set<std::string>& gone) {
+  bool home = false;
+  for (UndoItem& item : out.items) {
+    if (item.step == kNoStep || out.plan.steps[item.step].kind != StepKind::kDiskConflict) continue;
+    const PlanStep& s = out.plan.steps[item.step];
+    const FileId file{s.dev, s.ino};
+    if (s.ino == 0 || !Same(IdOf(fs, item.to), file)) continue;
+    out.strays.push_back({item.from, item.to, file.dev, file.ino});
+    gone.insert(item.from);
+    item.outcome = UndoOutcome::kAlreadyOld;
+    item.step = kNoStep;
+    home = true;
+  }
+  return home;
+}
+
+// The entries the check found a conflict for are left alone, and out of the commit,
+// which would stop at them.
+void LeaveConflictsAlone(UndoPlan& out) {
+  for (UndoItem& item : out.items) {
+    if (item.step == kNoStep) continue;
+    PlanStep& s = out.plan.steps[item.step];
+    if (!IsConflict(s.kind)) continue;
+    item.outcome = s.kind == StepKind::kMissing ? UndoOutcome::kNeitherExists : UndoOutcome::kBothExist;
+    s.kind = StepKind::kUnchanged;
+    item.step = kNoStep;
+  }
+}
 
 }  // namespace
 
@@ -270,22 +313,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   std::unordered_set<std::string> gone;
   for (const StrayName& s : out.strays) gone.insert(s.path);
   CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
-  // A file whose old name holds it too was stopped inside the link fallback: it is home
-  // already, and the name it was linked under goes; the others are checked again without
-  // that name.
-  bool home = false;
-  for (UndoItem& item : out.items) {
-    if (item.step == kNoStep || out.plan.steps[item.step].kind != StepKind::kDiskConflict) continue;
-    const PlanStep& s = out.plan.steps[item.step];
-    const FileId file{s.dev, s.ino};
-    if (s.ino == 0 || !Same(IdOf(fs, item.to), file)) continue;
-    out.strays.push_back({item.from, item.to, file.dev, file.ino});
-    gone.insert(item.from);
-    item.outcome = UndoOutcome::kAlreadyOld;
-    item.step = kNoStep;
-    home = true;
-  }
-  if (home) {
+  if (SortOutHomeFiles(fs, out, gone)) {
     moves.clear();
     for (UndoItem& item : out.items) {
       if (item.step == kNoStep) continue;
@@ -295,15 +323,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
     out.plan = PlanOfMoves(moves);
     CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
   }
-  for (UndoItem& item : out.items) {
-    if (item.step == kNoStep) continue;
-    PlanStep& s = out.plan.steps[item.step];
-    if (!IsConflict(s.kind)) continue;
-    // Left alone, and out of the commit, which would stop at it.
-    item.outcome = s.kind == StepKind::kMissing ? UndoOutcome::kNeitherExists : UndoOutcome::kBothExist;
-    s.kind = StepKind::kUnchanged;
-    item.step = kNoStep;
-  }
+  LeaveConflictsAlone(out);
   return out;
 }
 
