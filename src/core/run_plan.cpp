@@ -216,8 +216,8 @@ class DiskView {
 class Committer {
  public:
   Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
-            const std::atomic<bool>* stop)
-      : plan_(plan), fs_(fs), log_(log), journal_(journal), stop_(stop), dirs_(fs) {
+            const std::atomic<bool>* stop, const CommitProgress& progress)
+      : plan_(plan), fs_(fs), log_(log), journal_(journal), stop_(stop), progress_(progress), dirs_(fs) {
     out_.moved.assign(plan.steps.size(), false);
     out_.elsewhere.assign(plan.steps.size(), std::string());
     done_.assign(plan.steps.size(), false);
@@ -282,7 +282,12 @@ class Committer {
 
   // Asked to stop before step i: nothing failed, so nothing is logged.
   bool Interrupted(std::uint32_t i) {
-    if (stop_ == nullptr || !stop_->load(std::memory_order_relaxed)) return false;
+    // A window keeps painting from here; asked every few steps, for it looks at a clock.
+    if (progress_ && ++sinceProgress_ >= kProgressEvery) {
+      sinceProgress_ = 0;
+      if (!progress_(i, plan_.steps.size())) userStop_ = true;
+    }
+    if (!userStop_ && (stop_ == nullptr || !stop_->load(std::memory_order_relaxed))) return false;
     out_.stoppedAt = i;
     out_.stopReason = "interrupted";
     return true;
@@ -422,6 +427,10 @@ class Committer {
   const LogSink& log_;
   TempJournal* journal_;
   const std::atomic<bool>* stop_;
+  const CommitProgress& progress_;
+  static constexpr std::uint32_t kProgressEvery = 32;
+  std::uint32_t sinceProgress_ = 0;
+  bool userStop_ = false;
   FolderCache dirs_;
   std::string from_, to_;
   CommitOutcome out_;
@@ -915,8 +924,8 @@ std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {
 }
 
 CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
-                         const std::atomic<bool>* stop) {
-  return Committer(plan, fs, log, journal, stop).Run();
+                         const std::atomic<bool>* stop, const CommitProgress& progress) {
+  return Committer(plan, fs, log, journal, stop, progress).Run();
 }
 
 }  // namespace jov

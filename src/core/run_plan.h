@@ -178,12 +178,17 @@ struct CommitOutcome {
   std::string MovedTo(const RunPlan& plan, std::uint32_t i) const;
 };
 
+// Told every few steps how far the commit is (steps passed, of all); false stops it as
+// the stop flag does.
+using CommitProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
 // Renames in list order, each chain from its free end, each cycle through its temp;
 // stops at the first conflict or failed rename with the "[#] Cannot rename " lines.
-// Once stop is set (a signal), it stops before the next step with the reason
-// "interrupted": a cycle under way is finished first, so no file is left parked.
+// Once stop is set (a signal) or progress says no, it stops before the next step with
+// the reason "interrupted": a cycle under way is finished first, so no file is left
+// parked.
 CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
-                         const std::atomic<bool>* stop = nullptr);
+                         const std::atomic<bool>* stop = nullptr, const CommitProgress& progress = {});
 
 // ZeroPad("7", 5) = "00007"; a text of width characters or more is returned as it is.
 std::string ZeroPad(const std::string& text, std::size_t width);

@@ -63,6 +63,9 @@ class MessagePump {
  public:
   virtual ~MessagePump() = default;
   virtual void ProcessMessages() = 0;
+  // Lets a window paint and take Escape during a long step, where the step itself has
+  // no pause for window messages: nothing else of the program runs meanwhile.
+  virtual void KeepAlive() {}
 };
 
 class TextMeasure {

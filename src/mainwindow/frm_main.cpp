@@ -1,5 +1,8 @@
 #include "mainwindow/frm_main.h"
 
+#include <chrono>
+
+#include "base/strconv.h"
 #include "filters/tag/id3rec.h"
 #include "mainwindow/about_form.h"
 #include "mainwindow/add_folder_form.h"
@@ -226,6 +229,19 @@ void Tfrm_Main::LogDebug(const std::string& text) {
 void Tfrm_Main::ShowError(const std::string& text) { svc_.dialogs.MessageBox("Error", text, BoxKind::kError); }
 
 void Tfrm_Main::SetStatus(const std::string& text) { status.SetPanel(2, text); }
+
+bool Tfrm_Main::ShowProgress(const char* what, std::size_t done, std::size_t total) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point now = Clock::now();
+  // A little more often than the window paints, so that each paint shows news.
+  if (now - lastProgress_ >= std::chrono::milliseconds(25)) {
+    lastProgress_ = now;
+    SetStatus(std::string(what) + ": " + IntToStr(static_cast<std::int64_t>(done)) + " of " +
+              IntToStr(static_cast<std::int64_t>(total)));
+  }
+  svc_.pump.KeepAlive();
+  return !AbortRequested;
+}
 
 void Tfrm_Main::ShowException(const std::exception& error) {
   svc_.dialogs.MessageBox(kAppTitle, error.what(), BoxKind::kError);

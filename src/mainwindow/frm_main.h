@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -145,7 +146,10 @@ class Tfrm_Main : public TForm, public ConvEffects {
   // way stops after the rename in flight. None when nothing asks.
   const std::atomic<bool>* stopRequest = nullptr;
   bool DupeCheckRunning = false;  // the checksums of a Dupe check are being taken
-  std::string AddFolderDir;       // the folder remembered by the Add folder dialog
+  // A long step (the renames of a run) keeps the window painting: Escape asks it to
+  // stop, and the rest of the user's input waits until it is done.
+  bool StepRunning = false;
+  std::string AddFolderDir;  // the folder remembered by the Add folder dialog
   std::unique_ptr<TAddFolderForm> AddFolderForm;
   // The About and help windows; each click of their buttons makes a new one. Shared
   // with the views that show them, which may outlive a window that was replaced.
@@ -167,6 +171,9 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void LogDebug(const std::string& text) override;
   void ShowError(const std::string& text);
   void SetStatus(const std::string& text);
+  // "what: done of total" in the status bar and a paint of the window, a few times a
+  // second whatever the rate of calls; false once the user asked to stop.
+  bool ShowProgress(const char* what, std::size_t done, std::size_t total);
   void debugclearClick();
   // The application's error box for an error that ended a command.
   void ShowException(const std::exception& error);
@@ -267,6 +274,7 @@ class Tfrm_Main : public TForm, public ConvEffects {
   std::int32_t FailedFiles = 0;  // counted by the routines since the run began
 
  private:
+  std::chrono::steady_clock::time_point lastProgress_;  // when ShowProgress last showed
   void BindEvents();
   // Empties every filter slot and the filter grid down to one empty row.
   void EmptyQueueAndGrid();
@@ -290,6 +298,25 @@ class Tfrm_Main : public TForm, public ConvEffects {
   Services svc_;
   std::unique_ptr<ID3Rec> tagBuf_;
   int windowAlpha_ = 255;
+};
+
+// Marks a long step of the main window for as long as it lives: Escape goes to its
+// stop, and an Escape of an earlier step does not stop this one.
+class BusyStep {
+ public:
+  explicit BusyStep(Tfrm_Main& form) : form_(form) {
+    form_.AbortRequested = false;
+    form_.StepRunning = true;
+  }
+  ~BusyStep() {
+    form_.StepRunning = false;
+    form_.AbortRequested = false;
+  }
+  BusyStep(const BusyStep&) = delete;
+  BusyStep& operator=(const BusyStep&) = delete;
+
+ private:
+  Tfrm_Main& form_;
 };
 
 }  // namespace jov

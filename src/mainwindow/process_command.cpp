@@ -238,8 +238,10 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
     return;
   }
   RecordJournal journal(svc_.fs, records_);
+  const BusyStep busy(*this);
   committed_ = CommitPlan(
-      plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal, stopRequest);
+      plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal, stopRequest,
+      [this](std::size_t done, std::size_t total) { return ShowProgress("Renaming", done, total); });
   const CommitOutcome& out = committed_;
   if (out.stoppedAt != kNoStep) {
     // The run stopped: say where, whatever the debug switch.

@@ -159,6 +159,30 @@ MainWindowView::MainWindowView(Tfrm_Main& form)
 MainWindowView::~MainWindowView() = default;
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (form_.StepRunning) {
+    // The step paints the window now and then; of the input meanwhile only Escape
+    // counts, and nothing of this window may run inside the step.
+    const auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || w->window() != this) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+          binder_.Act([this] { form_.checkabort("Escape"); });
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+        return true;
+      default:
+        return QWidget::eventFilter(watched, event);
+    }
+  }
   if (event->type() == QEvent::KeyPress && form_.DupeCheckRunning &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     const auto* w = qobject_cast<QWidget*>(watched);
@@ -605,6 +629,12 @@ void MainWindowView::Shutdown() {
 }
 
 void MainWindowView::closeEvent(QCloseEvent* event) {
+  if (form_.StepRunning) {
+    // Closed in the middle of a step: the step stops first, at a file.
+    form_.checkabort("Escape");
+    event->ignore();
+    return;
+  }
   Shutdown();
   if (addFolder_ != nullptr) addFolder_->hide();
   event->accept();

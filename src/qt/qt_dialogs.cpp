@@ -179,7 +179,18 @@ std::function<void(const std::exception&)> QtDialogs::ErrorBox() {
   return [this](const std::exception& e) { MessageBox(kAppTitle, e.what(), BoxKind::kError); };
 }
 
-void QtDialogs::ProcessMessages() { QCoreApplication::processEvents(); }
+namespace {
+// About 30 paints a second: enough to look live, few enough to cost next to nothing.
+constexpr qint64 kPumpBudgetMs = 33;
+}  // namespace
+
+void QtDialogs::ProcessMessages() {
+  if (sincePump_.isValid() && sincePump_.elapsed() < kPumpBudgetMs) return;
+  QCoreApplication::processEvents();
+  sincePump_.start();
+}
+
+void QtDialogs::KeepAlive() { ProcessMessages(); }
 
 QWidget* QtDialogs::FindWidget(const std::string& name) {
   QPointer<QWidget>& cached = widgets_[name];

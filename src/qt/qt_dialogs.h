@@ -3,6 +3,7 @@
 // font of a control.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ class QtDialogs : public Dialogs, public MessagePump, public TextMeasure {
   void ShowModal(const std::shared_ptr<TForm>& window) override;
   void ShowModeless(const std::shared_ptr<TForm>& window) override;
   void ProcessMessages() override;
+  void KeepAlive() override;
   int TextWidth(const std::string& control, const std::string& text) override;
 
  private:
@@ -46,6 +48,8 @@ class QtDialogs : public Dialogs, public MessagePump, public TextMeasure {
   // that each remembers the folder the user was last in, as the system's dialogs do.
   std::map<std::string, std::unique_ptr<QFileDialog>> fileDialogs_;
   std::map<std::string, QPointer<QWidget>> widgets_;
+  // When the window last painted: a long step asks far more often than an eye can see.
+  QElapsedTimer sincePump_;
 };
 
 }  // namespace jov::qt

@@ -20,9 +20,12 @@ namespace jov::test {
 // folder as the program folder.
 class TestWindow {
  public:
-  explicit TestWindow(FileSystem& fs = RealFileSystem()) : mounts(MountTable::FromSystem()) {
+  // pump, when given, processes the window messages in place of the scripted dialogs.
+  explicit TestWindow(FileSystem& fs = RealFileSystem(), MessagePump* pump = nullptr)
+      : mounts(MountTable::FromSystem()) {
     mounts.Set(dir.Path(), kDriveFixed);
-    form = std::make_unique<Tfrm_Main>(Services{dialogs, dialogs, dialogs, fs, mounts, dir.Path() + "/sd/", true});
+    form = std::make_unique<Tfrm_Main>(
+        Services{dialogs, pump != nullptr ? *pump : dialogs, dialogs, fs, mounts, dir.Path() + "/sd/", true});
     form->Init();
     form->dbug.Clear();
   }
