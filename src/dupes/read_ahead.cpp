@@ -25,7 +25,8 @@ ChecksumReadAhead::ChecksumReadAhead(FileSystem& fs, const std::vector<std::stri
       which_(which),
       count_(which.empty() ? paths.size() : which.size()),
       results_(std::make_unique<Result[]>(count_)),
-      window_(unbounded ? count_ : kFilesAheadPerThread * threads) {
+      window_(unbounded ? count_ : kFilesAheadPerThread * threads),
+      batch_(std::max<std::size_t>(1, window_ / 2)) {
   helpers_.reserve(threads);
   try {
     for (std::size_t t = 0; t < threads; ++t) helpers_.emplace_back([this] { Work(); });
@@ -65,8 +66,13 @@ void ChecksumReadAhead::Work() {
 }
 
 FileSum ChecksumReadAhead::Take(std::size_t i) {
-  taken_.store(i + 1);
-  taken_.notify_all();
+  // The helpers hear of the consumer's progress half a window at a time: a wake-up per
+  // file costs more than a small file's checksum. The one waiting for file i is never
+  // kept waiting by this, for the window is larger than a batch.
+  if ((i + 1) % batch_ == 0) {
+    taken_.store(i + 1);
+    taken_.notify_all();
+  }
   Result& r = results_[i];
   while (!r.ready.load(std::memory_order_acquire)) r.ready.wait(false, std::memory_order_acquire);
   if (r.error) std::rethrow_exception(r.error);

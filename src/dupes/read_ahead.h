@@ -49,8 +49,9 @@ class ChecksumReadAhead {
   std::size_t count_;  // files to read
   std::unique_ptr<Result[]> results_;
   std::size_t window_;                  // files the helpers may be ahead of the consumer
+  std::size_t batch_;                   // files taken between two wake-ups of the helpers
   std::atomic<std::size_t> next_ = 0;   // the next file a helper takes
-  std::atomic<std::size_t> taken_ = 0;  // files handed out by Take
+  std::atomic<std::size_t> taken_ = 0;  // files handed out by Take, as the helpers know
   std::atomic<bool> stop_ = false;
   std::vector<BackgroundTask> helpers_;
 };
