@@ -282,11 +282,9 @@ class Committer {
 
   // Asked to stop before step i: nothing failed, so nothing is logged.
   bool Interrupted(std::uint32_t i) {
-    // A window keeps painting from here; asked every few steps, for it looks at a clock.
-    if (progress_ && ++sinceProgress_ >= kProgressEvery) {
-      sinceProgress_ = 0;
-      if (!progress_(i, plan_.steps.size())) userStop_ = true;
-    }
+    // A window keeps painting from here; asked at the first step and every few after,
+    // for it looks at a clock.
+    if (progress_ && sinceProgress_++ % kProgressEvery == 0 && !progress_(i, plan_.steps.size())) userStop_ = true;
     if (!userStop_ && (stop_ == nullptr || !stop_->load(std::memory_order_relaxed))) return false;
     out_.stoppedAt = i;
     out_.stopReason = "interrupted";

@@ -1,12 +1,17 @@
 #include "mainwindow/frm_main.h"
 
+#include <atomic>
 #include <chrono>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "base/strconv.h"
 #include "filters/tag/id3rec.h"
 #include "mainwindow/about_form.h"
 #include "mainwindow/add_folder_form.h"
 #include "mainwindow/help_form.h"
+#include "platform/executor.h"
 
 namespace jov {
 
@@ -241,6 +246,52 @@ bool Tfrm_Main::ShowProgress(const char* what, std::size_t done, std::size_t tot
   }
   svc_.pump.KeepAlive();
   return !AbortRequested;
+}
+
+void Tfrm_Main::RunBeside(const std::string& text, const std::function<void(const std::atomic<bool>* stop)>& work,
+                          const std::function<void()>& here) {
+  std::exception_ptr raised;
+  std::atomic<bool> done{false}, stop{false};
+  BackgroundTask task;
+  if (CallsFromAnyThread(svc_.fs)) {
+    try {
+      task = BackgroundTask([&] {
+        try {
+          work(&stop);
+        } catch (...) {
+          raised = std::current_exception();
+        }
+        done = true;
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the work runs here, the window waits.
+    }
+  }
+  if (!task.Joinable()) {
+    if (here) here();
+    work(stopRequest);
+    return;
+  }
+  if (here) {
+    try {
+      here();
+    } catch (...) {
+      stop = true;
+      task.Wait();
+      throw;
+    }
+  }
+  // The status says what runs only as long as it runs.
+  const std::string before = status.Panel(2);
+  SetStatus(text);
+  while (!done) {
+    svc_.pump.KeepAlive();
+    if (AbortRequested || (stopRequest != nullptr && stopRequest->load())) stop = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  task.Wait();
+  SetStatus(before);
+  if (raised) std::rethrow_exception(raised);
 }
 
 void Tfrm_Main::ShowException(const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -174,6 +175,12 @@ class Tfrm_Main : public TForm, public ConvEffects {
   // "what: done of total" in the status bar and a paint of the window, a few times a
   // second whatever the rate of calls; false once the user asked to stop.
   bool ShowProgress(const char* what, std::size_t done, std::size_t total);
+  // Runs work on a thread of its own where the file system allows it, the window
+  // painting meanwhile, and raises here what it raised. work must not touch the window;
+  // the flag it is given is set once the user or a signal asks it to stop.
+  // here, when given, runs on this thread meanwhile, before the painting starts.
+  void RunBeside(const std::string& status, const std::function<void(const std::atomic<bool>* stop)>& work,
+                 const std::function<void()>& here = {});
   void debugclearClick();
   // The application's error box for an error that ended a command.
   void ShowException(const std::exception& error);

@@ -119,6 +119,8 @@ void Tfrm_Main::PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record,
 }
 
 void Tfrm_Main::ProcessFiles() {
+  // An Escape while the filters work stops the renames before the first.
+  const BusyStep busy(*this);
   SetStatus("");
   FailedFiles = 0;
   // What the last run left is freed beside this one.
@@ -143,14 +145,16 @@ void Tfrm_Main::ProcessFiles() {
   std::vector<bool> drop;
   if (early) {
     ahead.emplace(svc_.fs, FileList.Entries());
-    RunBoth([&] { drop = NonFixedFiles(); },
-            [&] {
-              try {
-                PrepareRun(earlyEnv, earlyPlan, *record, *ahead);
-              } catch (...) {
-                earlyError = std::current_exception();
-              }
-            });
+    RunBeside(
+        "Applying the filters to " + IntToStr(static_cast<std::int64_t>(total)) + " files ...",
+        [&](const std::atomic<bool>*) {
+          try {
+            PrepareRun(earlyEnv, earlyPlan, *record, *ahead);
+          } catch (...) {
+            earlyError = std::current_exception();
+          }
+        },
+        [&] { drop = NonFixedFiles(); });
   } else {
     drop = NonFixedFiles();
   }
@@ -238,7 +242,6 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
     return;
   }
   RecordJournal journal(svc_.fs, records_);
-  const BusyStep busy(*this);
   committed_ = CommitPlan(
       plan_, svc_.fs, [this](const std::string& line) { LogDebug(line); }, &journal, stopRequest,
       [this](std::size_t done, std::size_t total) { return ShowProgress("Renaming", done, total); });

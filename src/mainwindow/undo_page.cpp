@@ -1,6 +1,10 @@
 // The undo record files: the record written by every processing run, and the Undo
 // page that lists the records of the undo folder.
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "base/strconv.h"
 #include "core/run_record.h"
@@ -101,7 +105,9 @@ void Tfrm_Main::UndoRunButtonClick() {
   SetStatus("");
   UndoPlan plan;
   try {
-    plan = PlanUndo(svc_.fs, folder + "/" + name, TempNameSeed());
+    const BusyStep busy(*this);
+    RunBeside("Reading the UNDO record ...",
+              [&](const std::atomic<bool>*) { plan = PlanUndo(svc_.fs, folder + "/" + name, TempNameSeed()); });
   } catch (const UndoRecordError& e) {
     LogDebug("[#] Cannot undo " + name + ": " + e.what());
     ShowError("The undo record " + name + " cannot be used: " + e.what() + ". Nothing was renamed.");
@@ -123,8 +129,24 @@ void Tfrm_Main::UndoRunButtonClick() {
   }
   LogDebug("Creating UNDO record: ");
   const LocalTime now = LocalTimeOf(std::chrono::system_clock::now());
-  const UndoResult result = CommitUndo(
-      plan, svc_.fs, folder, now, [this](const std::string& l) { LogDebug(l); }, stopRequest);
+  // The lines of the renames are logged once they are done: the log is the window's.
+  std::mutex linesLock;
+  std::vector<std::string> lines;
+  UndoResult result;
+  {
+    const BusyStep busy(*this);
+    RunBeside("Undoing " + IntToStr(static_cast<std::int64_t>(plan.items.size())) + " file(s) ...",
+              [&](const std::atomic<bool>* stop) {
+                result = CommitUndo(
+                    plan, svc_.fs, folder, now,
+                    [&](const std::string& l) {
+                      const std::lock_guard<std::mutex> hold(linesLock);
+                      lines.push_back(l);
+                    },
+                    stop);
+              });
+  }
+  for (const std::string& l : lines) LogDebug(l);
   for (const std::string& path : result.records) LogDebug("[!] UNDO session: " + path);
   for (const UndoItem& item : plan.items) {
     const std::string to = "\"" + item.to + "\"";

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,41 @@
 namespace jov::qt {
 namespace {
 
+struct Watched {
+  bool escaped = false;
+  qint64 ms = 0;
+  qint64 longestGap = 0;  // the longest time the event loop did not run
+  std::size_t ticks = 0;
+};
+
+// Runs step with a timer of 5 ms going, pressing Escape in the window once escapeAtMs
+// have passed (never when negative).
+template <typename Step>
+Watched Watch(QWidget& view, qint64 escapeAtMs, Step step) {
+  Watched w;
+  QElapsedTimer clock;
+  qint64 last = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    w.longestGap = std::max(w.longestGap, now - last);
+    last = now;
+    ++w.ticks;
+    if (escapeAtMs >= 0 && !w.escaped && now >= escapeAtMs) {
+      w.escaped = true;
+      QWidget* target = view.focusWidget() != nullptr ? view.focusWidget() : &view;
+      QTest::keyClick(target, Qt::Key_Escape);
+    }
+  });
+  timer.start();
+  clock.start();
+  step();
+  w.ms = clock.elapsed();
+  w.longestGap = std::max(w.longestGap, w.ms - last);
+  return w;
+}
+
 TEST(LongRun, PaintsTenTimesASecondAndStopsAtEscape) {
   constexpr int kFiles = 4000;
   test::FailingFs fs;
@@ -28,7 +64,8 @@ TEST(LongRun, PaintsTenTimesASecondAndStopsAtEscape) {
   std::vector<std::string> files;
   files.reserve(kFiles);
   for (int i = 0; i < kFiles; ++i) files.push_back(t.dir.File("f" + std::to_string(i) + ".txt", "x"));
-  // Each rename of a listed file takes a quarter of a millisecond: the run takes a second.
+  // Each rename of a listed file (and back) takes a quarter of a millisecond: the run
+  // takes a second.
   fs.before = [](const test::FailingFs::Call& c) {
     if (c.op == test::FsOp::kRenameAt && c.path.find("/JOV-Undo/") == std::string::npos) {
       std::this_thread::sleep_for(std::chrono::microseconds(250));
@@ -42,30 +79,10 @@ TEST(LongRun, PaintsTenTimesASecondAndStopsAtEscape) {
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
-  QElapsedTimer clock;
-  std::vector<qint64> ticks;
-  bool escaped = false;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    ticks.push_back(clock.elapsed());
-    if (!escaped && clock.elapsed() >= 600) {
-      escaped = true;
-      QWidget* target = view.focusWidget() != nullptr ? view.focusWidget() : &view;
-      QTest::keyClick(target, Qt::Key_Escape);
-    }
-  });
-  timer.start();
-  clock.start();
-  f.gobutton.Click();
-  const qint64 end = clock.elapsed();
-  timer.stop();
-
-  ASSERT_TRUE(escaped) << "the run ended after " << end << " ms";
-  qint64 longest = ticks.empty() ? end : ticks.front();
-  for (std::size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
-  if (!ticks.empty()) longest = std::max(longest, end - ticks.back());
-  EXPECT_LE(longest, 100) << ticks.size() << " ticks in " << end << " ms";
+  // Step 1: the run, stopped by Escape after 600 ms.
+  const Watched run = Watch(view, 600, [&] { f.gobutton.Click(); });
+  ASSERT_TRUE(run.escaped) << "the run ended after " << run.ms << " ms";
+  EXPECT_LE(run.longestGap, 100) << run.ticks << " ticks in " << run.ms << " ms";
 
   int renamed = 0;
   for (int i = 0; i < kFiles; ++i) renamed += t.dir.Exists("x_f" + std::to_string(i) + ".txt") ? 1 : 0;
@@ -76,11 +93,12 @@ TEST(LongRun, PaintsTenTimesASecondAndStopsAtEscape) {
   EXPECT_EQ(f.status.Panel(2), stopped);
   EXPECT_TRUE(t.dir.Exists("f" + std::to_string(renamed) + ".txt"));
 
-  // The record holds what was done: its undo renames back exactly the files renamed.
-  fs.before = nullptr;
+  // Step 2: the record holds what was done: its undo renames back exactly the files
+  // renamed, the window painting meanwhile.
   f.PageControl1.Open(&f.TabSheet4);
   f.undo.Select(1, 1);
-  f.UndoRunButton.Click();
+  const Watched undo = Watch(view, -1, [&] { f.UndoRunButton.Click(); });
+  EXPECT_LE(undo.longestGap, 100) << undo.ticks << " ticks in " << undo.ms << " ms";
   for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(t.dir.Exists("f" + std::to_string(i) + ".txt")) << i;
   EXPECT_EQ(f.status.Panel(2).rfind("[!] Undo: " + std::to_string(renamed) + " renamed back", 0), 0u)
       << f.status.Panel(2);
