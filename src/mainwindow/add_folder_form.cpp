@@ -119,7 +119,14 @@ void TAddFolderForm::AddButtonClick() {
     f.SetStatus("Dir " + folder + " is not in a hard drive!");
     return;
   }
-  ScanFolder(folder);
+  const std::string status = f.status.Panel(2);
+  const bool stopped = [&] {
+    const BusyStep busy(f);
+    return ScanFolder(folder);
+  }();
+  f.SetStatus(status);  // the count of files is the panels' to tell
+  if (stopped)
+    f.LogDebug("[!] Adding stopped: " + IntToStr(static_cast<std::int64_t>(f.FileList.Count())) + " files listed.");
   if (f.cfgAutoSort.Checked()) {
     f.FileList.BeginUpdate();
     f.FileList.Sort();
@@ -129,7 +136,7 @@ void TAddFolderForm::AddButtonClick() {
   f.LogDebug("Added directory " + folder);
 }
 
-void TAddFolderForm::ScanFolder(const std::string& folder) {
+bool TAddFolderForm::ScanFolder(const std::string& folder) {
   Tfrm_Main& f = main_;
   const std::string mask = wildcard.Text().empty() ? "*.*" : wildcard.Text();
   FolderScanRules rules;
@@ -145,18 +152,27 @@ void TAddFolderForm::ScanFolder(const std::string& folder) {
   };
   FolderScanCalls calls;
   std::string path;
+  bool stopped = false;
+  std::size_t seen = 0;
   calls.file = [&](const std::string& in, const FolderListing& listing, const FolderListing::Item& entry) {
     path.assign(in);
     path += listing.Name(entry);
     if (entry.marked) f.LogDebug(std::string(kMaskErrorLine));
     f.TotalFileSize += entry.size;
     f.AddToFileList(path);
+    if ((++seen & 1023) == 0 && !f.ShowProgress("Adding files", f.FileList.Count())) stopped = true;
   };
-  // The grid refill writes only the rows each folder added.
-  calls.done = [&f](const std::string&) { f.RefreshStatus(); };
+  // The grid refill writes only the rows each folder added; Escape is taken between
+  // folders, and the files of the folders read so far stay listed.
+  calls.done = [&](const std::string&) {
+    f.RefreshStatus();
+    if (!f.ShowProgress("Adding files", f.FileList.Count())) stopped = true;
+  };
+  calls.stop = [&stopped] { return stopped; };
   f.FileList.BeginUpdate();
   const std::unique_ptr<TFileList, void (*)(TFileList*)> endUpdate(&f.FileList, [](TFileList* l) { l->EndUpdate(); });
   if (!folder.empty()) jov::ScanFolder(f.Svc().fs, f.Svc().mounts, folder, rules, calls);
+  return stopped;
 }
 
 }  // namespace jov

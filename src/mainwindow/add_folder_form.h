@@ -60,7 +60,8 @@ class TAddFolderForm : public TForm {
   // its subfolders when cfgFolderRecurse is checked. Symbolic links to folders are not
   // followed, subfolders on a mount that is not a fixed disk are left out, and a
   // folder that cannot be listed adds nothing. The grid follows after every folder.
-  void ScanFolder(const std::string& folder);
+  // True when the user stopped the scan.
+  bool ScanFolder(const std::string& folder);
 };
 
 }  // namespace jov

@@ -241,8 +241,9 @@ bool Tfrm_Main::ShowProgress(const char* what, std::size_t done, std::size_t tot
   // A little more often than the window paints, so that each paint shows news.
   if (now - lastProgress_ >= std::chrono::milliseconds(25)) {
     lastProgress_ = now;
-    SetStatus(std::string(what) + ": " + IntToStr(static_cast<std::int64_t>(done)) + " of " +
-              IntToStr(static_cast<std::int64_t>(total)));
+    std::string text = std::string(what) + ": " + IntToStr(static_cast<std::int64_t>(done));
+    if (total != 0) text += " of " + IntToStr(static_cast<std::int64_t>(total));
+    SetStatus(text);
   }
   svc_.pump.KeepAlive();
   return !AbortRequested;

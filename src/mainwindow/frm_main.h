@@ -172,9 +172,10 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void LogDebug(const std::string& text) override;
   void ShowError(const std::string& text);
   void SetStatus(const std::string& text);
-  // "what: done of total" in the status bar and a paint of the window, a few times a
-  // second whatever the rate of calls; false once the user asked to stop.
-  bool ShowProgress(const char* what, std::size_t done, std::size_t total);
+  // "what: done of total" ("what: done" for a total of 0, not known yet) in the status
+  // bar and a paint of the window, a few times a second whatever the rate of calls;
+  // false once the user asked to stop.
+  bool ShowProgress(const char* what, std::size_t done, std::size_t total = 0);
   // Runs work on a thread of its own where the file system allows it, the window
   // painting meanwhile, and raises here what it raised. work must not touch the window;
   // the flag it is given is set once the user or a signal asks it to stop.

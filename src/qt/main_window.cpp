@@ -161,9 +161,11 @@ MainWindowView::~MainWindowView() = default;
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
   if (form_.StepRunning) {
     // The step paints the window now and then; of the input meanwhile only Escape
-    // counts, and nothing of this window may run inside the step.
+    // counts, and nothing of this window or of the Add folder dialog (whose scan may be
+    // the step) may run inside the step.
     const auto* w = qobject_cast<QWidget*>(watched);
-    if (w == nullptr || w->window() != this) return QWidget::eventFilter(watched, event);
+    const QWidget* window = w != nullptr ? w->window() : nullptr;
+    if (window == nullptr || (window != this && window != addFolder_)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
