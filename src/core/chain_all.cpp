@@ -27,6 +27,8 @@ bool OnlyTextFilters(const TConvQueue& queue) { return !QueueHas(queue, kTouches
 
 namespace {
 
+constexpr std::size_t kCountEvery = 1024;  // files between two additions to done
+
 // Tags read but none written, through a file system that takes calls from any thread.
 bool OnlyReadsTags(ConvEnv& env, const TConvQueue& queue) {
   return !QueueHas(queue, kWritesTags) && CallsFromAnyThread(env.Fs());
@@ -53,7 +55,11 @@ void KeptLog::ReplayInto(ConvEnv& env) const {
   failuresUpTo(lines.size());
 }
 
-std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
+std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                                           std::atomic<std::size_t>* done) {
+  const auto count = [done](std::size_t i, std::size_t begin) {
+    if (done != nullptr && (i - begin + 1) % kCountEvery == 0) done->fetch_add(kCountEvery, std::memory_order_relaxed);
+  };
   const std::size_t n = paths.size();
   const bool text = OnlyTextFilters(queue);
   const unsigned shares = SharesFor(n, text || OnlyReadsTags(env, queue));
@@ -62,7 +68,10 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
   std::vector<std::string> results;
   ResizeFaulted(results, n);
   if (shares == 1) {
-    for (std::size_t i = 0; i < n; ++i) results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
+    for (std::size_t i = 0; i < n; ++i) {
+      results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
+      count(i, 0);
+    }
     return results;
   }
   std::vector<KeptLog> logs;
@@ -80,6 +89,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     for (std::size_t i = begin; i < end; ++i) {
       try {
         results[i] = ApplyFilters(here, queue, paths[i], placeOf(i));
+        count(i, begin);
       } catch (...) {
         log.error = std::current_exception();
         return;

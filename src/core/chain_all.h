@@ -2,6 +2,7 @@
 // a long list of text filters alone is split into chunks that run on several threads.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <span>
@@ -67,8 +68,11 @@ class KeptLog : public ConvEffects {
 // told the index of paths[i] and its index among the paths of its folder. When every filter of
 // the queue only computes text, or reads tags and writes none through a file system
 // that takes calls from any thread, a long list runs on several threads: each chunk
-// has a log (and a tag buffer) of its own, given to env in file order afterwards. A routine that raises raises here,
-// after the lines of the files before it, as if the files had been taken one by one.
-std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths);
+// has a log (and a tag buffer) of its own, given to env in file order afterwards. A
+// routine that raises raises here, after the lines of the files before it, as if the
+// files had been taken one by one. done, when given, counts the files filtered, a few
+// at a time, for another thread to show.
+std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                                           std::atomic<std::size_t>* done = nullptr);
 
 }  // namespace jov

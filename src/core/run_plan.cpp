@@ -489,7 +489,8 @@ std::string ZeroPad(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
 }
 
-RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths) {
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                  std::atomic<std::size_t>* filtered) {
   RunPlan plan;
   {
     // The steps of a long plan are made (their pages faulted in) while the filters
@@ -505,7 +506,7 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
         }
       });
     }
-    plan.results = ApplyFiltersToAll(env, queue, paths);
+    plan.results = ApplyFiltersToAll(env, queue, paths, filtered);
   }
   plan.steps.resize(paths.size());  // made already unless there was no memory for it
   // Each chunk's texts in one block: the old path, then the new one.

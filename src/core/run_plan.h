@@ -133,7 +133,9 @@ struct RunPlan {
 
 // Runs the filter chain over each path, in order, exactly once: the routines' side
 // effects and log lines happen here. Raises what the chain raises.
-RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths);
+// filtered, when given, counts the files the filters are done with (ApplyFiltersToAll).
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                  std::atomic<std::size_t>* filtered = nullptr);
 
 // A plan from explicit moves (old full path, new full path), for renames that do not
 // come from the filters: an edited list of names, the undo of a record.

@@ -250,7 +250,7 @@ bool Tfrm_Main::ShowProgress(const char* what, std::size_t done, std::size_t tot
 }
 
 void Tfrm_Main::RunBeside(const std::string& text, const std::function<void(const std::atomic<bool>* stop)>& work,
-                          const std::function<void()>& here) {
+                          const std::function<void()>& here, const std::function<void()>& progress) {
   std::exception_ptr raised;
   std::atomic<bool> done{false}, stop{false};
   BackgroundTask task;
@@ -286,6 +286,7 @@ void Tfrm_Main::RunBeside(const std::string& text, const std::function<void(cons
   const std::string before = status.Panel(2);
   SetStatus(text);
   while (!done) {
+    if (progress) progress();
     svc_.pump.KeepAlive();
     if (AbortRequested || (stopRequest != nullptr && stopRequest->load())) stop = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -179,9 +179,10 @@ class Tfrm_Main : public TForm, public ConvEffects {
   // Runs work on a thread of its own where the file system allows it, the window
   // painting meanwhile, and raises here what it raised. work must not touch the window;
   // the flag it is given is set once the user or a signal asks it to stop.
-  // here, when given, runs on this thread meanwhile, before the painting starts.
+  // here, when given, runs on this thread meanwhile, before the painting starts;
+  // progress, when given, is called with each paint (to show how far work is).
   void RunBeside(const std::string& status, const std::function<void(const std::atomic<bool>* stop)>& work,
-                 const std::function<void()>& here = {});
+                 const std::function<void()>& here = {}, const std::function<void()>& progress = {});
   void debugclearClick();
   // The application's error box for an error that ended a command.
   void ShowException(const std::exception& error);
@@ -199,7 +200,8 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void ProcessFiles();
   // The work of a run before anything is renamed: the plan of the list made (the
   // filters log to env), its record begun, the plan checked against the disk.
-  void PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead);
+  void PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead,
+                  std::atomic<std::size_t>* filtered = nullptr);
   std::uint8_t checkdrv(const std::string& path);
   // Whether files of the path's drive are taken: a fixed disk, or any drive when the
   // Setup switch says so.

@@ -110,8 +110,9 @@ void Tfrm_Main::RemoveNonFixedFiles(const std::vector<bool>& drop) {
   FileList.EndUpdate();
 }
 
-void Tfrm_Main::PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead) {
-  plan = BuildPlan(env, ConvQueue, FileList.Entries());
+void Tfrm_Main::PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead,
+                           std::atomic<std::size_t>* filtered) {
+  plan = BuildPlan(env, ConvQueue, FileList.Entries(), filtered);
   // The record's files hold only the names: where the file system allows it they are
   // written while the plan is checked, and go into place at the start of the commit.
   record.Begin(plan);
@@ -145,16 +146,21 @@ void Tfrm_Main::ProcessFiles() {
   std::vector<bool> drop;
   if (early) {
     ahead.emplace(svc_.fs, FileList.Entries());
+    std::atomic<std::size_t> filtered{0};
     RunBeside(
-        "Applying the filters to " + IntToStr(static_cast<std::int64_t>(total)) + " files ...",
+        "Applying the filters ...",
         [&](const std::atomic<bool>*) {
           try {
-            PrepareRun(earlyEnv, earlyPlan, *record, *ahead);
+            PrepareRun(earlyEnv, earlyPlan, *record, *ahead, &filtered);
           } catch (...) {
             earlyError = std::current_exception();
           }
         },
-        [&] { drop = NonFixedFiles(); });
+        [&] { drop = NonFixedFiles(); },
+        [&] {
+          const std::size_t done = filtered.load(std::memory_order_relaxed);
+          if (done != 0) ShowProgress("Applying the filters", done, total);
+        });
   } else {
     drop = NonFixedFiles();
   }
