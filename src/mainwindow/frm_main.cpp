@@ -238,8 +238,9 @@ void Tfrm_Main::SetStatus(const std::string& text) { status.SetPanel(2, text); }
 bool Tfrm_Main::ShowProgress(const char* what, std::size_t done, std::size_t total) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point now = Clock::now();
-  // A little more often than the window paints, so that each paint shows news.
-  if (now - lastProgress_ >= std::chrono::milliseconds(25)) {
+  // A little more often than the window paints, so that each paint shows news; once
+  // the user asked to stop, the status says so until the step ends.
+  if (!AbortRequested && now - lastProgress_ >= std::chrono::milliseconds(25)) {
     lastProgress_ = now;
     std::string text = std::string(what) + ": " + IntToStr(static_cast<std::int64_t>(done));
     if (total != 0) text += " of " + IntToStr(static_cast<std::int64_t>(total));
