@@ -148,7 +148,10 @@ void Tfrm_Main::UndoRunButtonClick() {
   }
   for (const std::string& l : lines) LogDebug(l);
   for (const std::string& path : result.records) LogDebug("[!] UNDO session: " + path);
+  const BusyStep logging(*this);  // a line for every file: the window paints meanwhile
+  std::size_t logged = 0;
   for (const UndoItem& item : plan.items) {
+    if ((++logged & 1023) == 0) svc_.pump.KeepAlive();
     const std::string to = "\"" + item.to + "\"";
     switch (item.outcome) {
       case UndoOutcome::kBack:
