@@ -62,6 +62,39 @@ Part ReadPart(FileSystem& fs, const std::string& path) {
   return p;
 }
 
+// The same the other way: when the records are of an undo, the temporary names that the
+// run it undid wrote down (and the run that one undid, and so on), by the path they
+// were to take each file from; a file that run parked is still there when the undo was
+// stopped before it.
+void AddTempsOfUndone(FileSystem& fs, const std::string& folder, const std::vector<std::string>& records,
+                      std::unordered_map<std::string, std::vector<std::string>>& temps) {
+  std::vector<std::string> work;
+  std::unordered_set<std::string> seen;
+  const auto undoneBy = [&](const std::optional<Journal>& j) {
+    if (!j) return;
+    for (const JournalEntry& e : j->entries) {
+      if (e.kind == JournalKind::kUndoOf && seen.insert(e.path).second) work.push_back(e.path);
+    }
+  };
+  for (const std::string& r : records) {
+    seen.emplace(NamePartView(r));
+    undoneBy(ReadJournal(fs, JournalPathOf(fs, r)));
+  }
+  while (!work.empty()) {
+    const std::string name = work.back();
+    work.pop_back();
+    if (!IsUndoRecordName(name) || name.find('/') != std::string::npos) continue;
+    const std::string journalPath = JournalPathOf(fs, folder + name);
+    const std::optional<Journal> j = ReadJournal(fs, journalPath);
+    if (!j) continue;
+    CheckJournalOwned(fs, journalPath);
+    for (const JournalEntry& e : j->entries) {
+      if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
+    }
+    undoneBy(j);
+  }
+}
+
 // Temporary names that undos of these records, and undos of those undos, wrote down
 // before they were stopped, by the path they were to take each file from: the run's new
 // path for an undo, its old one for an undo of an undo. Only records not older than the
@@ -98,6 +131,7 @@ std::unordered_map<std::string, std::vector<std::string>> TempsOfUndosOf(FileSys
       if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
     }
   }
+  AddTempsOfUndone(fs, folder, records, temps);
   return temps;
 }
 
