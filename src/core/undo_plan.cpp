@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -62,58 +63,59 @@ Part ReadPart(FileSystem& fs, const std::string& path) {
   return p;
 }
 
-// The same the other way: when the records are of an undo, the temporary names that the
-// run it undid wrote down (and the run that one undid, and so on), by the path they
-// were to take each file from; a file that run parked is still there when the undo was
-// stopped before it.
-void AddTempsOfUndone(FileSystem& fs, const std::string& folder, const std::vector<std::string>& records,
-                      std::unordered_map<std::string, std::vector<std::string>>& temps) {
-  std::vector<std::string> work;
-  std::unordered_set<std::string> seen;
-  const auto undoneBy = [&](const std::optional<Journal>& j) {
-    if (!j) return;
-    for (const JournalEntry& e : j->entries) {
-      if (e.kind == JournalKind::kUndoOf && seen.insert(e.path).second) work.push_back(e.path);
-    }
-  };
-  for (const std::string& r : records) {
-    seen.emplace(NamePartView(r));
-    undoneBy(ReadJournal(fs, JournalPathOf(fs, r)));
-  }
-  while (!work.empty()) {
-    const std::string name = work.back();
-    work.pop_back();
-    if (!IsUndoRecordName(name) || name.find('/') != std::string::npos) continue;
-    const std::string journalPath = JournalPathOf(fs, folder + name);
-    const std::optional<Journal> j = ReadJournal(fs, journalPath);
-    if (!j) continue;
-    CheckJournalOwned(fs, journalPath);
-    for (const JournalEntry& e : j->entries) {
-      if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
-    }
-    undoneBy(j);
+using TempsByPath = std::unordered_map<std::string, std::vector<std::string>>;
+
+// The temporary names a journal of the user's wrote down, by the path of their file.
+void TakeTemps(FileSystem& fs, const std::string& journalPath, const Journal& j, TempsByPath& temps) {
+  CheckJournalOwned(fs, journalPath);
+  for (const JournalEntry& e : j.entries) {
+    if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
   }
 }
 
-// Temporary names that undos of these records, and undos of those undos, wrote down
-// before they were stopped, by the path they were to take each file from: the run's new
-// path for an undo, its old one for an undo of an undo. Only records not older than the
-// run's can be its undos; taken in the order they were written, each undo comes after
-// the record it undoes.
-std::unordered_map<std::string, std::vector<std::string>> TempsOfUndosOf(FileSystem& fs,
-                                                                         const std::vector<std::string>& records) {
-  std::unordered_map<std::string, std::vector<std::string>> temps;
+// Back from the records along what each undid, into family, with their temporary
+// names; returns the oldest time of writing met.
+std::int64_t TakeUndone(FileSystem& fs, const std::string& folder, const std::vector<std::string>& records,
+                        std::unordered_set<std::string>& family, TempsByPath& temps) {
+  std::vector<std::string> work(family.begin(), family.end());
+  std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+  const auto own = [&](const std::string& name) {
+    return std::any_of(records.begin(), records.end(), [&](const std::string& r) { return NamePartView(r) == name; });
+  };
+  while (!work.empty()) {
+    const std::string name = work.back();
+    work.pop_back();
+    struct stat st {};
+    const bool record = IsUndoRecordName(name) && name.find('/') == std::string::npos;
+    if (!record || fs.StatAt(AT_FDCWD, folder + name, st, 0) != 0) continue;
+    earliest = std::min<std::int64_t>(earliest, st.st_mtime);
+    const std::string journalPath = JournalPathOf(fs, folder + name);
+    const std::optional<Journal> j = ReadJournal(fs, journalPath);
+    if (!j) continue;
+    if (!own(name)) TakeTemps(fs, journalPath, *j, temps);
+    for (const JournalEntry& e : j->entries) {
+      if (e.kind == JournalKind::kUndoOf && family.insert(e.path).second) work.push_back(e.path);
+    }
+  }
+  return earliest;
+}
+
+// Temporary names that related runs wrote down: the runs these records undo (and the
+// ones those undo), every undo of any of them (and undos of those), stopped or not. A
+// file one of them parked under such a name is still there when the one that was to
+// take it back was stopped first. By the path each was to take its file from: the run's
+// new path for an undo, its old one for the run an undo undid.
+TempsByPath TempsOfRelatedRecords(FileSystem& fs, const std::vector<std::string>& records) {
+  TempsByPath temps;
   const std::string folder = FolderOfRecord(records.front());
-  std::unordered_set<std::string> undone;
-  for (const std::string& r : records) undone.emplace(NamePartView(r));
-  struct stat run {};
-  if (fs.StatAt(AT_FDCWD, records.front(), run, 0) != 0) return temps;
+  std::unordered_set<std::string> family;
+  for (const std::string& r : records) family.emplace(NamePartView(r));
+  const std::int64_t earliest = TakeUndone(fs, folder, records, family, temps);
+  // Forward, in the order they were written: every undo of one of the family.
   std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> later;
   for (const std::string& name : UndoRecordNames(fs, folder)) {
     struct stat st {};
-    if (undone.count(name) != 0 || fs.StatAt(AT_FDCWD, folder + name, st, 0) != 0 || st.st_mtime < run.st_mtime) {
-      continue;
-    }
+    if (family.count(name) != 0 || fs.StatAt(AT_FDCWD, folder + name, st, 0) != 0 || st.st_mtime < earliest) continue;
     later.push_back({{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, name});
   }
   std::sort(later.begin(), later.end());
@@ -122,16 +124,12 @@ std::unordered_map<std::string, std::vector<std::string>> TempsOfUndosOf(FileSys
     const std::optional<Journal> j = ReadJournal(fs, journalPath);
     if (!j) continue;
     const bool undoes = std::any_of(j->entries.begin(), j->entries.end(), [&](const JournalEntry& e) {
-      return e.kind == JournalKind::kUndoOf && undone.count(e.path) != 0;
+      return e.kind == JournalKind::kUndoOf && family.count(e.path) != 0;
     });
     if (!undoes) continue;
-    CheckJournalOwned(fs, journalPath);
-    undone.insert(name);
-    for (const JournalEntry& e : j->entries) {
-      if (e.kind == JournalKind::kTemp) temps[e.oldPath].push_back(e.path);
-    }
+    family.insert(name);
+    TakeTemps(fs, journalPath, *j, temps);
   }
-  AddTempsOfUndone(fs, folder, records, temps);
   return temps;
 }
 
@@ -335,7 +333,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
       return out;
     }
   }
-  const auto undoTemps = TempsOfUndosOf(fs, out.records);
+  const auto undoTemps = TempsOfRelatedRecords(fs, out.records);
   std::vector<Move> moves;
   EntryPlanner planner(fs, out, moves, undoTemps);
   for (std::size_t p = parts.size(); p-- > 0;) {
