@@ -39,7 +39,7 @@ echo "== tsan (threaded tests)"
 bash scripts/drop-stale-build.sh tsan
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$jobs"
-TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp" setarch "$(uname -m)" -R ctest --preset tsan -j"$jobs"
+setarch "$(uname -m)" -R ctest --preset tsan -j"$jobs"
 
 # The build of the README, as a user or a distribution makes it: no preset, no test,
 # the compiler's own warnings; not one of them may come from our code.
