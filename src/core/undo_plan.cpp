@@ -292,9 +292,31 @@ void LeaveConflictsAlone(UndoPlan& out) {
 
 }  // namespace
 
+namespace {
+
+// Whether the record can be a part of a run split over several: every part but the last
+// holds the most entries a record can, and every part after the first was given a
+// serial ("_NNN") in its name. Told from the name and the header, so that a listing of
+// the records reads no journal of an ordinary run.
+bool MayBeAPart(FileSystem& fs, const std::string& recordPath) {
+  const std::string_view name = NamePartView(recordPath);
+  if (name.size() > 8 && name[name.size() - 8] == '_') return true;
+  try {
+    return ReadUndoHeader(fs, recordPath).Count == kUndoMaxEntries;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
   RunParts out;
-  const std::optional<Journal> journal = ReadJournal(fs, JournalPathOf(recordPath));
+  if (!MayBeAPart(fs, recordPath)) {
+    out.records.push_back(recordPath);
+    return out;
+  }
+  const std::optional<Journal> journal = ReadJournal(fs, JournalPathOf(fs, recordPath));
   const JournalEntry* group = GroupOf(journal);
   if (group == nullptr) {
     out.records.push_back(recordPath);
@@ -310,7 +332,7 @@ RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
   for (const std::string& candidate : UndoRecordNames(fs, folder)) {
     if (!candidate.starts_with(moment)) continue;
     const JournalEntry* g = nullptr;
-    const std::optional<Journal> j = ReadJournal(fs, JournalPathOf(folder + candidate));
+    const std::optional<Journal> j = ReadJournal(fs, JournalPathOf(fs, folder + candidate));
     if ((g = GroupOf(j)) != nullptr && g->dev == group->dev && g->index < out.parts)
       byPart[g->index] = folder + candidate;
   }
