@@ -1,0 +1,390 @@
+// The check of a run plan against itself and the disk, in named passes; each pass says
+// what it may write.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/strconv.h"
+#include "core/disk_listings.h"
+#include "core/disk_view.h"
+#include "core/name_index.h"
+#include "core/plan_paths.h"
+#include "core/run_plan.h"
+#include "core/sharded_name_index.h"
+#include "core/share_out.h"
+#include "platform/deferred_free.h"
+#include "platform/filesystem.h"
+
+namespace jov {
+
+using plan::CaseMatter;
+using plan::DiskView;
+using plan::HexOf;
+using plan::IsNormal;
+using plan::Joined;
+using plan::NormalPath;
+
+namespace {
+
+// The working tables of one check. Each pass below says which of them and which fields
+// of the steps it writes; a pass that runs in chunks writes only the entries of its own
+// chunk, so the chunks can run on several threads.
+struct CheckTables {
+  explicit CheckTables(std::size_t n, unsigned chunks) : odd(chunks) {
+    for (auto* v : {&olds, &news}) ResizeFaulted(*v, n);
+    for (auto* v : {&oldHashes, &newHashes}) ResizeFaulted(*v, n);
+  }
+  // Each step's old and new path, normal, with their hashes. Mostly a path is its own
+  // normal form and is seen where it lies in the plan's texts; the others are made
+  // normal into odd, a store per chunk that never moves them.
+  std::vector<std::string_view> olds, news;
+  std::vector<std::size_t> oldHashes, newHashes;
+  std::vector<std::deque<std::string>> odd;
+  ShardedNameIndex byOld, byNew;  // the first step of each old and new path
+  FolderCounter folders;          // the folders of the files that change: which to list
+};
+
+// Where a walk over the chains of the run has been.
+enum class Walk : std::uint8_t { kUnseen, kOnWalk, kDone };
+
+// The steps a pass found in list order: those that wait for another, and the conflicts
+// that may hold up a step waiting for them.
+struct Waits {
+  std::vector<std::uint32_t> waiting, stuck;
+  std::vector<std::uint32_t> prev;  // the step that waits for each step, if any
+};
+
+// Gathers the per-chunk lists of a pass in chunk order, which is list order.
+std::vector<std::uint32_t> InListOrder(std::vector<std::vector<std::uint32_t>>& parts) {
+  std::vector<std::uint32_t> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::string_view NormalIn(std::deque<std::string>& odd, std::string_view folder, std::string_view name) {
+  std::string_view path;
+  if (!Joined(folder, name, path)) return odd.emplace_back(NormalPath(std::string(folder).append(name)));
+  return IsNormal(path) ? path : std::string_view(odd.emplace_back(NormalPath(path)));
+}
+
+// Pass 1, in chunks: resets each step and sorts out the names that stay and the empty
+// ones; the normal paths with their hashes, and the folders to list. Writes every
+// field of the steps but their names, tables.olds/news and their hashes, tables.odd,
+// tables.folders.
+void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead) {
+  const auto chunks = static_cast<unsigned>(t.odd.size());
+  std::vector<FolderCounter> folders(chunks);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+    // Kept apart and moved in at the end, as ShareOut says.
+    FolderCounter counted;
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      s.next = s.group = kNoStep;
+      s.temp.clear();
+      s.dev = s.ino = 0;
+      const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
+      s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
+      t.olds[i] = NormalIn(t.odd[c], s.Folder, s.OldName);
+      t.news[i] = NormalIn(t.odd[c], s.NewFolder, s.NewName);
+      t.oldHashes[i] = NameIndex::Hash(t.olds[i]);
+      t.newHashes[i] = NameIndex::Hash(t.news[i]);
+      if (s.kind != StepKind::kRename) continue;
+      // The folders of the list itself are read ahead already where that is done.
+      if (!listedAhead) counted.Add(s.Folder);
+      if (s.NewFolder != s.Folder) counted.Add(s.NewFolder);
+    }
+    folders[c] = std::move(counted);
+  });
+  for (unsigned c = 1; c < chunks; ++c) folders[0].Merge(folders[c]);
+  t.folders = std::move(folders[0]);
+}
+
+// Pass 2: the same file listed twice; the changed entries of it cannot all be done.
+// Writes tables.byOld and the kind of those steps.
+void MarkListedTwice(std::span<PlanStep> steps, CheckTables& t) {
+  for (const auto& [first, i] : t.byOld.Build(t.olds, t.oldHashes, [](std::uint32_t) { return true; })) {
+    for (const std::uint32_t k : {first, i}) {
+      if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
+    }
+  }
+}
+
+// Pass 3: two files of the run to one name. Writes tables.byNew and the kind (unless
+// listed twice) and group of those steps.
+void MarkRunConflicts(std::span<PlanStep> steps, CheckTables& t) {
+  const auto changes = [&](std::uint32_t i) {
+    return steps[i].kind != StepKind::kUnchanged && steps[i].kind != StepKind::kEmptyName;
+  };
+  for (const auto& [first, i] : t.byNew.Build(t.news, t.newHashes, changes)) {
+    for (const std::uint32_t k : {first, i}) {
+      // A file listed twice keeps that verdict: it is the fault to mend first.
+      if (steps[k].kind != StepKind::kListedTwice) steps[k].kind = StepKind::kRunConflict;
+      steps[k].group = first;
+    }
+  }
+}
+
+// Pass 4, in chunks: the files that are not there. Writes the kind, dev and ino of each
+// step that renames; returns each step's kind after it.
+std::vector<StepKind> FindOldFiles(std::span<PlanStep> steps, const DiskView& disk, FileSystem& fs, unsigned chunks) {
+  std::vector<StepKind> found(steps.size());
+  ShareOut(steps.size(), chunks, [&](unsigned, std::size_t begin, std::size_t end) {
+    DiskView::Cursor at(fs);
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      if (s.kind == StepKind::kRename && disk.Lookup(at, s.Folder, s.OldName, s.dev, s.ino) != 0) {
+        s.kind = StepKind::kMissing;
+      }
+      found[i] = s.kind;
+    }
+  });
+  return found;
+}
+
+// What a rename needs of a folder it renames in: that it is there, on which file
+// system, that the user may write it, and how long a name it takes.
+struct FolderFacts {
+  bool exists = true;
+  bool writable = true;
+  bool devKnown = false;
+  std::uint64_t dev = 0;
+  std::size_t nameMax = 255;
+  std::size_t longest = 0;  // the longest new name of the run in it
+};
+
+// Most file systems take names of 255 bytes; the few that take fewer take at least this
+// many, so that only a longer name costs the question.
+constexpr std::size_t kShortestNameMax = 143;
+
+FolderFacts FactsOf(FileSystem& fs, std::string_view folder, std::size_t longest) {
+  FolderFacts f;
+  f.longest = longest;
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  const int fd = fs.OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY);
+  if (fd < 0) {
+    f.exists = fd != -ENOENT && fd != -ENOTDIR;
+    f.writable = fd != -EACCES;
+    return f;
+  }
+  struct stat st {};
+  if (fs.Fstat(fd, st) == 0) {
+    f.devKnown = true;
+    f.dev = st.st_dev;
+  }
+  // Asked of the open folder: a deep one is walked once.
+  const int rc = fs.AccessAt(fd, ".", W_OK | X_OK);
+  f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
+  if (longest > kShortestNameMax) f.nameMax = fs.NameMax(fd);
+  fs.Close(fd);
+  return f;
+}
+
+// The folders of the steps that rename, each once, with the longest new name aimed at it.
+class FolderTable {
+ public:
+  void Note(std::string_view folder, std::size_t nameLength) {
+    // Steps of one folder mostly come one after another.
+    if (last_ == kNoStep || folders_[last_] != folder) {
+      const auto [it, fresh] = at_.emplace(folder, static_cast<std::uint32_t>(folders_.size()));
+      if (fresh) {
+        folders_.push_back(folder);
+        longest_.push_back(0);
+      }
+      last_ = it->second;
+    }
+    longest_[last_] = std::max(longest_[last_], nameLength);
+  }
+  const FolderFacts& Of(std::string_view folder) const { return facts_[at_.find(folder)->second]; }
+  // Asks the disk about every folder noted.
+  void Learn(FileSystem& fs, unsigned chunks) {
+    facts_.resize(folders_.size());
+    ShareOut(folders_.size(),
+             std::min<unsigned>(chunks, static_cast<unsigned>(std::max<std::size_t>(1, folders_.size()))),
+             [&](unsigned, std::size_t begin, std::size_t end) {
+               for (std::size_t k = begin; k < end; ++k) facts_[k] = FactsOf(fs, folders_[k], longest_[k]);
+             });
+  }
+
+ private:
+  std::vector<std::string_view> folders_;
+  std::vector<std::size_t> longest_;
+  std::vector<FolderFacts> facts_;
+  std::unordered_map<std::string_view, std::uint32_t> at_;
+  std::uint32_t last_ = kNoStep;
+};
+
+// Pass 4b: what the commit could not do in the folders: a new folder that is not there,
+// a folder the user cannot write, a move to another file system, a name too long for
+// the target's. Writes the kind of those steps.
+void CheckFolders(std::span<PlanStep> steps, FileSystem& fs, unsigned chunks) {
+  FolderTable table;
+  for (const PlanStep& s : steps) {
+    if (s.kind != StepKind::kRename) continue;
+    table.Note(s.Folder, 0);
+    table.Note(s.NewFolder, s.NewName.size());
+  }
+  table.Learn(fs, chunks);
+  for (PlanStep& s : steps) {
+    if (s.kind != StepKind::kRename) continue;
+    const FolderFacts& from = table.Of(s.Folder);
+    const FolderFacts& to = table.Of(s.NewFolder);
+    if (!to.exists) {
+      s.kind = StepKind::kNoFolder;
+    } else if (!from.writable || !to.writable) {
+      s.kind = StepKind::kNoWriteAccess;
+    } else if (s.NewFolder != s.Folder && to.devKnown && s.ino != 0 && to.dev != s.dev) {
+      s.kind = StepKind::kOtherDevice;
+    } else if (s.NewName.size() > to.nameMax) {
+      s.kind = StepKind::kNameTooLong;
+    }
+  }
+}
+
+// Pass 5, in chunks: whether each step's target is freed by another step of the run or
+// free on disk. Writes the kind and next of the step looked at and the prev of the step
+// it waits for (no other step has that one as its next: two would be a conflict inside
+// the run).
+Waits ResolveTargets(std::span<PlanStep> steps, const CheckTables& t, std::span<const StepKind> found,
+                     const DiskView& disk, FileSystem& fs, unsigned chunks) {
+  Waits out;
+  out.prev.assign(steps.size(), kNoStep);
+  std::vector<std::vector<std::uint32_t>> waiting(chunks), stuck(chunks);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+    DiskView::Cursor at(fs);
+    std::vector<std::uint32_t> waits, stuckHere;
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      const auto self = static_cast<std::uint32_t>(i);
+      if (s.kind == StepKind::kRename) {
+        const std::uint32_t j = t.byOld.Find(t.news[i], t.newHashes[i]);
+        if (j != NameIndex::kNone && j != i && found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
+          s.next = j;
+          out.prev[j] = self;
+          waits.push_back(self);
+          continue;
+        }
+        std::uint64_t dev = 0, ino = 0;
+        if (disk.Lookup(at, s.NewFolder, s.NewName, dev, ino) == 0) {
+          // The same file under a name of another letter case is a change of case only
+          // on a volume blind to case; elsewhere that name is a second link of the file.
+          const bool sameFile = dev == s.dev && ino == s.ino;
+          const bool caseOnly = sameFile && CaseMatter(s) && disk.IgnoresCase(at, s.Folder);
+          s.kind = caseOnly ? StepKind::kCaseOnly : StepKind::kDiskConflict;
+        }
+      }
+      if (IsConflict(s.kind) && s.kind != StepKind::kListedTwice) stuckHere.push_back(self);
+    }
+    waiting[c] = std::move(waits);
+    stuck[c] = std::move(stuckHere);
+  });
+  out.waiting = InListOrder(waiting);
+  out.stuck = InListOrder(stuck);
+  return out;
+}
+
+// Pass 6: a step waiting for a file that will not move cannot be done either, nor the
+// steps that wait for it. Writes the kind and next of those steps.
+void HoldBackStuck(std::span<PlanStep> steps, const Waits& waits) {
+  std::vector<std::uint32_t> work = waits.stuck;
+  while (!work.empty()) {
+    const std::uint32_t i = waits.prev[work.back()];
+    work.pop_back();
+    if (i == kNoStep || IsConflict(steps[i].kind)) continue;
+    steps[i].kind = StepKind::kDiskConflict;
+    steps[i].next = kNoStep;
+    work.push_back(i);
+  }
+}
+
+// A name no file of the folder has, for the first member of a cycle; checked again by
+// the rename that never replaces.
+std::string CycleTempName(const PlanStep& s, const DiskView& disk, DiskView::Cursor& at, std::uint64_t tempSeed,
+                          std::uint64_t& tempNo) {
+  std::string temp;
+  std::uint64_t dev = 0, ino = 0;
+  do {
+    temp = std::string(s.Folder) + ".JOV" + HexOf(tempSeed + tempNo++) + ".JOVcycle";
+  } while (disk.Lookup(at, s.Folder, std::string_view(temp).substr(s.Folder.size()), dev, ino) == 0);
+  return temp;
+}
+
+// Pass 7: chains and cycles. Each step has at most one next and one prev, and only a
+// step that waits for another can start one: the walks go from those, in list order.
+// Writes the kind of each step on a walk and the temp of each cycle's first member.
+void MarkChainsAndCycles(std::span<PlanStep> steps, std::span<const std::uint32_t> waiting, const DiskView& disk,
+                         FileSystem& fs, std::uint64_t tempSeed) {
+  std::vector<Walk> state(steps.size(), Walk::kUnseen);
+  std::uint64_t tempNo = 0;
+  DiskView::Cursor at(fs);
+  std::vector<std::uint32_t> walk;
+  for (const std::uint32_t i : waiting) {
+    if (steps[i].next == kNoStep || state[i] != Walk::kUnseen) continue;
+    walk.clear();
+    std::uint32_t j = i;
+    while (j != kNoStep && state[j] == Walk::kUnseen && !IsConflict(steps[j].kind)) {
+      state[j] = Walk::kOnWalk;
+      walk.push_back(j);
+      j = steps[j].next;
+    }
+    // The walk closes on itself at j: j and the steps after it on the walk are a cycle.
+    const bool cycle = j != kNoStep && state[j] == Walk::kOnWalk;
+    bool inCycle = false;
+    std::uint32_t first = kNoStep;
+    for (const std::uint32_t k : walk) {
+      inCycle = inCycle || (cycle && k == j);
+      if (steps[k].next != kNoStep) steps[k].kind = inCycle ? StepKind::kCycle : StepKind::kChain;
+      if (inCycle) first = std::min(first, k);
+      state[k] = Walk::kDone;
+    }
+    if (first != kNoStep) steps[first].temp = CycleTempName(steps[first], disk, at, tempSeed, tempNo);
+  }
+}
+
+// Pass 8, in chunks: the temporary name of each change of letter case; returns the
+// number of conflicts. Writes the temp of those steps.
+std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
+  std::vector<std::size_t> conflicts(chunks, 0);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+    std::size_t here = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      if (IsConflict(s.kind)) ++here;
+      if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
+        s.temp = s.OldPath() + ".JOVtemp";
+      }
+    }
+    conflicts[c] = here;
+  });
+  std::size_t total = 0;
+  for (const std::size_t c : conflicts) total += c;
+  return total;
+}
+
+}  // namespace
+
+void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
+               const std::unordered_set<std::string>* gone, DeferredFree* later) {
+  const std::span<PlanStep> steps = plan.steps;
+  CheckTables tables(steps.size(), SharesFor(steps.size(), true));
+  NormalisePaths(steps, tables, ahead != nullptr && ahead->ListsAll());
+  MarkListedTwice(steps, tables);
+  MarkRunConflicts(steps, tables);
+  DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings(), gone);
+  const unsigned chunks = SharesFor(steps.size(), CallsFromAnyThread(fs));
+  const std::vector<StepKind> found = FindOldFiles(steps, disk, fs, chunks);
+  CheckFolders(steps, fs, chunks);
+  const Waits waits = ResolveTargets(steps, tables, found, disk, fs, chunks);
+  HoldBackStuck(steps, waits);
+  MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed);
+  plan.conflicts = FinishSteps(steps, chunks);
+  // The listings and tables are tens of thousands of blocks, many of them made on other
+  // threads: freed beside what follows where the caller keeps a freer.
+  if (later != nullptr) later->Give(std::make_tuple(std::move(disk), std::move(tables)));
+}
+
+}  // namespace jov

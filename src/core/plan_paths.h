@@ -1,0 +1,31 @@
+// Path and name helpers shared by the build, the check and the commit of a run plan:
+// normal paths, paths laid out in the plan's texts, and the case-only test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/run_plan.h"
+
+namespace jov::plan {
+
+// "a//b/./c/../d" -> "a/b/d": two spellings of one path must meet in the checks. Only
+// the text is looked at; a ".." above the first folder stays.
+std::string NormalPath(std::string_view path);
+// Whether the path is its own normal form.
+bool IsNormal(std::string_view path);
+// The path as one view, where its folder and name lie one after the other.
+bool Joined(std::string_view folder, std::string_view name, std::string_view& path);
+// Writes folder and name at at, one after the other, and moves at past them: the views
+// of the two copies.
+std::pair<std::string_view, std::string_view> PutPath(char*& at, std::string_view folder, std::string_view name);
+// v as 16 lower-case hex digits.
+std::string HexOf(std::uint64_t v);
+// ".mp3" of "a.b.mp3"; empty for a name without a dot or whose only dot leads.
+std::string ExtensionOf(std::string_view name);
+// The names differ in ASCII letter case at most (the test of a case-only change).
+bool CaseMatter(const PlanStep& s);
+
+}  // namespace jov::plan
