@@ -71,24 +71,26 @@ std::vector<std::string> ReadPathList(const std::string& path, bool nul) {
   return paths;
 }
 
-MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, bool anyDrive,
-                  Progress& progress) {
-  MapResult result;
-  std::string text;
-  try {
-    text = ReadAll(fs, path);
-  } catch (const std::exception& e) {
-    Message(path + ": " + e.what());
-    return result;
-  }
-  const std::string where = path == "-" ? std::string("standard input") : path;
-  int faults = 0;
+namespace {
+
+// The OLD<TAB>NEW lines of a map, each with its line number.
+struct MapLines {
   std::vector<std::string> olds, news;
   std::vector<int> numbers;
-  auto fault = [&](int number, const std::string& why) {
+};
+
+// Says where a map is at fault; counts the faults.
+struct MapFaults {
+  std::string where;
+  int count = 0;
+  void operator()(int number, const std::string& why) {
     Message(where + ":" + std::to_string(number) + ": " + why);
-    ++faults;
-  };
+    ++count;
+  }
+};
+
+MapLines ParseMap(const std::string& text, MapFaults& fault) {
+  MapLines lines;
   ForEachLine(text, [&](int number, const std::string& line) {
     // Neither byte is taken as part of a name: the system would cut the name at a NUL,
     // and a carriage return at the end is what an editor's CR LF line end leaves.
@@ -105,41 +107,60 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
     }
     // A bare new name stays in the old file's folder.
     if (newPath.find('/') == std::string::npos) newPath = ExtractFolderPart(oldPath) + newPath;
-    olds.push_back(std::move(oldPath));
-    news.push_back(std::move(newPath));
-    numbers.push_back(number);
+    lines.olds.push_back(std::move(oldPath));
+    lines.news.push_back(std::move(newPath));
+    lines.numbers.push_back(number);
   });
+  return lines;
+}
+
+// CollectFiles takes a file once: a map that names it twice is refused.
+void FaultListedTwice(const MapLines& lines, MapFaults& fault) {
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < lines.olds.size(); ++i) {
+    const std::string real = RealFolderOf(lines.olds[i]) + ExtractNamePart(lines.olds[i]);
+    if (!seen.insert(real).second) fault(lines.numbers[i], "the file is listed twice: " + lines.olds[i]);
+  }
+}
+
+}  // namespace
+
+MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& path, bool anyDrive,
+                  Progress& progress) {
+  MapResult result;
+  std::string text;
+  try {
+    text = ReadAll(fs, path);
+  } catch (const std::exception& e) {
+    Message(path + ": " + e.what());
+    return result;
+  }
+  MapFaults fault{path == "-" ? std::string("standard input") : path};
+  MapLines lines = ParseMap(text, fault);
 
   ScanOptions scanOptions;
   scanOptions.filesOnly = true;
   scanOptions.anyDrive = anyDrive;
-  ScanResult scan = CollectFiles(fs, mounts, olds, scanOptions, progress);
-  faults += scan.errors;
-  if (faults == 0 && scan.files.size() != olds.size()) {
-    // CollectFiles takes a file once; a map that names it twice is refused.
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = 0; i < olds.size(); ++i) {
-      const std::string real = RealFolderOf(olds[i]) + ExtractNamePart(olds[i]);
-      if (!seen.insert(real).second) fault(numbers[i], "the file is listed twice: " + olds[i]);
-    }
-  }
-  if (olds.empty() && faults == 0) {
-    Message(where + ": no OLD<TAB>NEW lines");
+  ScanResult scan = CollectFiles(fs, mounts, lines.olds, scanOptions, progress);
+  fault.count += scan.errors;
+  if (fault.count == 0 && scan.files.size() != lines.olds.size()) FaultListedTwice(lines, fault);
+  if (lines.olds.empty() && fault.count == 0) {
+    Message(fault.where + ": no OLD<TAB>NEW lines");
     return result;
   }
   std::vector<Move> moves;
-  for (std::size_t i = 0; faults == 0 && i < olds.size(); ++i) {
-    const std::string folder = RealFolderOf(news[i]);
+  for (std::size_t i = 0; fault.count == 0 && i < lines.olds.size(); ++i) {
+    const std::string folder = RealFolderOf(lines.news[i]);
     if (folder.empty()) {
-      fault(numbers[i], "no such folder: " + ExtractFolderPart(news[i]));
+      fault(lines.numbers[i], "no such folder: " + ExtractFolderPart(lines.news[i]));
       continue;
     }
-    moves.push_back({scan.files.Path(i), folder + ExtractNamePart(news[i])});
+    moves.push_back({scan.files.Path(i), folder + ExtractNamePart(lines.news[i])});
   }
-  if (faults > 0) return result;
+  if (fault.count > 0) return result;
   result.run.plan = PlanOfMoves(moves);
-  result.run.shownOld = std::move(olds);
-  result.run.shownNew = std::move(news);
+  result.run.shownOld = std::move(lines.olds);
+  result.run.shownNew = std::move(lines.news);
   result.ok = true;
   return result;
 }
@@ -191,8 +212,10 @@ int RunEditor(const std::string& file) {
 
 }  // namespace
 
-EditResult EditNames(FileSystem& fs, const InputFiles& files) {
-  EditResult result;
+namespace {
+
+// A name with a line break cannot be one line of the file the editor gets; how many.
+int FaultNamesWithBreaks(const InputFiles& files) {
   int faults = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (ExtractNamePart(files.Path(i)).find('\n') != std::string::npos) {
@@ -200,26 +223,25 @@ EditResult EditNames(FileSystem& fs, const InputFiles& files) {
       ++faults;
     }
   }
-  if (faults > 0) return result;
+  return faults;
+}
 
-  TempFile temp;
+// "NUMBER<TAB>NAME" for each file, numbered from 1.
+void WriteNumberedNames(int fd, const InputFiles& files) {
   std::string text;
   for (std::size_t i = 0; i < files.size(); ++i)
     text += std::to_string(i + 1) + "\t" + ExtractNamePart(files.Path(i)) + "\n";
   for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(temp.Fd(), text.data() + done, text.size() - done);
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) RaiseIoError(errno);
     done += static_cast<std::size_t>(n);
   }
-  if (const int rc = RunEditor(temp.Path()); rc != 0) {
-    Message("the editor ended with exit code " + std::to_string(rc));
-    return result;
-  }
-  // Read by path: an editor may write a new file in place of the old one.
-  const std::string edited = ReadAll(fs, temp.Path());
+}
 
-  std::vector<std::string> names(files.size());
-  std::vector<bool> given(files.size(), false);
+// The new names of the edited lines; a file whose line was taken out keeps no entry.
+// The faults are said and counted.
+std::vector<std::optional<std::string>> EditedNames(const std::string& edited, std::size_t count, int& faults) {
+  std::vector<std::optional<std::string>> names(count);
   ForEachLine(edited, [&](int number, const std::string& line) {
     auto fault = [&](const std::string& why) {
       Message("line " + std::to_string(number) + ": " + why + ": " + line);
@@ -229,26 +251,43 @@ EditResult EditNames(FileSystem& fs, const InputFiles& files) {
     const std::optional<std::int32_t> n = tab == std::string::npos || tab == 0 || line[0] < '0' || line[0] > '9'
                                               ? std::nullopt
                                               : TryStrToInt(line.substr(0, tab));
-    if (!n || *n < 1 || static_cast<std::size_t>(*n) > files.size()) return fault("does not match a listed file");
+    if (!n || *n < 1 || static_cast<std::size_t>(*n) > count) return fault("does not match a listed file");
     const std::size_t i = static_cast<std::size_t>(*n) - 1;
-    if (given[i]) return fault("the number is there twice");
-    const std::string name = line.substr(tab + 1);
+    if (names[i]) return fault("the number is there twice");
+    std::string name = line.substr(tab + 1);
     if (name.empty()) return fault("an empty name");
     if (name.find('/') != std::string::npos) return fault("a name with \"/\"");
     if (name == "." || name == "..") return fault("not a file name");
-    given[i] = true;
-    names[i] = name;
+    names[i] = std::move(name);
   });
+  return names;
+}
+
+}  // namespace
+
+EditResult EditNames(FileSystem& fs, const InputFiles& files) {
+  EditResult result;
+  if (FaultNamesWithBreaks(files) > 0) return result;
+
+  TempFile temp;
+  WriteNumberedNames(temp.Fd(), files);
+  if (const int rc = RunEditor(temp.Path()); rc != 0) {
+    Message("the editor ended with exit code " + std::to_string(rc));
+    return result;
+  }
+  // Read by path: an editor may write a new file in place of the old one.
+  int faults = 0;
+  const std::vector<std::optional<std::string>> names = EditedNames(ReadAll(fs, temp.Path()), files.size(), faults);
   if (faults > 0) return result;
 
   // A line taken out leaves its file as it is.
   std::vector<Move> moves;
+  moves.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string folder = ExtractFolderPart(files.Path(i));
-    moves.push_back({files.Path(i), folder + (given[i] ? names[i] : ExtractNamePart(files.Path(i)))});
+    const std::string& name = names[i] ? *names[i] : ExtractNamePart(files.Path(i));
+    moves.push_back({files.Path(i), ExtractFolderPart(files.Path(i)) + name});
     result.run.shownOld.push_back(files.Shown(i));
-    result.run.shownNew.push_back(ExtractFolderPart(files.Shown(i)) +
-                                  (given[i] ? names[i] : ExtractNamePart(files.Path(i))));
+    result.run.shownNew.push_back(ExtractFolderPart(files.Shown(i)) + name);
   }
   result.run.plan = PlanOfMoves(moves);
   result.ok = true;
