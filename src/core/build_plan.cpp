@@ -16,7 +16,8 @@ namespace jov {
 using plan::PutPath;
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                  std::atomic<std::size_t>* filtered) {
+                  std::atomic<std::size_t>* filtered,
+                  const std::function<void(std::size_t done, std::size_t total)>& progress) {
   RunPlan plan;
   {
     // The steps of a long plan are made (their pages faulted in) while the filters
@@ -32,7 +33,7 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
         }
       });
     }
-    plan.results = ApplyFiltersToAll(env, queue, paths, filtered);
+    plan.results = ApplyFiltersToAll(env, queue, paths, filtered, progress);
   }
   plan.steps.resize(paths.size());  // made already unless there was no memory for it
   // Each chunk's texts in one block: the old path, then the new one.

@@ -28,6 +28,8 @@ bool OnlyTextFilters(const TConvQueue& queue) { return !QueueHas(queue, kTouches
 namespace {
 
 constexpr std::size_t kCountEvery = 1024;  // files between two additions to done
+// Files between two calls of progress: a tag filter may take a millisecond a file.
+constexpr std::size_t kProgressEvery = 64;
 
 // Tags read but none written, through a file system that takes calls from any thread.
 bool OnlyReadsTags(ConvEnv& env, const TConvQueue& queue) {
@@ -56,7 +58,10 @@ void KeptLog::ReplayInto(ConvEnv& env) const {
 }
 
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                                           std::atomic<std::size_t>* done) {
+                                           std::atomic<std::size_t>* done, const FilterProgress& progress) {
+  // With progress, the calling thread's chunk tells it what every chunk has done.
+  std::atomic<std::size_t> counted{0};
+  if (done == nullptr && progress) done = &counted;
   const auto count = [done](std::size_t i, std::size_t begin) {
     if (done != nullptr && (i - begin + 1) % kCountEvery == 0) done->fetch_add(kCountEvery, std::memory_order_relaxed);
   };
@@ -71,6 +76,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     for (std::size_t i = 0; i < n; ++i) {
       results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
       count(i, 0);
+      if (progress && (i + 1) % kProgressEvery == 0) progress(i + 1, n);
     }
     return results;
   }
@@ -90,6 +96,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
       try {
         results[i] = ApplyFilters(here, queue, paths[i], placeOf(i));
         count(i, begin);
+        if (t == 0 && progress && (i + 1) % kProgressEvery == 0) progress(done->load(std::memory_order_relaxed), n);
       } catch (...) {
         log.error = std::current_exception();
         return;

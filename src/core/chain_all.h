@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -71,8 +72,11 @@ class KeptLog : public ConvEffects {
 // has a log (and a tag buffer) of its own, given to env in file order afterwards. A
 // routine that raises raises here, after the lines of the files before it, as if the
 // files had been taken one by one. done, when given, counts the files filtered, a few
-// at a time, for another thread to show.
+// at a time, for another thread to show. progress, when given, is called on the calling
+// thread every few files with the files filtered so far (the window paints there).
+using FilterProgress = std::function<void(std::size_t done, std::size_t total)>;
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                                           std::atomic<std::size_t>* done = nullptr);
+                                           std::atomic<std::size_t>* done = nullptr,
+                                           const FilterProgress& progress = {});
 
 }  // namespace jov

@@ -24,13 +24,6 @@ class FileSystem;
 class FolderPrefetch;
 class DeferredFree;
 
-// The names of one file of the last run, as the window keeps them.
-struct FILEREC {
-  std::string Folder;   // up to and including the last separator
-  std::string OldName;  // the name before the run
-  std::string NewName;  // the name the filters give
-};
-
 // What the check found for one file.
 enum class StepKind : std::uint8_t {
   kUnchanged,      // the name stays as it is
@@ -110,11 +103,6 @@ struct PlanStep {
   std::string NewPath() const { return std::string(NewFolder).append(NewName); }
 };
 
-// A copy of a step's names, for the window's list of the last run.
-inline FILEREC RecordOf(const PlanStep& s) {
-  return FILEREC{std::string(s.Folder), std::string(s.OldName), std::string(s.NewName)};
-}
-
 struct RunPlan {
   RunPlan() = default;
   RunPlan(RunPlan&&) noexcept = default;
@@ -133,9 +121,11 @@ struct RunPlan {
 
 // Runs the filter chain over each path, in order, exactly once: the routines' side
 // effects and log lines happen here. Raises what the chain raises.
-// filtered, when given, counts the files the filters are done with (ApplyFiltersToAll).
+// filtered, when given, counts the files the filters are done with, and progress is
+// told on this thread every few files (ApplyFiltersToAll).
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                  std::atomic<std::size_t>* filtered = nullptr);
+                  std::atomic<std::size_t>* filtered = nullptr,
+                  const std::function<void(std::size_t done, std::size_t total)>& progress = {});
 
 // A plan from explicit moves (old full path, new full path), for renames that do not
 // come from the filters: an edited list of names, the undo of a record.

@@ -382,7 +382,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
 }
 
 UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                      const LogSink& log, const std::atomic<bool>* stop) {
+                      const LogSink& log, const std::atomic<bool>* stop, const CommitProgress& progress) {
   UndoResult result;
   if (plan.testRun) return result;
   // The undo's own record says the files were to go from where the run put them back
@@ -423,7 +423,7 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
   };
   RecordJournal journal(fs, result.records);
   Mapped mapped(journal, recordStepOf, recordPlan);
-  result.commit = CommitPlan(plan.plan, fs, log, &mapped, stop);
+  result.commit = CommitPlan(plan.plan, fs, log, &mapped, stop, progress);
   for (UndoItem& item : plan.items) {
     switch (item.outcome) {
       case UndoOutcome::kBack:

@@ -73,8 +73,8 @@ struct UndoResult {
 
 // Commits the plan: writes the undo's own record (and its journal) into undoDir first,
 // so the undo can itself be undone, then renames. Updates each item's outcome. stop
-// ends the renames between two steps, as in CommitPlan.
+// and progress end the renames between two steps, as in CommitPlan.
 UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir, const LocalTime& now,
-                      const LogSink& log, const std::atomic<bool>* stop = nullptr);
+                      const LogSink& log, const std::atomic<bool>* stop = nullptr, const CommitProgress& progress = {});
 
 }  // namespace jov

@@ -60,7 +60,7 @@ void Tfrm_Main::ClearListButtonClick() {
   }
   fnamelist.EndUpdate();
   FileList.Clear();
-  NewNameList.clear();
+  run_.Forget(freeLater_);
   TotalFileSize = 0;
   renchk.SetChecked(false);
   LogDebug("[D] Cleared file list.");

@@ -17,6 +17,7 @@
 #include "controls/controls.h"
 #include "core/convtypes.h"
 #include "core/filelist.h"
+#include "core/prepared_run.h"
 #include "core/run_plan.h"
 #include "filters/conv_env.h"
 #include "mainwindow/dialogs.h"
@@ -27,7 +28,6 @@
 
 namespace jov {
 
-class FolderPrefetch;
 class RunRecordWriter;
 class TAddFolderForm;
 class TForm2;
@@ -134,8 +134,8 @@ class Tfrm_Main : public TForm, public ConvEffects {
 
   // ---- working state
   TFileList FileList;
-  std::vector<std::string> NewNameList;
-  std::vector<FILEREC> FileRecs;
+  // The new names of the last run, read from its plan.
+  const PlanNames NewNameList{&run_.plan};
   TConvQueue ConvQueue;
   TRunStats RunStats;
   std::int64_t TotalFileSize = 0;
@@ -198,10 +198,6 @@ class Tfrm_Main : public TForm, public ConvEffects {
   // ---- processing
   void gobuttonClick();
   void ProcessFiles();
-  // The work of a run before anything is renamed: the plan of the list made (the
-  // filters log to env), its record begun, the plan checked against the disk.
-  void PrepareRun(ConvEnv& env, RunPlan& plan, RunRecordWriter& record, FolderPrefetch& ahead,
-                  std::atomic<std::size_t>* filtered = nullptr);
   std::uint8_t checkdrv(const std::string& path);
   // Whether files of the path's drive are taken: a fixed disk, or any drive when the
   // Setup switch says so.
@@ -290,17 +286,11 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void EmptyQueueAndGrid();
   // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
   void LoadFilterList();
-  // The mount table as NonFixedFiles sees it while it asks about every entry.
-  std::unique_ptr<MountTable::Lookup> mountLookup_;
-  // The plan of the run in progress, checked before the undo record is written.
-  RunPlan plan_;
-  // The record files written for the run in progress.
-  std::vector<std::string> records_;
+  // The plan of the last run, where its files went, its record files.
+  RunState run_;
   // The settings file's lines of other versions, written back as they were.
   std::vector<std::string> settingsOther_;
-  // Where each file of the last real run lives now.
-  CommitOutcome committed_;
-  // What a preview held, freed on a thread of its own.
+  // What a preview or a run held, freed on a thread of its own.
   DeferredFree freeLater_;
   // The record file shown in each row of the Undo page (row r at r - 1).
   std::vector<std::string> undoRecordNames_;

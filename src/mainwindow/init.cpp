@@ -25,7 +25,7 @@ void Tfrm_Main::Init() {
     }
     return blind;
   });
-  NewNameList.clear();
+  run_.Forget(freeLater_);
   AbortRequested = false;
   PageControl1.SetActivePage(&TabSheet1);
   StartupDir = svc_.startupDir;
@@ -93,7 +93,7 @@ void Tfrm_Main::Cleanup() {
     ShowException(e);
   }
   FileList.Clear();
-  NewNameList.clear();
+  run_.Forget(freeLater_);
 }
 
 }  // namespace jov

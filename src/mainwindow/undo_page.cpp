@@ -31,13 +31,13 @@ void Tfrm_Main::WriteUndoRecord(RunRecordWriter& record) {
   try {
     // Never replaces an earlier record; synced before the first rename of the run.
     // The journal beside it tells the undo the run's mode and its temporary names.
-    written = record.Finish(plan_, !renchk.Checked());
+    written = record.Finish(run_.plan, !renchk.Checked());
   } catch (...) {
     // Raised before the first rename: the run stops with nothing done.
     LogDebug("[#] No UNDO record: it cannot be written in " + folder + "; the run renames nothing.");
     throw;
   }
-  records_ = written;
+  run_.records = written;
   // The session line names a record that is there; without one the user hears why.
   if (written.empty()) {
     LogDebug("[!] This run keeps no UNDO record: the folder " + folder +
