@@ -177,7 +177,8 @@ void Tfrm_Main::ProcessFiles() {
 void Tfrm_Main::CommitRun(RunRecordWriter& record) {
   WriteUndoRecord(record);
   ConvEnv env = RoutineEnv();
-  TagToFilenameStep(env, ConvQueue.count, FileList.Entries());
+  TagToFilenameStep(env, ConvQueue.count, FileList.Entries(),
+                    [this](std::size_t done, std::size_t total) { ShowProgress("Reading the tags", done, total); });
   LogDebug("Applying changes:");
   RunStats.processed = static_cast<std::int32_t>(FileList.Count());
   run_.committed = CommitOutcome();

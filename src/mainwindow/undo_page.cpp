@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/strconv.h"
@@ -135,16 +136,34 @@ void Tfrm_Main::UndoRunButtonClick() {
   UndoResult result;
   {
     const BusyStep busy(*this);
-    RunBeside("Undoing " + IntToStr(static_cast<std::int64_t>(plan.items.size())) + " file(s) ...",
-              [&](const std::atomic<bool>* stop) {
-                result = CommitUndo(
-                    plan, svc_.fs, folder, now,
-                    [&](const std::string& l) {
-                      const std::lock_guard<std::mutex> hold(linesLock);
-                      lines.push_back(l);
-                    },
-                    stop);
-              });
+    // The renames are counted as a run's are. Where the undo runs on this thread (a file
+    // system kept to one thread) the count is shown at once, and Escape comes back
+    // through it; from a thread of its own the count is shown with each paint, and
+    // Escape sets the stop flag.
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<std::size_t> renamed{0}, renames{0};
+    const CommitProgress progress = [&](std::size_t done, std::size_t total) {
+      if (std::this_thread::get_id() == windowThread) return ShowProgress("Renaming", done, total);
+      renamed.store(done, std::memory_order_relaxed);
+      renames.store(total, std::memory_order_relaxed);
+      return true;
+    };
+    RunBeside(
+        "Undoing " + IntToStr(static_cast<std::int64_t>(plan.items.size())) + " file(s) ...",
+        [&](const std::atomic<bool>* stop) {
+          result = CommitUndo(
+              plan, svc_.fs, folder, now,
+              [&](const std::string& l) {
+                const std::lock_guard<std::mutex> hold(linesLock);
+                lines.push_back(l);
+              },
+              stop, progress);
+        },
+        {},
+        [&] {
+          const std::size_t total = renames.load(std::memory_order_relaxed);
+          if (total != 0) ShowProgress("Renaming", renamed.load(std::memory_order_relaxed), total);
+        });
   }
   for (const std::string& l : lines) LogDebug(l);
   for (const std::string& path : result.records) LogDebug("[!] UNDO session: " + path);

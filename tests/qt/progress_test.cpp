@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,10 +28,10 @@ struct Watched {
   std::size_t ticks = 0;
 };
 
-// Runs step with a timer of 5 ms going, pressing Escape in the window once escapeAtMs
-// have passed (never when negative).
+// Runs step with a timer of 5 ms going, pressing Escape in the window at the first
+// tick when escapeNow(milliseconds passed) says so.
 template <typename Step>
-Watched Watch(QWidget& view, qint64 escapeAtMs, Step step) {
+Watched WatchUntil(QWidget& view, const std::function<bool(qint64)>& escapeNow, Step step) {
   Watched w;
   QElapsedTimer clock;
   qint64 last = 0;
@@ -41,7 +42,7 @@ Watched Watch(QWidget& view, qint64 escapeAtMs, Step step) {
     w.longestGap = std::max(w.longestGap, now - last);
     last = now;
     ++w.ticks;
-    if (escapeAtMs >= 0 && !w.escaped && now >= escapeAtMs) {
+    if (!w.escaped && escapeNow && escapeNow(now)) {
       w.escaped = true;
       QWidget* target = view.focusWidget() != nullptr ? view.focusWidget() : &view;
       QTest::keyClick(target, Qt::Key_Escape);
@@ -53,6 +54,13 @@ Watched Watch(QWidget& view, qint64 escapeAtMs, Step step) {
   w.ms = clock.elapsed();
   w.longestGap = std::max(w.longestGap, w.ms - last);
   return w;
+}
+
+// Escape once escapeAtMs have passed (never when negative).
+template <typename Step>
+Watched Watch(QWidget& view, qint64 escapeAtMs, Step step) {
+  return WatchUntil(
+      view, [escapeAtMs](qint64 now) { return escapeAtMs >= 0 && now >= escapeAtMs; }, step);
 }
 
 // At least ten runs of the event loop a second, and no pause of a quarter second
@@ -105,11 +113,131 @@ TEST(LongRun, PaintsTenTimesASecondAndStopsAtEscape) {
   // renamed, the window painting meanwhile.
   f.PageControl1.Open(&f.TabSheet4);
   f.undo.Select(1, 1);
-  const Watched undo = Watch(view, -1, [&] { f.UndoRunButton.Click(); });
+  bool counted = false;  // the status bar showed how far the renames back are
+  const Watched undo = WatchUntil(
+      view,
+      [&](qint64) {
+        counted = counted || f.status.Panel(2).rfind("Renaming: ", 0) == 0;
+        return false;
+      },
+      [&] { f.UndoRunButton.Click(); });
   ExpectAlive(undo);
+  EXPECT_TRUE(counted);
   for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(t.dir.Exists("f" + std::to_string(i) + ".txt")) << i;
   EXPECT_EQ(f.status.Panel(2).rfind("[!] Undo: " + std::to_string(renamed) + " renamed back", 0), 0u)
       << f.status.Panel(2);
+}
+
+// Files of the scratch folder under their old names ("fI.EXT") and under the run's
+// ("x_fI.EXT").
+struct Names {
+  int old = 0, renamed = 0;
+};
+Names Count(test::TestWindow& t, int files, const std::string& ext) {
+  Names n;
+  for (int i = 0; i < files; ++i) {
+    n.old += t.dir.Exists("f" + std::to_string(i) + ext) ? 1 : 0;
+    n.renamed += t.dir.Exists("x_f" + std::to_string(i) + ext) ? 1 : 0;
+  }
+  return n;
+}
+
+// A file system whose calls must come from the window's thread: the undo renames there,
+// counting its renames in the status bar, and Escape stops it at a file.
+TEST(LongUndo, OnTheWindowsThreadPaintsCountsAndStopsAtEscape) {
+  constexpr int kFiles = 4000;
+  test::FailingFs fs;
+  fs.anyThread = false;
+  QtDialogs pump;
+  test::TestWindow t(fs, &pump);
+  Tfrm_Main& f = *t.form;
+  std::vector<std::string> files;
+  files.reserve(kFiles);
+  for (int i = 0; i < kFiles; ++i) files.push_back(t.dir.File("f" + std::to_string(i) + ".txt", "x"));
+  std::filesystem::create_directories(t.dir.Path("sd/JOV-Undo"));
+  t.Add(files);
+  t.AddFilter(0, "x_");
+  f.renchk.SetChecked(true);
+  f.gobutton.Click();
+  ASSERT_EQ(f.status.Panel(2), "[!] Everything OK.");
+  // Each rename back takes a quarter of a millisecond: the undo takes a second.
+  fs.before = [](const test::FailingFs::Call& c) {
+    if (c.op == test::FsOp::kRenameAt && c.path.find("/JOV-Undo/") == std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+  };
+  MainWindowView view{f};
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  f.PageControl1.Open(&f.TabSheet4);
+  f.undo.Select(1, 1);
+  bool counted = false;  // the status bar showed how far the renames are
+  const Watched undo = WatchUntil(
+      view,
+      [&](qint64 now) {
+        counted = counted || f.status.Panel(2).rfind("Renaming: ", 0) == 0;
+        return now >= 500;
+      },
+      [&] { f.UndoRunButton.Click(); });
+  ASSERT_TRUE(undo.escaped) << "the undo ended after " << undo.ms << " ms";
+  ExpectAlive(undo);
+  EXPECT_TRUE(counted);
+  const Names stopped = Count(t, kFiles, ".txt");
+  EXPECT_GT(stopped.old, 0);
+  EXPECT_LT(stopped.old, kFiles);
+  EXPECT_EQ(stopped.old + stopped.renamed, kFiles);
+  EXPECT_EQ(f.status.Panel(2), "[!] Undo: " + std::to_string(stopped.old) + " renamed back, 0 skipped, " +
+                                   std::to_string(kFiles - stopped.old) + " left alone. Stopped: interrupted.");
+
+  // The run's record and journal still hold what is left: a second undo of it brings
+  // back the rest and skips the files back already.
+  fs.before = nullptr;
+  f.undo.Select(1, 1);
+  f.UndoRunButton.Click();
+  EXPECT_EQ(Count(t, kFiles, ".txt").old, kFiles);
+  EXPECT_EQ(f.status.Panel(2), "[!] Undo: " + std::to_string(kFiles - stopped.old) + " renamed back, " +
+                                   std::to_string(stopped.old) + " skipped, 0 left alone.");
+}
+
+// Tag filters run on the window's thread: it paints meanwhile, and an Escape while they
+// work stops the run before its first rename, with a record that holds the run.
+TEST(LongRun, TagFiltersPaintAndEscapeStopsBeforeTheFirstRename) {
+  constexpr int kFiles = 4000;
+  test::FailingFs fs;
+  QtDialogs pump;
+  test::TestWindow t(fs, &pump);
+  Tfrm_Main& f = *t.form;
+  std::vector<std::string> files;
+  files.reserve(kFiles);
+  // Long enough to hold a tag, and none there: Tag -> Filename keeps each name.
+  for (int i = 0; i < kFiles; ++i) files.push_back(t.dir.File("f" + std::to_string(i) + ".mp3", std::string(200, 'x')));
+  std::filesystem::create_directories(t.dir.Path("sd/JOV-Undo"));
+  t.Add(files);
+  t.AddFilter(7);
+  t.AddFilter(0, "x_");
+  f.renchk.SetChecked(true);
+  // Each tag read opens its file, which takes a quarter of a millisecond.
+  fs.before = [](const test::FailingFs::Call& c) {
+    if (c.op == test::FsOp::kOpenAt && c.path.ends_with(".mp3")) {
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+  };
+  MainWindowView view{f};
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const Watched run = WatchUntil(
+      view, [&](qint64) { return f.status.Panel(2).rfind("Applying the filters: ", 0) == 0; },
+      [&] { f.gobutton.Click(); });
+  ASSERT_TRUE(run.escaped) << "the filters showed no progress in " << run.ms << " ms";
+  ExpectAlive(run);
+  EXPECT_EQ(Count(t, kFiles, ".mp3").old, kFiles);
+  EXPECT_EQ(f.status.Panel(2), "[#] Stopped at \"f0.mp3\" (file 1 of " + std::to_string(kFiles) + "): interrupted");
+
+  fs.before = nullptr;
+  f.PageControl1.Open(&f.TabSheet4);
+  f.undo.Select(1, 1);
+  f.UndoRunButton.Click();
+  EXPECT_EQ(f.status.Panel(2), "[!] Undo: 0 renamed back, " + std::to_string(kFiles) + " skipped, 0 left alone.");
 }
 
 }  // namespace

@@ -70,8 +70,15 @@ void cnv_tagtofile(ConvEnv& env, std::uint16_t /*position*/, const std::string& 
            NamePiece(FieldBytes(tag.Title), env.UnknownTitle()) + ext;
 }
 
-void TagToFilenameStep(ConvEnv& env, std::uint16_t queueCount, const std::vector<std::string>& fileList) {
+void TagToFilenameStep(ConvEnv& env, std::uint16_t queueCount, const std::vector<std::string>& fileList,
+                       const std::function<void(std::size_t done, std::size_t total)>& progress) {
+  bool reads = false;
+  for (std::uint16_t p = 0; p < queueCount; ++p) reads = reads || env.QueueEntry(p).TypeNo == kTagToFileType;
+  if (!reads) return;
+  constexpr std::size_t kProgressEvery = 64;  // a tag may take a millisecond to read
+  std::size_t done = 0;
   for (const std::string& entry : fileList) {
+    if (progress && done++ % kProgressEvery == 0) progress(done - 1, fileList.size());
     if (entry.empty()) continue;
     for (std::uint16_t p = 0; p < queueCount; ++p) {
       if (env.QueueEntry(p).TypeNo != kTagToFileType) continue;
