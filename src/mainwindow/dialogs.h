@@ -66,6 +66,9 @@ class MessagePump {
   // Lets a window paint and take Escape during a long step, where the step itself has
   // no pause for window messages: nothing else of the program runs meanwhile.
   virtual void KeepAlive() {}
+  // As KeepAlive, now, however recently the window painted: for a step whose changes
+  // cost the paint more the more of them wait.
+  virtual void Paint() { KeepAlive(); }
 };
 
 class TextMeasure {

@@ -95,7 +95,11 @@ std::vector<bool> Tfrm_Main::NonFixedFiles() {
   run_.mountLookup = std::make_unique<MountTable::Lookup>(svc_.mounts);
   run_.mountLookup->Prepare(FileList.Entries());
   std::vector<bool> drop(FileList.Count());
-  for (std::size_t i = 0; i < drop.size(); ++i) drop[i] = checkdrv(FileList[i]) == 1;
+  for (std::size_t i = 0; i < drop.size(); ++i) {
+    // A tenth of a second for 100,000 files: the window paints meanwhile.
+    if ((i & 1023) == 1023) ShowProgress("Checking the drives", i, drop.size());
+    drop[i] = checkdrv(FileList[i]) == 1;
+  }
   run_.mountLookup.reset();
   return drop;
 }

@@ -168,9 +168,17 @@ void Tfrm_Main::UndoRunButtonClick() {
   for (const std::string& l : lines) LogDebug(l);
   for (const std::string& path : result.records) LogDebug("[!] UNDO session: " + path);
   const BusyStep logging(*this);  // a line for every file: the window paints meanwhile
+  // The window's log shows the new lines at its next paint, at a cost for each: they
+  // are painted a few milliseconds' worth at a time, so that no paint waits for a
+  // hundred thousand lines.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point slice = Clock::now();
   std::size_t logged = 0;
   for (const UndoItem& item : plan.items) {
-    if ((++logged & 1023) == 0) svc_.pump.KeepAlive();
+    if ((++logged & 1023) == 0 && Clock::now() - slice >= std::chrono::milliseconds(3)) {
+      svc_.pump.Paint();
+      slice = Clock::now();
+    }
     const std::string to = "\"" + item.to + "\"";
     switch (item.outcome) {
       case UndoOutcome::kBack:

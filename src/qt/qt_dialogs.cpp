@@ -192,6 +192,11 @@ void QtDialogs::ProcessMessages() {
 
 void QtDialogs::KeepAlive() { ProcessMessages(); }
 
+void QtDialogs::Paint() {
+  QCoreApplication::processEvents();
+  sincePump_.start();
+}
+
 QWidget* QtDialogs::FindWidget(const std::string& name) {
   QPointer<QWidget>& cached = widgets_[name];
   if (cached) return cached;

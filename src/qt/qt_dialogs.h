@@ -38,6 +38,7 @@ class QtDialogs : public Dialogs, public MessagePump, public TextMeasure {
   void ShowModeless(const std::shared_ptr<TForm>& window) override;
   void ProcessMessages() override;
   void KeepAlive() override;
+  void Paint() override;
   int TextWidth(const std::string& control, const std::string& text) override;
 
  private:
