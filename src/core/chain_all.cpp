@@ -1,5 +1,6 @@
 #include "core/chain_all.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,6 +37,30 @@ bool OnlyReadsTags(ConvEnv& env, const TConvQueue& queue) {
   return !QueueHas(queue, kWritesTags) && CallsFromAnyThread(env.Fs());
 }
 
+// Counts the files filtered into done, a few at a time, and tells progress every few
+// files of the calling thread's chunk (the first) what every chunk has done.
+class FilterCount {
+ public:
+  FilterCount(std::atomic<std::size_t>* done, const FilterProgress& progress, std::size_t total)
+      : done_(done != nullptr || !progress ? done : &counted_), progress_(progress), total_(total) {}
+
+  // File i of the chunk that began at begin is filtered.
+  void Filtered(unsigned chunk, std::size_t i, std::size_t begin) {
+    if (done_ != nullptr && (i - begin + 1) % kCountEvery == 0) {
+      done_->fetch_add(kCountEvery, std::memory_order_relaxed);
+    }
+    if (chunk != 0 || !progress_ || (i + 1) % kProgressEvery != 0) return;
+    // Alone, the chunk has the exact count; beside others, done holds more.
+    progress_(std::max(i + 1, done_->load(std::memory_order_relaxed)), total_);
+  }
+
+ private:
+  std::atomic<std::size_t> counted_{0};
+  std::atomic<std::size_t>* done_;
+  const FilterProgress& progress_;
+  std::size_t total_;
+};
+
 }  // namespace
 
 void KeptLog::ReplayInto(ConvEnv& env) const {
@@ -59,13 +84,8 @@ void KeptLog::ReplayInto(ConvEnv& env) const {
 
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
                                            std::atomic<std::size_t>* done, const FilterProgress& progress) {
-  // With progress, the calling thread's chunk tells it what every chunk has done.
-  std::atomic<std::size_t> counted{0};
-  if (done == nullptr && progress) done = &counted;
-  const auto count = [done](std::size_t i, std::size_t begin) {
-    if (done != nullptr && (i - begin + 1) % kCountEvery == 0) done->fetch_add(kCountEvery, std::memory_order_relaxed);
-  };
   const std::size_t n = paths.size();
+  FilterCount count(done, progress, n);
   const bool text = OnlyTextFilters(queue);
   const unsigned shares = SharesFor(n, text || OnlyReadsTags(env, queue));
   const std::vector<FilePlace> places = QueueHas(queue, kNumbersFiles) ? PlacesOf(paths) : std::vector<FilePlace>();
@@ -75,8 +95,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
   if (shares == 1) {
     for (std::size_t i = 0; i < n; ++i) {
       results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
-      count(i, 0);
-      if (progress && (i + 1) % kProgressEvery == 0) progress(i + 1, n);
+      count.Filtered(0, i, 0);
     }
     return results;
   }
@@ -95,8 +114,7 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     for (std::size_t i = begin; i < end; ++i) {
       try {
         results[i] = ApplyFilters(here, queue, paths[i], placeOf(i));
-        count(i, begin);
-        if (t == 0 && progress && (i + 1) % kProgressEvery == 0) progress(done->load(std::memory_order_relaxed), n);
+        count.Filtered(t, i, begin);
       } catch (...) {
         log.error = std::current_exception();
         return;
