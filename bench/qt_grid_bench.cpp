@@ -1,7 +1,9 @@
 // The desktop program's grids with a long list, under the offscreen platform: the
 // main window shown, a folder of many files added, then each step a user waits for,
 // timed until the window has handled and painted it. Prints "STEP MILLISECONDS" lines.
-// Usage: QT_QPA_PLATFORM=offscreen qt_grid_bench FOLDER
+// Usage: QT_QPA_PLATFORM=offscreen qt_grid_bench FOLDER [FILTERS]
+// FILTERS: 1 (a prefix, the default), 3 (the three filters of the rename row) or 0 (no
+// filter and no preview, for the memory the list alone takes).
 #include <QApplication>
 #include <QDir>
 #include <QTableView>
@@ -34,8 +36,9 @@ int main(int argc, char** argv) {
   jov::TuneAllocator();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: qt_grid_bench FOLDER\n");
+  const std::string filters = argc > 2 ? argv[2] : "1";
+  if (argc < 2 || argc > 3 || (filters != "0" && filters != "1" && filters != "3")) {
+    std::fprintf(stderr, "usage: qt_grid_bench FOLDER [0|1|3]\n");
     return 2;
   }
   const std::string folder = argv[1];
@@ -63,9 +66,23 @@ int main(int argc, char** argv) {
   Time("refresh", [&] { form.fillcells(); });
   Time("scroll-to-end", [&] { files->scrollToBottom(); });
   Time("scroll-to-top", [&] { files->scrollToTop(); });
-  form.ConvType.Select(0);
-  form.ConvText1.SetText("x_");
-  form.AddQueueButton.Click();
+  const auto filter = [&](int type, const char* a, const char* b) {
+    form.ConvType.Select(type);
+    form.ConvText1.SetText(a);
+    form.ConvText2.SetText(b);
+    form.AddQueueButton.Click();
+  };
+  if (filters == "0") {
+    window.Shutdown();
+    return 0;
+  }
+  if (filters == "1") {
+    filter(0, "x_", "");
+  } else {
+    filter(0, "New ", "");
+    filter(2, "Track", "Song");
+    filter(1, " x", "");
+  }
   Time("preview-fill", [&] { form.PageControl1.Open(&form.TabSheet3); });
   Time("preview-scroll-to-end", [&] { preview->scrollToBottom(); });
   window.Shutdown();
