@@ -1,70 +1,10 @@
 #include "controls/controls.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/utf8.h"
 
 namespace jov {
-
-namespace {
-
-// The number of cells and each cell's length, as stored in a row's block.
-using CellLength = std::uint32_t;
-
-std::unique_ptr<char[]> MakeBlock(std::size_t cols, const std::string_view* texts, std::size_t n) {
-  n = std::min(n, cols);
-  // Trailing empty cells are left out; a row of empty cells has no block.
-  while (n > 0 && texts[n - 1].empty()) --n;
-  if (n == 0) return nullptr;
-  std::size_t size = (n + 1) * sizeof(CellLength);
-  for (std::size_t i = 0; i < n; ++i) size += texts[i].size();
-  auto block = std::make_unique_for_overwrite<char[]>(size);
-  char* p = block.get();
-  const auto put = [&p](CellLength v) {
-    std::memcpy(p, &v, sizeof v);
-    p += sizeof v;
-  };
-  put(static_cast<CellLength>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    put(static_cast<CellLength>(texts[i].size()));
-    if (!texts[i].empty()) std::memcpy(p, texts[i].data(), texts[i].size());
-    p += texts[i].size();
-  }
-  return block;
-}
-
-}  // namespace
-
-GridRow::GridRow(std::size_t cols, std::initializer_list<std::string_view> texts)
-    : data_(MakeBlock(cols, texts.begin(), texts.size())) {}
-
-std::string_view GridRow::Cell(std::size_t col) const {
-  if (!data_) return {};
-  const char* p = data_.get();
-  CellLength n = 0;
-  std::memcpy(&n, p, sizeof n);
-  p += sizeof n;
-  for (std::size_t i = 0; i < n; ++i) {
-    CellLength len = 0;
-    std::memcpy(&len, p, sizeof len);
-    p += sizeof len;
-    if (i == col) return {p, len};
-    p += len;
-  }
-  return {};
-}
-
-GridRow GridRow::With(std::size_t cols, std::size_t col, std::string_view text) const {
-  constexpr std::size_t kOnStack = 8;
-  std::string_view onStack[kOnStack];
-  std::vector<std::string_view> onHeap(cols > kOnStack ? cols : 0);
-  std::string_view* texts = cols > kOnStack ? onHeap.data() : onStack;
-  for (std::size_t i = 0; i < cols; ++i) texts[i] = i == col ? text : Cell(i);
-  GridRow row;
-  row.data_ = MakeBlock(cols, texts, cols);
-  return row;
-}
 
 int Control::Subscribe(std::function<void()> observer) {
   observers_.emplace_back(++nextId_, std::move(observer));
@@ -139,7 +79,7 @@ TStringGrid::TStringGrid(std::string name, int cols, int rows)
     : Control(std::move(name)),
       colWidths_(static_cast<std::size_t>(std::max(cols, 1)), 64),
       rowCount_(std::max(rows, 1)) {
-  rows_.resize(static_cast<std::size_t>(rowCount_));
+  rows_.Resize(static_cast<std::size_t>(rowCount_));
 }
 
 void TStringGrid::Touch() {
@@ -160,9 +100,7 @@ void TStringGrid::EndUpdate() {
 void TStringGrid::SetRowCount(int rows) {
   rows = std::max(rows, 1);
   if (rows == rowCount_) return;
-  if (static_cast<std::size_t>(rows) > rows_.size()) {
-    rows_.resize(static_cast<std::size_t>(rows));
-  }
+  if (static_cast<std::size_t>(rows) > rows_.Count()) rows_.Resize(static_cast<std::size_t>(rows));
   rowCount_ = rows;
   if (selBottom_ >= rowCount_) Select(-1, -1);
   Touch();
@@ -170,55 +108,65 @@ void TStringGrid::SetRowCount(int rows) {
 
 std::string_view TStringGrid::CellView(int col, int row) const {
   if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return {};
-  return rows_[static_cast<std::size_t>(row)].Cell(static_cast<std::size_t>(col));
+  return rows_.Cell(static_cast<std::size_t>(row), static_cast<std::size_t>(col));
+}
+
+std::vector<std::string_view> TStringGrid::RowWith(std::size_t row, std::size_t col, std::string_view text) const {
+  std::vector<std::string_view> cells(colWidths_.size());
+  for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = c == col ? text : rows_.Cell(row, c);
+  return cells;
 }
 
 void TStringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return;
-  GridRow& r = rows_[static_cast<std::size_t>(row)];
-  if (r.Cell(static_cast<std::size_t>(col)) == text) return;
-  r = r.With(colWidths_.size(), static_cast<std::size_t>(col), text);
+  if (CellView(col, row) == text) return;
+  const auto r = static_cast<std::size_t>(row);
+  rows_.Replace(r, RowWith(r, static_cast<std::size_t>(col), text));
   Touch();
 }
 
 void TStringGrid::SetRow(int row, std::initializer_list<std::string_view> texts) {
   if (row < 0 || row >= rowCount_) return;
-  GridRow& r = rows_[static_cast<std::size_t>(row)];
+  const auto r = static_cast<std::size_t>(row);
   const std::size_t cols = colWidths_.size();
   bool same = true;
   std::size_t c = 0;
   for (std::string_view t : texts) {
-    if (c < cols && r.Cell(c) != t) same = false;
+    if (c < cols && rows_.Cell(r, c) != t) same = false;
     ++c;
   }
   if (same) return;
-  GridRow made(cols, texts);
   // Columns beyond the texts keep their cells.
-  for (c = texts.size(); c < cols; ++c) {
-    if (!r.Cell(c).empty()) made = made.With(cols, c, r.Cell(c));
-  }
-  r = std::move(made);
+  std::vector<std::string_view> cells = RowWith(r, cols, {});
+  std::copy_n(texts.begin(), std::min(texts.size(), cols), cells.begin());
+  rows_.Replace(r, cells);
   Touch();
 }
 
 GridRows TStringGrid::TakeRows(GridRows rows) {
   const std::size_t cols = colWidths_.size();
-  const std::size_t n = rows.rows_.size();
+  TextRows& made = rows.rows_;
+  const std::size_t n = made.Count();
   // The columns beyond those given keep their texts.
-  for (std::size_t i = 0; i < n && i < rows_.size() && rows.cols_ < cols; ++i) {
-    GridRow& made = rows.rows_[i];
-    for (std::size_t c = rows.cols_; c < cols; ++c) {
-      if (!rows_[i].Cell(c).empty()) made = made.With(cols, c, rows_[i].Cell(c));
-    }
+  for (std::size_t i = 0; i < n && i < rows_.Count() && rows.cols_ < cols; ++i) {
+    if (rows_.CellCount(i) <= rows.cols_ && made.CellCount(i) <= rows.cols_) continue;
+    std::vector<std::string_view> cells(cols);
+    for (std::size_t c = 0; c < cols; ++c) cells[c] = c < rows.cols_ ? made.Cell(i, c) : rows_.Cell(i, c);
+    made.Replace(i, cells);
   }
-  // The rows given change places with those they replace, which go back to the caller.
-  if (n > 0 && rows_.size() <= n) {
-    rows_.swap(rows.rows_);
-  } else {
-    std::swap_ranges(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(n), rows.rows_.begin());
+  // The rows given take the places of those they replace, which go back to the caller;
+  // the rows beyond keep their cells.
+  if (rows_.Count() > n) {
+    made.AppendCopy(rows_, n, rows_.Count());
+    rows_.Resize(n);
   }
+  std::swap(rows_, made);
   // The one row left must not show a text from before in the columns given.
-  for (std::size_t c = 0; n == 0 && c < rows.cols_ && c < cols; ++c) rows_[0] = rows_[0].With(cols, c, {});
+  if (n == 0) {
+    std::vector<std::string_view> cells = RowWith(0, cols, {});
+    std::fill_n(cells.begin(), std::min(rows.cols_, cols), std::string_view{});
+    rows_.Replace(0, cells);
+  }
   rowCount_ = std::max(static_cast<int>(n), 1);
   if (selBottom_ >= rowCount_) Select(-1, -1);
   Touch();

@@ -9,9 +9,12 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/text_rows.h"
 
 namespace jov {
 
@@ -198,43 +201,25 @@ class TUpDown : public Control {
   int min_, max_, increment_, position_;
 };
 
-// The cells of one grid row in one block: the number of cells up to the last one
-// that is not empty, then each cell's length and bytes. A grid of 200,000 rows then
-// costs one allocation a row instead of a vector and a string for every cell.
-class GridRow {
- public:
-  GridRow() = default;
-  // The row of texts for the first columns of cols; the others are empty.
-  GridRow(std::size_t cols, std::initializer_list<std::string_view> texts);
-  GridRow(GridRow&&) noexcept = default;
-  GridRow& operator=(GridRow&&) noexcept = default;
-
-  // Empty beyond the cells stored.
-  std::string_view Cell(std::size_t col) const;
-  // The same row with cell col holding text.
-  GridRow With(std::size_t cols, std::size_t col, std::string_view text) const;
-
- private:
-  std::unique_ptr<char[]> data_;  // null: every cell empty
-};
-
-// Rows made ahead and handed to a grid in one step (TStringGrid::TakeRows).
+// Rows made ahead and handed to a grid in one step (TStringGrid::TakeRows): texts for
+// the grid's first cols columns.
 class GridRows {
  public:
   explicit GridRows(int cols) : cols_(static_cast<std::size_t>(std::max(cols, 1))) {}
-  void Add(std::initializer_list<std::string_view> texts) { rows_.emplace_back(cols_, texts); }
-  void Reserve(std::size_t rows) { rows_.reserve(rows); }
-  // The rows of more, made apart (of as many columns), after these.
-  void Append(GridRows&& more) {
-    rows_.insert(rows_.end(), std::make_move_iterator(more.rows_.begin()), std::make_move_iterator(more.rows_.end()));
-    more.rows_.clear();
+  // Rows made elsewhere (the preview's); cells beyond cols are not shown.
+  GridRows(TextRows rows, int cols) : GridRows(cols) { rows_ = std::move(rows); }
+  void Add(std::initializer_list<std::string_view> texts) {
+    rows_.Add(std::span(texts.begin(), std::min(texts.size(), cols_)));
   }
-  int Count() const { return static_cast<int>(rows_.size()); }
+  void Reserve(std::size_t rows) { rows_.Reserve(rows); }
+  // The rows of more, made apart (of as many columns), after these.
+  void Append(GridRows&& more) { rows_.Append(std::move(more.rows_)); }
+  int Count() const { return static_cast<int>(rows_.Count()); }
 
  private:
   friend class TStringGrid;
   std::size_t cols_;
-  std::vector<GridRow> rows_;
+  TextRows rows_;
 };
 
 // A grid of texts. It never has fewer than one row or one column; cells keep their
@@ -290,7 +275,10 @@ class TStringGrid : public Control {
 
  private:
   void Touch();
-  std::vector<GridRow> rows_;  // kept beyond rowCount_ so cells survive
+  // The row's cells 0 .. ColCount()-1, with cell col holding text: views of the row's
+  // own cells, good until it is written.
+  std::vector<std::string_view> RowWith(std::size_t row, std::size_t col, std::string_view text) const;
+  TextRows rows_;  // kept beyond rowCount_ so cells survive
   std::vector<int> colWidths_;
   int rowCount_;
   int defaultColWidth_ = 64;

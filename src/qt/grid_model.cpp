@@ -29,7 +29,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const int row = index.row(), col = index.column();
   switch (role) {
     case Qt::DisplayRole:
-      return ToQt(grid_.Cell(col, row));
+      return ToQt(grid_.CellView(col, row));
     case Qt::BackgroundRole:
       if (IsFixed(row, col)) return QApplication::palette().button();
       return {};

@@ -4,7 +4,7 @@
 
 namespace jov::qt {
 
-QString ToQt(const std::string& text) {
+QString ToQt(std::string_view text) {
   // The common case costs one conversion.
   if (IsValidUtf8(text)) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const std::u32string cps = DecodeUtf8(text);

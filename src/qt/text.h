@@ -5,10 +5,11 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace jov::qt {
 
-QString ToQt(const std::string& text);
+QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);
 
 }  // namespace jov::qt
