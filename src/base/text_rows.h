@@ -31,8 +31,8 @@ class TextRows {
   // A row of cells 0, 1, ... holding texts; the cells after them are empty.
   void Add(std::span<const std::string_view> texts);
   void Add(std::initializer_list<std::string_view> texts) { Add(std::span(texts.begin(), texts.size())); }
-  // Empty beyond the rows and beyond a row's cells. The view stays good until the row
-  // is replaced or the rows are compacted (Replace may do that).
+  // Empty beyond the rows and beyond a row's cells. The view stays good until a row
+  // is replaced or dropped (which may copy every row into new blocks).
   std::string_view Cell(std::size_t row, std::size_t col) const;
   // The number of cells the row stores (the cells after them are empty).
   std::size_t CellCount(std::size_t row) const;

@@ -233,6 +233,7 @@ class TStringGrid : public Control {
   void SetRowCount(int rows);
   // The cell's text; empty outside the grid.
   std::string Cell(int col, int row) const { return std::string(CellView(col, row)); }
+  // The same without a copy: good until a cell or a row of the grid is next written.
   std::string_view CellView(int col, int row) const;
   void SetCell(int col, int row, std::string_view text);
   // Cells 0, 1, ... of the row in one step.
