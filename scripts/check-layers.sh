@@ -5,6 +5,10 @@
 # undodb, config, queue, filelist, dupes) and the window controls' state; core; the
 # forms (mainwindow); the programs (drive, qt, cli). A folder uses only folders below
 # it, and among the subsystems only those named here. Only qt includes Qt headers.
+# A header of another folder must also be one its library exports: one of the file
+# set HEADERS in that folder's CMakeLists.txt. Every file of a folder is named in its
+# CMakeLists.txt, and an exported header includes no private header of its folder.
+# The tests, benchmarks and fuzz targets may include private headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +33,23 @@ declare -A may=(
 )
 
 bad=0
+
+# The headers a folder exports: the words ending in .h of its "PUBLIC FILE_SET HEADERS"
+# lists, up to the closing parenthesis.
+declare -A exports=()
+for folder in "${!may[@]}"; do
+  cmake=src/$folder/CMakeLists.txt
+  [ -f "$cmake" ] || continue
+  list=$(tr '\n' ' ' <"$cmake" | grep -oE 'PUBLIC FILE_SET HEADERS[^)]*' | grep -oE '[A-Za-z0-9_]+\.h' || true)
+  exports[$folder]=" $(echo $list) "
+  for h in $list; do
+    if [ ! -f "src/$folder/$h" ]; then
+      echo "$cmake: exports $h, which is not in src/$folder" >&2
+      bad=1
+    fi
+  done
+done
+
 while IFS= read -r file; do
   folder=${file#src/}
   folder=${folder%/*}
@@ -38,6 +59,13 @@ while IFS= read -r file; do
     continue
   fi
   allowed=" $folder ${may[$folder]} "
+  name=${file##*/}
+  if ! grep -qE "(^|[[:space:]])${name//./\\.}([[:space:])]|\$)" "src/$folder/CMakeLists.txt" 2>/dev/null; then
+    echo "$file: not named in src/$folder/CMakeLists.txt" >&2
+    bad=1
+  fi
+  exported=0
+  [[ ${exports[$folder]-} == *" $name "* ]] && exported=1
   while IFS= read -r hit; do
     line=${hit%%:*}
     [[ $hit =~ \"([^\"]*)\" ]] || continue
@@ -50,6 +78,16 @@ while IFS= read -r file; do
     if [[ $allowed != *" $used "* ]]; then
       echo "$file:$line: $folder may not include $header" >&2
       bad=1
+    elif [ "$used" != "$folder" ] || [ "$exported" = 1 ]; then
+      # Another folder's header, or one an exported header of this folder includes.
+      if [[ ${exports[$used]-} != *" ${header##*/} "* ]]; then
+        if [ "$used" = "$folder" ]; then
+          echo "$file:$line: an exported header includes the private header $header" >&2
+        else
+          echo "$file:$line: $header is private to $used (not in its PUBLIC FILE_SET HEADERS)" >&2
+        fi
+        bad=1
+      fi
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
   if [ "$folder" != qt ]; then
@@ -61,6 +99,6 @@ while IFS= read -r file; do
 done < <(git ls-files 'src/*.cpp' 'src/*.h')
 
 if [ "$bad" -ne 0 ]; then
-  echo "check-layers: the includes above cross the layers (see the README's layout)" >&2
+  echo "check-layers: the files above cross the layers or the exports (see the README's layout)" >&2
   exit 1
 fi
