@@ -35,6 +35,41 @@ std::size_t ReadBlock(FileHandle& file, unsigned char* buffer, std::size_t n, in
   }
 }
 
+// The span from at again in blocks of the checksum's own size, after a large read
+// failed there, so a failure leaves the value and the count of the bytes before it, as
+// reading by blocks would. Gives the size of the last block read: 0 at the end of the
+// file or on a failure (code).
+std::size_t RereadInBlocks(FileHandle& file, std::int64_t at, unsigned char* buffer, std::uint32_t& value,
+                           std::int64_t& byteCount, int& code) {
+  code = 0;
+  file.Seek(at);
+  std::size_t n = 0;
+  for (std::size_t done = 0; code == 0 && done < kCRC32ReadSize; done += n) {
+    n = ReadBlock(file, buffer, kCRC32BlockSize, code);
+    if (code != 0 || n == 0) break;
+    CRC32UpdateFast(buffer, n, value);
+    byteCount += static_cast<std::int64_t>(n);
+  }
+  return n;
+}
+
+// Sums the open file to its end; gives the code of a failed read, else 0.
+int SumFile(FileHandle& file, unsigned char* buffer, std::uint32_t& value, std::int64_t& byteCount) {
+  int code = 0;
+  byteCount = 0;
+  for (;;) {
+    const std::int64_t at = file.Position();
+    const std::size_t n = ReadBlock(file, buffer, kCRC32ReadSize, code);
+    if (code != 0) {
+      if (RereadInBlocks(file, at, buffer, value, byteCount, code) == 0 || code != 0) return code;
+      continue;
+    }
+    if (n == 0) return 0;
+    CRC32UpdateFast(buffer, n, value);
+    byteCount += static_cast<std::int64_t>(n);
+  }
+}
+
 }  // namespace
 
 // Page-aligned: on this processor the kernel copies out of the page cache at less than
@@ -48,7 +83,6 @@ int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCou
   // to the system and come again, a page fault a page, on every file of a dupe check.
   thread_local std::unique_ptr<ReadBuffer> block;
   if (!block) block = std::make_unique_for_overwrite<ReadBuffer>();
-  unsigned char* const buffer = block->bytes;
   std::uint32_t value = 0xFFFFFFFFu;
   int code = 0;
   std::optional<FileHandle> file;
@@ -58,29 +92,7 @@ int FileCRC32(const std::string& path, std::uint32_t& crc, std::int64_t& byteCou
     code = e.Code();
   }
   if (file) {
-    byteCount = 0;
-    for (;;) {
-      const std::int64_t at = file->Position();
-      std::size_t n = ReadBlock(*file, buffer, kCRC32ReadSize, code);
-      if (code != 0) {
-        // The failed span again in blocks of the checksum's own size, so a failure
-        // leaves the value and the count of the bytes before it, as reading by blocks
-        // would.
-        code = 0;
-        file->Seek(at);
-        for (std::size_t done = 0; code == 0 && done < kCRC32ReadSize; done += n) {
-          n = ReadBlock(*file, buffer, kCRC32BlockSize, code);
-          if (code != 0 || n == 0) break;
-          CRC32UpdateFast(buffer, n, value);
-          byteCount += static_cast<std::int64_t>(n);
-        }
-        if (code != 0 || n == 0) break;
-        continue;
-      }
-      if (n == 0) break;
-      CRC32UpdateFast(buffer, n, value);
-      byteCount += static_cast<std::int64_t>(n);
-    }
+    code = SumFile(*file, block->bytes, value, byteCount);
     file->Close();
   }
   crc = ~value;

@@ -139,9 +139,11 @@ TEST(FileCRC32, ReadOnlyFileOpenedForReadingOnly) {
 // the failed read, and the checksum and count of the whole blocks before it.
 TEST(FileCRC32, ReadFailureKeepsTheBlocksBeforeIt) {
   TempDir dir;
-  const std::string bytes = RandomBytes(300000, 9);
+  // Past the first large read too, where the blocks are read again from that read's start.
+  const std::string bytes = RandomBytes(2200000, 9);
   const std::string path = dir.Write("f", bytes);
-  for (off_t bad : {off_t{0}, off_t{40000}, off_t{32768}, off_t{131072 + 5}, off_t{299999}}) {
+  for (off_t bad : {off_t{0}, off_t{40000}, off_t{32768}, off_t{131072 + 5}, off_t{299999}, off_t{1048576 + 40000},
+                    off_t{2199999}}) {
     // Reads that cover the bad byte fail, as a bad sector does.
     test::FailingFs fs;
     fs.FailWhen(
