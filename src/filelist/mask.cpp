@@ -51,7 +51,7 @@ bool MatchRows(std::basic_string_view<Ch> name, std::basic_string_view<Ch> pat) 
       // Runs of 0 up to n - i - 1 characters: the name from i..n-1 must match the rest.
       char any = 0;
       for (std::size_t i = n; i-- > 0;) {
-        any = any || next[i];
+        if (next[i]) any = 1;
         cur[i] = any;
       }
     } else {

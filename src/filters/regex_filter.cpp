@@ -66,12 +66,47 @@ struct RegexReplacer::Impl {
 
   static UBool Tick(const void* context, std::int32_t) {
     auto* self = static_cast<Impl*>(const_cast<void*>(context));
-    return ++self->ticks < self->budget;
+    return static_cast<UBool>(++self->ticks < self->budget);
   }
 
   [[noreturn]] void RefuseReplacement(std::string_view replacement, std::size_t at, const std::string& why) const {
     throw EFilterRefused("Regex replace: the replacement " + Quoted(replacement) + " cannot be used: " + why +
                          ", at character " + IntToStr(static_cast<std::int64_t>(at + 1)));
+  }
+
+  // The group ${name} names: a number of at most six digits, or the name of a group.
+  std::int32_t NamedGroup(std::string_view replacement, std::size_t at, const std::u32string& name) const {
+    bool digits = name.size() <= 6;
+    for (const char32_t d : name) digits = digits && d >= U'0' && d <= U'9';
+    if (digits) {
+      std::int32_t group = 0;
+      for (const char32_t d : name) group = group * 10 + static_cast<std::int32_t>(d - U'0');
+      return group;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString uname;
+    for (const char32_t d : name) uname.append(static_cast<UChar32>(d));
+    const std::int32_t group = compiled->groupNumberFromName(uname, status);
+    if (U_FAILURE(status)) {
+      RefuseReplacement(replacement, at, "the pattern has no group named " + Quoted(EncodeUtf8(name)));
+    }
+    return group;
+  }
+
+  // The group of the reference whose $ is r[i]: $0 to $9 or ${...}. Leaves i at the
+  // reference's last character.
+  std::int32_t ParseGroup(std::string_view replacement, const std::u32string& r, std::size_t& i) const {
+    const std::size_t at = i;
+    if (i + 1 < r.size() && r[i + 1] >= U'0' && r[i + 1] <= U'9') return static_cast<std::int32_t>(r[++i] - U'0');
+    if (i + 1 >= r.size() || r[i + 1] != U'{') {
+      RefuseReplacement(replacement, at, "a $ stands before a digit or {name} (\\$ for a $ itself)");
+    }
+    const std::size_t close = r.find(U'}', i + 2);
+    if (close == std::u32string::npos) RefuseReplacement(replacement, at, "${ without its }");
+    const std::u32string name = r.substr(i + 2, close - i - 2);
+    i = close;
+    if (name.empty()) RefuseReplacement(replacement, at, "${} names no group");
+    return NamedGroup(replacement, at, name);
   }
 
   // $0 to $9, ${name} or ${12}; a backslash makes the next character stand for itself.
@@ -95,33 +130,8 @@ struct RegexReplacer::Impl {
         literal.append(static_cast<UChar32>(c));
         continue;
       }
-      std::int32_t group = -1;
       const std::size_t at = i;
-      if (i + 1 < r.size() && r[i + 1] >= U'0' && r[i + 1] <= U'9') {
-        group = static_cast<std::int32_t>(r[++i] - U'0');
-      } else if (i + 1 < r.size() && r[i + 1] == U'{') {
-        const std::size_t close = r.find(U'}', i + 2);
-        if (close == std::u32string::npos) RefuseReplacement(replacement, at, "${ without its }");
-        const std::u32string name = r.substr(i + 2, close - i - 2);
-        i = close;
-        if (name.empty()) RefuseReplacement(replacement, at, "${} names no group");
-        bool digits = name.size() <= 6;
-        for (const char32_t d : name) digits = digits && d >= U'0' && d <= U'9';
-        if (digits) {
-          group = 0;
-          for (const char32_t d : name) group = group * 10 + static_cast<std::int32_t>(d - U'0');
-        } else {
-          UErrorCode status = U_ZERO_ERROR;
-          icu::UnicodeString uname;
-          for (const char32_t d : name) uname.append(static_cast<UChar32>(d));
-          group = compiled->groupNumberFromName(uname, status);
-          if (U_FAILURE(status)) {
-            RefuseReplacement(replacement, at, "the pattern has no group named " + Quoted(EncodeUtf8(name)));
-          }
-        }
-      } else {
-        RefuseReplacement(replacement, at, "a $ stands before a digit or {name} (\\$ for a $ itself)");
-      }
+      const std::int32_t group = ParseGroup(replacement, r, i);
       if (group > groups) {
         RefuseReplacement(replacement, at,
                           "the pattern has no group " + IntToStr(group) + " (it has " + IntToStr(groups) + ")");
