@@ -16,6 +16,30 @@
 
 namespace jov {
 
+namespace {
+
+// The size of each file, -1 for one that could not be looked at (its error goes to
+// lookErrors) or that is another link of a file looked at before; bySize counts them.
+std::vector<std::int64_t> LookAtSizes(FileSystem& fs, const std::vector<std::string>& paths, bool skipHardLinks,
+                                      std::vector<int>& lookErrors,
+                                      std::unordered_map<std::int64_t, std::size_t>& bySize) {
+  std::vector<std::int64_t> sizes(paths.size(), -1);
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    struct stat st {};
+    if (const int rc = fs.Stat(paths[i], st); rc != 0) {
+      lookErrors[i] = -rc;
+      continue;
+    }
+    if (skipHardLinks && !seen.insert({st.st_dev, st.st_ino}).second) continue;
+    sizes[i] = st.st_size;
+    ++bySize[st.st_size];
+  }
+  return sizes;
+}
+
+}  // namespace
+
 DupeFinder::DupeFinder(FileSystem& fs, std::vector<std::string> paths, DupeOptions options)
     : fs_(fs), paths_(std::move(paths)), sums_(paths_.size()) {
   if (!options.sharedSizesOnly) {
@@ -24,19 +48,8 @@ DupeFinder::DupeFinder(FileSystem& fs, std::vector<std::string> paths, DupeOptio
   } else {
     // A file whose size no other file has cannot have a copy: it is never read.
     lookErrors_.assign(paths_.size(), 0);
-    std::vector<std::int64_t> sizes(paths_.size(), -1);
     std::unordered_map<std::int64_t, std::size_t> bySize;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
-      struct stat st {};
-      if (const int rc = fs_.Stat(paths_[i], st); rc != 0) {
-        lookErrors_[i] = -rc;
-        continue;
-      }
-      if (options.skipHardLinks && !seen.insert({st.st_dev, st.st_ino}).second) continue;
-      sizes[i] = st.st_size;
-      ++bySize[st.st_size];
-    }
+    const std::vector<std::int64_t> sizes = LookAtSizes(fs_, paths_, options.skipHardLinks, lookErrors_, bySize);
     for (std::size_t i = 0; i < paths_.size(); ++i) {
       const bool wanted = sizes[i] >= 0 && bySize[sizes[i]] > 1;
       // Never paired: a unique size, or a file that could not be looked at.
