@@ -42,15 +42,17 @@ std::string ChildPath(const std::string& folder, std::string_view name) {
   return path;
 }
 
-// Sizes are read relative to the open folder, so the kernel does not walk the path
-// again for every file. The folder is read whole before any entry is looked at.
-FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules) {
-  FolderListing listing;
-  struct Raw {
-    std::size_t offset, length;
-    unsigned char type;
-  };
-  std::vector<Raw> raw;
+namespace {
+
+// An entry as the folder's reading gave it: its name in the listing's buffer.
+struct RawEntry {
+  std::size_t offset, length;
+  unsigned char type;
+};
+
+// Reads the folder whole into listing.names (and listing.all, with keepWhole).
+std::vector<RawEntry> ReadEntries(FileSystem& fs, int fd, const ListingRules& rules, FolderListing& listing) {
+  std::vector<RawEntry> raw;
   if (rules.keepWhole) {
     struct stat folder {};
     if (fs.Fstat(fd, folder) == 0) listing.dev = folder.st_dev;
@@ -62,48 +64,65 @@ FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules) {
     listing.names += e.name;
   });
   if (rc != 0) listing.error = -rc;
-  std::string name;  // the seam takes names as strings: one buffer for the folder
-  for (const Raw& r : raw) {
-    const std::string_view view = std::string_view(listing.names).substr(r.offset, r.length);
-    unsigned char type = r.type;
-    struct stat st {};
-    bool haveStat = false;
-    if (type == DT_UNKNOWN) {
-      name.assign(view);
-      if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      haveStat = true;
-      type = TypeOfMode(st.st_mode);
-    }
-    bool mark = false;
-    if (type == DT_DIR) {
-      if (rules.recurse && (!rules.takes || rules.takes(view, true, mark))) {
-        listing.items.push_back({r.offset, r.length, true, false, false, 0});
-      }
-      continue;
-    }
-    // Devices, pipes and sockets are not files to rename; links count as what they
-    // point to, and links to folders are not followed.
-    if (type != DT_REG && type != DT_LNK) continue;
-    if (rules.takes && !rules.takes(view, false, mark)) continue;
-    if (type == DT_LNK || (rules.sizes && !haveStat)) {
-      name.assign(view);
-      if (fs.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    }
-    const std::int64_t size = rules.sizes ? static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size)) : 0;
-    listing.items.push_back({r.offset, r.length, false, type == DT_LNK, mark, size});
+  return raw;
+}
+
+// Adds the entry to listing.items if the rules take it. name is a buffer for the
+// seam, which takes names as strings.
+void TakeEntry(FileSystem& fs, int fd, const ListingRules& rules, const RawEntry& r, std::string& name,
+               FolderListing& listing) {
+  const std::string_view view = std::string_view(listing.names).substr(r.offset, r.length);
+  unsigned char type = r.type;
+  struct stat st {};
+  bool haveStat = false;
+  if (type == DT_UNKNOWN) {
+    name.assign(view);
+    if (fs.StatAt(fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    haveStat = true;
+    type = TypeOfMode(st.st_mode);
   }
-  if (rules.byName) {
-    // Listing order depends on the file system: by name, so every run is the same. Most
-    // comparisons end at the names' first 8 bytes, compared as one number.
-    std::vector<std::pair<std::uint64_t, FolderListing::Item>> keyed;
-    keyed.reserve(listing.items.size());
-    for (const FolderListing::Item& item : listing.items) keyed.emplace_back(HeadOf(listing.Name(item)), item);
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-      if (a.second.folder != b.second.folder) return !a.second.folder;
-      return a.first != b.first ? a.first < b.first : listing.Name(a.second) < listing.Name(b.second);
-    });
-    for (std::size_t k = 0; k < keyed.size(); ++k) listing.items[k] = keyed[k].second;
+  bool mark = false;
+  if (type == DT_DIR) {
+    if (rules.recurse && (!rules.takes || rules.takes(view, true, mark))) {
+      listing.items.push_back({r.offset, r.length, true, false, false, 0});
+    }
+    return;
   }
+  // Devices, pipes and sockets are not files to rename; links count as what they
+  // point to, and links to folders are not followed.
+  if (type != DT_REG && type != DT_LNK) return;
+  if (rules.takes && !rules.takes(view, false, mark)) return;
+  if (type == DT_LNK || (rules.sizes && !haveStat)) {
+    name.assign(view);
+    if (fs.StatAt(fd, name, st, 0) != 0 || !S_ISREG(st.st_mode)) return;
+  }
+  const std::int64_t size = rules.sizes ? static_cast<std::int32_t>(static_cast<std::uint32_t>(st.st_size)) : 0;
+  listing.items.push_back({r.offset, r.length, false, type == DT_LNK, mark, size});
+}
+
+// Listing order depends on the file system: by name, so every run is the same. Most
+// comparisons end at the names' first 8 bytes, compared as one number.
+void SortByName(FolderListing& listing) {
+  std::vector<std::pair<std::uint64_t, FolderListing::Item>> keyed;
+  keyed.reserve(listing.items.size());
+  for (const FolderListing::Item& item : listing.items) keyed.emplace_back(HeadOf(listing.Name(item)), item);
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.second.folder != b.second.folder) return !a.second.folder;
+    return a.first != b.first ? a.first < b.first : listing.Name(a.second) < listing.Name(b.second);
+  });
+  for (std::size_t k = 0; k < keyed.size(); ++k) listing.items[k] = keyed[k].second;
+}
+
+}  // namespace
+
+// Sizes are read relative to the open folder, so the kernel does not walk the path
+// again for every file. The folder is read whole before any entry is looked at.
+FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules) {
+  FolderListing listing;
+  const std::vector<RawEntry> raw = ReadEntries(fs, fd, rules, listing);
+  std::string name;  // one buffer for the folder
+  for (const RawEntry& r : raw) TakeEntry(fs, fd, rules, r, name, listing);
+  if (rules.byName) SortByName(listing);
   return listing;
 }
 
