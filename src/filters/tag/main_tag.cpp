@@ -81,54 +81,74 @@ bool Id3v2HeaderBroken(const ByteVector& h, long length) {
 // bytes. The boxes whose sample offsets TagLib moves when the tag grows must hold as
 // many offsets as they claim, and lie outside the tag that the save replaces; else it
 // writes offsets over the boxes after them, the audio among them.
+// A box's head at at: its size, the size of the head and its type. False when the
+// head or the size it claims does not fit before to.
+struct BoxHead {
+  std::int64_t size = 0;
+  std::int64_t headSize = 8;
+  ByteVector type;
+};
+bool ReadBoxHead(TagLib::IOStream& stream, std::int64_t at, std::int64_t to, int depth, BoxHead& box) {
+  if (to - at < 8) return false;
+  stream.seek(static_cast<long>(at));
+  const ByteVector head = stream.readBlock(16);
+  if (head.size() < 8) return false;
+  box.size = head.toUInt(0U, true);
+  box.headSize = 8;
+  if (box.size == 1) {
+    if (head.size() < 16) return false;
+    box.size = head.toLongLong(8U, true);
+    box.headSize = 16;
+  } else if (box.size == 0 && depth == 0) {
+    box.size = to - at;  // the last box runs to the end of the file
+  }
+  if (box.size < box.headSize || box.size > to - at) return false;
+  box.type = head.mid(4, 4);
+  return true;
+}
+
+// Whether a box whose offsets TagLib moves holds what it claims: a table of sample
+// offsets as many as its count, a fragment's header the base offset its flags name.
+bool OffsetsFit(TagLib::IOStream& stream, std::int64_t at, const BoxHead& box) {
+  const std::int64_t body = box.size - box.headSize;
+  if (box.type == ByteVector("stco", 4) || box.type == ByteVector("co64", 4)) {
+    stream.seek(static_cast<long>(at + box.headSize + 4));
+    const ByteVector count = stream.readBlock(4);
+    const std::int64_t entry = box.type == ByteVector("stco", 4) ? 4 : 8;
+    return count.size() >= 4 && 8 + static_cast<std::int64_t>(count.toUInt(0U, true)) * entry <= body;
+  }
+  if (box.type == ByteVector("tfhd", 4)) {
+    stream.seek(static_cast<long>(at + box.headSize));
+    const ByteVector flags = stream.readBlock(4);
+    return flags.size() >= 4 && ((flags.toUInt(0U, true) & 1) == 0 || body >= 16);
+  }
+  return true;
+}
+
 bool BoxesFit(TagLib::IOStream& stream, std::int64_t from, std::int64_t to, int depth, bool items, bool inTag) {
   static const char* const kParents[] = {"moov", "udta", "meta", "ilst", "trak", "mdia",
                                          "minf", "stbl", "moof", "traf", "stsd"};
   constexpr int kMaxDepth = 16;
   if (depth > kMaxDepth) return false;
   for (std::int64_t at = from; at < to;) {
-    if (to - at < 8) return false;
-    stream.seek(static_cast<long>(at));
-    const ByteVector head = stream.readBlock(16);
-    if (head.size() < 8) return false;
-    std::int64_t size = head.toUInt(0U, true);
-    std::int64_t headSize = 8;
-    if (size == 1) {
-      if (head.size() < 16) return false;
-      size = head.toLongLong(8U, true);
-      headSize = 16;
-    } else if (size == 0 && depth == 0) {
-      size = to - at;  // the last box runs to the end of the file
-    }
-    if (size < headSize || size > to - at) return false;
-    const ByteVector type = head.mid(4, 4);
-    const bool offsets = type == ByteVector("stco", 4) || type == ByteVector("co64", 4);
-    if ((offsets || type == ByteVector("tfhd", 4)) && inTag) return false;
-    if (offsets) {
-      stream.seek(static_cast<long>(at + headSize + 4));
-      const ByteVector count = stream.readBlock(4);
-      const std::int64_t entry = type == ByteVector("stco", 4) ? 4 : 8;
-      if (count.size() < 4 || 8 + static_cast<std::int64_t>(count.toUInt(0U, true)) * entry > size - headSize)
-        return false;
-    }
-    // A fragment's header whose base offset TagLib moves must hold one.
-    if (type == ByteVector("tfhd", 4)) {
-      stream.seek(static_cast<long>(at + headSize));
-      const ByteVector flags = stream.readBlock(4);
-      if (flags.size() < 4 || ((flags.toUInt(0U, true) & 1) != 0 && size - headSize < 16)) return false;
-    }
+    BoxHead box;
+    if (!ReadBoxHead(stream, at, to, depth, box)) return false;
+    const ByteVector& type = box.type;
+    const bool offsets =
+        type == ByteVector("stco", 4) || type == ByteVector("co64", 4) || type == ByteVector("tfhd", 4);
+    if (offsets && (inTag || !OffsetsFit(stream, at, box))) return false;
     const bool parent =
         std::any_of(std::begin(kParents), std::end(kParents), [&](const char* p) { return type == ByteVector(p, 4); });
     // meta has 4 bytes of version and flags before its boxes, stsd 8 with the count of
     // its entries; an item of the list holds its data boxes.
     const std::int64_t skip = type == ByteVector("meta", 4) ? 4 : type == ByteVector("stsd", 4) ? 8 : 0;
     if (parent || items) {
-      if (size - headSize < skip) return false;
+      if (box.size - box.headSize < skip) return false;
       const bool tag = inTag || type == ByteVector("udta", 4) || type == ByteVector("meta", 4);
-      if (!BoxesFit(stream, at + headSize + skip, at + size, depth + 1, type == ByteVector("ilst", 4), tag))
+      if (!BoxesFit(stream, at + box.headSize + skip, at + box.size, depth + 1, type == ByteVector("ilst", 4), tag))
         return false;
     }
-    at += size;
+    at += box.size;
   }
   return true;
 }
@@ -175,6 +195,33 @@ std::string FrameValues(const TagLib::ID3v2::Frame& frame, bool genre) {
 std::string Joined(const TagLib::PropertyMap& map, const char* key) {
   const auto it = map.find(key);
   return it == map.end() ? std::string() : JoinedValues(it->second);
+}
+
+// The texts of an ID3v2 tag in one pass over its frames; the first frame of an id
+// counts, and the first comment without a description.
+MainTagText Id3v2Text(const TagLib::ID3v2::Tag& tag) {
+  MainTagText text;
+  static const char* const kIds[] = {"TPE1", "TIT2", "TALB", "TDRC", "TCON"};
+  std::string* const fields[] = {&text.artist, &text.title, &text.album, &text.year, &text.genre};
+  bool seen[5] = {};
+  bool commentSeen = false;
+  for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
+    const ByteVector& id = frame->frameID();
+    if (id == "COMM") {
+      const auto* comm = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame);
+      if (!commentSeen && comm != nullptr && comm->description().isEmpty()) {
+        text.comment = JoinedValues(TagLib::StringList(comm->text()));
+        commentSeen = true;
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (seen[i] || id != kIds[i]) continue;
+      seen[i] = true;
+      *fields[i] = FrameValues(*frame, i == 4);
+    }
+  }
+  return text;
 }
 
 void SetId3Text(TagLib::ID3v2::Tag& tag, const char* id, const std::string& text) {
@@ -292,32 +339,9 @@ MainTagText MainTag::Text() const {
   if (broken_) return text;
   TagLib::PropertyMap map;
   switch (kind_) {
-    case TagKind::kId3v2: {
-      const TagLib::ID3v2::Tag* tag = Id3();
-      if (tag == nullptr) return text;
-      // One pass over the frames; the first frame of an id counts.
-      static const char* const kIds[] = {"TPE1", "TIT2", "TALB", "TDRC", "TCON"};
-      std::string* const fields[] = {&text.artist, &text.title, &text.album, &text.year, &text.genre};
-      bool seen[5] = {};
-      bool commentSeen = false;
-      for (const TagLib::ID3v2::Frame* frame : tag->frameList()) {
-        const ByteVector& id = frame->frameID();
-        if (id == "COMM") {
-          const auto* comm = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame);
-          if (!commentSeen && comm != nullptr && comm->description().isEmpty()) {
-            text.comment = JoinedValues(TagLib::StringList(comm->text()));
-            commentSeen = true;
-          }
-          continue;
-        }
-        for (std::size_t i = 0; i < 5; ++i) {
-          if (seen[i] || id != kIds[i]) continue;
-          seen[i] = true;
-          *fields[i] = FrameValues(*frame, i == 4);
-        }
-      }
+    case TagKind::kId3v2:
+      if (const TagLib::ID3v2::Tag* tag = Id3()) text = Id3v2Text(*tag);
       return text;
-    }
     case TagKind::kXiph:
       if (const TagLib::Ogg::XiphComment* x = Xiph(false)) map = x->properties();
       break;
