@@ -121,6 +121,33 @@ void LogMainTagLines(ConvEnv& env, const std::string& path, const MainTagText& t
   env.LogDebug("[T] " + name + " \\  Comment: " + Or(text.comment, "<no Comment>") + ", Genre " + Or(text.genre, "?"));
 }
 
+namespace {
+
+// What a write finds in the main tag just read: none of a kind this writes (the caller
+// goes on as without the switch), one it cannot trust (refused and logged), or one to
+// write.
+enum class MainWrite { kNotMain, kRefused, kWritable };
+
+MainWrite CheckWritable(ConvEnv& env, TagStream& stream, const MainTag& main, const std::string& path) {
+  stream.RaiseError();
+  if (main.Kind() == TagKind::kNone || main.Kind() == TagKind::kOther) return MainWrite::kNotMain;
+  if (main.Broken()) {
+    Refuse(env, path, std::string("Unreadable ") + main.KindName() + " tag, not writing it!");
+    return MainWrite::kRefused;
+  }
+  return MainWrite::kWritable;
+}
+
+// Saves the main tag; false, refused and logged, when it could not be written.
+bool SaveMain(ConvEnv& env, TagStream& stream, MainTag& main, const std::string& path) {
+  const bool saved = main.Save();
+  stream.RaiseError();
+  if (!saved) Refuse(env, path, std::string("Unable to write the ") + main.KindName() + " tag!");
+  return saved;
+}
+
+}  // namespace
+
 bool WriteMainArtistTitle(ConvEnv& env, FileHandle& file, const std::string& path, const std::string& artist,
                           const std::string& title) {
   TagStream stream(env.Fs(), file, path, true);
@@ -128,21 +155,13 @@ bool WriteMainArtistTitle(ConvEnv& env, FileHandle& file, const std::string& pat
   const bool v1Present = TagPresent(v1);
   {
     MainTag main(stream, path);
-    stream.RaiseError();
-    if (main.Kind() == TagKind::kNone || main.Kind() == TagKind::kOther) return false;
-    if (main.Broken()) {
-      Refuse(env, path, std::string("Unreadable ") + main.KindName() + " tag, not writing it!");
-      return true;
+    if (const MainWrite w = CheckWritable(env, stream, main, path); w != MainWrite::kWritable) {
+      return w == MainWrite::kRefused;
     }
     // An ID3v1 tag alone counts as a tag: the main one is made beside it.
     if (!main.Present() && !v1Present && !env.AddTagIfMissing()) return true;
     main.SetArtistTitle(artist, title);
-    const bool saved = main.Save();
-    stream.RaiseError();
-    if (!saved) {
-      Refuse(env, path, std::string("Unable to write the ") + main.KindName() + " tag!");
-      return true;
-    }
+    if (!SaveMain(env, stream, main, path)) return true;
   }
   if (v1Present) {
     SetFieldBytes(v1.Artist, TagBytesOf(artist, kTagTextChars));
@@ -159,11 +178,8 @@ bool AddMainComment(ConvEnv& env, FileHandle& file, const std::string& path) {
   const bool v1Present = TagPresent(env.TagBuf());
   {
     MainTag main(stream, path);
-    stream.RaiseError();
-    if (main.Kind() == TagKind::kNone || main.Kind() == TagKind::kOther) return false;
-    if (main.Broken()) {
-      Refuse(env, path, std::string("Unreadable ") + main.KindName() + " tag, not writing it!");
-      return true;
+    if (const MainWrite w = CheckWritable(env, stream, main, path); w != MainWrite::kWritable) {
+      return w == MainWrite::kRefused;
     }
     if (!main.Present() && !v1Present) {
       if (!env.AddTagIfMissing()) {
@@ -184,12 +200,7 @@ bool AddMainComment(ConvEnv& env, FileHandle& file, const std::string& path) {
     }
     env.LogDebug("[!] " + name + " Setting comment \"" + TrimText(text.comment) + "\" to \"" + comment + "\"");
     main.SetComment(comment);
-    const bool saved = main.Save();
-    stream.RaiseError();
-    if (!saved) {
-      Refuse(env, path, std::string("Unable to write the ") + main.KindName() + " tag!");
-      return true;
-    }
+    if (!SaveMain(env, stream, main, path)) return true;
   }
   stream.Commit();
   return true;
