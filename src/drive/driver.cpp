@@ -116,9 +116,13 @@ bool Driver::RunLine(const std::string& line) {
   if (!parsed) return false;
   const std::vector<std::string>& w = *parsed;
   if (w.empty() || w[0][0] == '#') return true;
-  const std::string& verb = w[0];
-  Tfrm_Main& f = *form_;
+  if (const std::optional<bool> understood = RunScriptLine(line, w)) return *understood;
+  Control* c = w.size() >= 2 ? form_->FindControl(w[1]) : nullptr;
+  return c != nullptr && RunControlLine(w, *c);
+}
 
+std::optional<bool> Driver::RunScriptLine(const std::string& line, const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
   if (verb == "pump" && w.size() >= 2) {
     pumped_.push_back(RestAfterFirstWord(line));
     return true;
@@ -138,43 +142,50 @@ bool Driver::RunLine(const std::string& line) {
   }
   if (verb == "print" && w.size() >= 2) return Print(w);
   if (verb == "page" && w.size() == 2) {
+    Tfrm_Main& f = *form_;
     auto* page = dynamic_cast<TTabSheet*>(f.FindControl(w[1]));
     if (page == nullptr) return false;
     Act([&] { f.PageControl1.Open(page); });
     return true;
   }
+  return std::nullopt;
+}
 
-  Control* c = w.size() >= 2 ? f.FindControl(w[1]) : nullptr;
-  if (c == nullptr) return false;
+bool Driver::RunControlLine(const std::vector<std::string>& w, Control& c) {
+  const std::string& verb = w[0];
   if (verb == "set" && w.size() == 3) {
     bool understood = true;
-    Act([&] { understood = c->UserSet(w[2]); });
+    Act([&] { understood = c.UserSet(w[2]); });
     return understood;
   }
   if (verb == "click" && w.size() == 2) {
     bool understood = true;
-    Act([&] { understood = c->UserClick(); });
+    Act([&] { understood = c.UserClick(); });
     return understood;
   }
   if ((verb == "show" || verb == "close") && w.size() == 2) {
-    auto* form = dynamic_cast<TForm*>(c);
+    auto* form = dynamic_cast<TForm*>(&c);
     if (form == nullptr) return false;
     const Handler& request = verb == "show" ? form->ShowRequest : form->CloseRequest;
     if (request) Act([&] { request(); });
     return true;
   }
+  if (verb == "key" && w.size() == 3) {
+    if (c.OnKeyDown) Act([&] { c.OnKeyDown(w[2]); });
+    return true;
+  }
+  return RunGridLine(w, c);
+}
+
+bool Driver::RunGridLine(const std::vector<std::string>& w, Control& c) {
+  const std::string& verb = w[0];
+  auto* grid = dynamic_cast<TStringGrid*>(&c);
   if (verb == "wheel" && w.size() == 3) {
-    auto* grid = dynamic_cast<TStringGrid*>(c);
     if (grid == nullptr || (w[2] != "up" && w[2] != "down")) return false;
     if (grid->OnMouseWheel) Act([&] { grid->OnMouseWheel(w[2] == "down"); });
     return true;
   }
-  if (verb == "key" && w.size() == 3) {
-    if (c->OnKeyDown) Act([&] { c->OnKeyDown(w[2]); });
-    return true;
-  }
   if ((verb == "select" || verb == "drag") && w.size() == 4) {
-    auto* grid = dynamic_cast<TStringGrid*>(c);
     const auto a = Number(w[2]);
     const auto b = Number(w[3]);
     if (grid == nullptr || !a || !b) return false;
@@ -243,19 +254,27 @@ bool Driver::PrintControl(Control& c, const std::string& property) {
     out_ << (property == "left" ? c.Left : c.Top) << "\n";
   } else if (property == "hint") {
     out_ << c.Hint() << "\n";
-  } else if (auto* grid = dynamic_cast<TStringGrid*>(&c); grid && property == "colwidths") {
-    for (int col = 0; col < grid->ColCount(); ++col) out_ << (col ? "|" : "") << grid->ColWidth(col);
-    out_ << "\n";
-  } else if (grid && property == "selection") {
-    out_ << grid->SelTop() << "|" << grid->SelBottom() << "\n";
-  } else if (grid && property == "marked") {
-    // The rows shown as in conflict, in the grid's own line form.
-    const std::vector<std::string> lines = grid->StateLines();
-    for (int r = 0; r < grid->RowCount(); ++r) {
-      if (grid->RowMarked(r)) out_ << lines[static_cast<std::size_t>(r)] << "\n";
-    }
   } else if (property.empty()) {
     for (const auto& line : c.StateLines()) out_ << line << "\n";
+  } else {
+    auto* grid = dynamic_cast<TStringGrid*>(&c);
+    return grid != nullptr && PrintGrid(*grid, property);
+  }
+  return true;
+}
+
+bool Driver::PrintGrid(TStringGrid& grid, const std::string& property) {
+  if (property == "colwidths") {
+    for (int col = 0; col < grid.ColCount(); ++col) out_ << (col ? "|" : "") << grid.ColWidth(col);
+    out_ << "\n";
+  } else if (property == "selection") {
+    out_ << grid.SelTop() << "|" << grid.SelBottom() << "\n";
+  } else if (property == "marked") {
+    // The rows shown as in conflict, in the grid's own line form.
+    const std::vector<std::string> lines = grid.StateLines();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+      if (grid.RowMarked(r)) out_ << lines[static_cast<std::size_t>(r)] << "\n";
+    }
   } else {
     return false;
   }

@@ -44,8 +44,14 @@ class Driver : public Dialogs, public MessagePump, public TextMeasure {
   // A user action: errors that escape a handler go to the application's error box.
   template <typename F>
   void Act(F&& action);
+  // The lines that name no control first (nullopt: not one of them), then those of a
+  // control and of a grid; false for a line not understood.
+  std::optional<bool> RunScriptLine(const std::string& line, const std::vector<std::string>& words);
+  bool RunControlLine(const std::vector<std::string>& words, Control& c);
+  bool RunGridLine(const std::vector<std::string>& words, Control& c);
   bool Print(const std::vector<std::string>& words);
   bool PrintControl(Control& c, const std::string& property);
+  bool PrintGrid(TStringGrid& grid, const std::string& property);
   // False when no answer is queued or the answer is to cancel.
   bool NextAnswer(const std::string& dialog, std::vector<std::string>& words);
 

@@ -28,13 +28,14 @@ int Help() {
   return std::cout.flush() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  jov::TuneAllocator();
+struct Options {
   std::string startupDir;
   std::string scriptPath;
-  jov::MountTable mounts = jov::MountTable::FromSystem();
+};
+
+// Reads the command line into options and mounts; an exit code when the program is
+// to stop at once (help, version, a usage error), else -1.
+int ReadArguments(int argc, char** argv, Options& options, jov::MountTable& mounts) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return Help();
@@ -44,32 +45,23 @@ int main(int argc, char** argv) {
       return std::cout.flush() ? 0 : 1;
     }
     if (arg == "--startup-dir" && i + 1 < argc) {
-      startupDir = argv[++i];
+      options.startupDir = argv[++i];
     } else if (arg == "--mount" && i + 1 < argc) {
       const std::string spec = argv[++i];
       const auto eq = spec.rfind('=');
       if (eq == std::string::npos || eq + 2 != spec.size() || spec[eq + 1] < '0' || spec[eq + 1] > '6') return Usage();
       mounts.Set(spec.substr(0, eq), spec[eq + 1] - '0');
-    } else if (scriptPath.empty() && arg.rfind("--", 0) != 0) {
-      scriptPath = arg;
+    } else if (options.scriptPath.empty() && arg.rfind("--", 0) != 0) {
+      options.scriptPath = arg;
     } else {
       return Usage();
     }
   }
-  if (startupDir.empty()) return Usage();
+  return options.startupDir.empty() ? Usage() : -1;
+}
 
-  std::ifstream file;
-  if (!scriptPath.empty()) {
-    file.open(scriptPath);
-    if (!file) {
-      std::cerr << "jovaro-drive: cannot open " << scriptPath << "\n";
-      return 2;
-    }
-  }
-  std::istream& in = scriptPath.empty() ? std::cin : file;
-
-  jov::Driver driver(std::cout, mounts, startupDir);
-  driver.Start();
+// Runs the script's lines; 2 at the first line the driver cannot understand.
+int RunScript(jov::Driver& driver, std::istream& in) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -80,4 +72,27 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  jov::TuneAllocator();
+  Options options;
+  jov::MountTable mounts = jov::MountTable::FromSystem();
+  if (const int code = ReadArguments(argc, argv, options, mounts); code >= 0) return code;
+
+  std::ifstream file;
+  if (!options.scriptPath.empty()) {
+    file.open(options.scriptPath);
+    if (!file) {
+      std::cerr << "jovaro-drive: cannot open " << options.scriptPath << "\n";
+      return 2;
+    }
+  }
+  std::istream& in = options.scriptPath.empty() ? std::cin : file;
+
+  jov::Driver driver(std::cout, mounts, options.startupDir);
+  driver.Start();
+  return RunScript(driver, in);
 }
