@@ -15,7 +15,8 @@ tidy=$(command -v clang-tidy || command -v clang-tidy-14 || true)
 
 # The folders whose every function is held under the complexity threshold. Folders
 # left out still have functions above it.
-folders=(src/core src/undodb src/platform src/config src/queue src/controls)
+folders=(src/base src/platform src/filters src/crc32 src/undodb src/config src/queue src/controls src/filelist
+  src/dupes src/core src/drive)
 mapfile -t files < <(git ls-files "${folders[@]/%//*.cpp}")
 [ "${#files[@]}" -gt 0 ] || { echo "check-tidy: no files under ${folders[*]}" >&2; exit 1; }
 
