@@ -19,8 +19,8 @@ void TuneAllocator();
 // 169 ms without).
 void PrepareThreadHeap();
 
-// Asks the kernel to fault in the pages inside [at, at + bytes) now, writing nothing,
-// so that several threads can take the page faults of a fresh block of tens of
+// Pre-faults the pages inside [at, at + bytes): the kernel maps them now and nothing is
+// written, so that several threads can take the page faults of a fresh block of tens of
 // megabytes before one thread fills it. Does nothing where the kernel cannot.
 void PrefaultPages(void* at, std::size_t bytes);
 

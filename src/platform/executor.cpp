@@ -25,7 +25,7 @@ struct Helper {
   std::binary_semaphore go{0};
   void (*task)(void*, unsigned) = nullptr;
   void* context = nullptr;
-  unsigned share = 0;
+  unsigned chunk = 0;
   std::uint64_t given = 0;               // tasks handed to it; by whoever took it from the free ones
   std::atomic<std::uint64_t> ended = 0;  // tasks it has ended
   std::thread thread;
@@ -35,7 +35,7 @@ class Pool {
  public:
   // Hands the task to a free thread, or to a new one; returns it with the count its
   // ended tasks reach when this one has ended. Raises when no thread can be had.
-  std::pair<Helper*, std::uint64_t> Give(void (*task)(void*, unsigned), void* context, unsigned share) {
+  std::pair<Helper*, std::uint64_t> Give(void (*task)(void*, unsigned), void* context, unsigned chunk) {
     Helper* h = nullptr;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -47,7 +47,7 @@ class Pool {
     if (h == nullptr) h = Start();
     h->task = task;
     h->context = context;
-    h->share = share;
+    h->chunk = chunk;
     const std::uint64_t ticket = ++h->given;
     h->go.release();
     return {h, ticket};
@@ -92,7 +92,7 @@ class Pool {
     for (;;) {
       h.go.acquire();
       if (h.task == nullptr) return;  // retired
-      h.task(h.context, h.share);
+      h.task(h.context, h.chunk);
       {
         // Free again before the task counts as ended, so that the caller's next
         // chunks find it; capacity for it was reserved when it started.
@@ -178,7 +178,7 @@ void BackgroundTask::Wait() {
 
 void RetireHelpers() { ThePool().Retire(); }
 
-void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned share), void* context) {
+void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned chunk), void* context) {
   std::vector<std::pair<Helper*, std::uint64_t>> given;
   if (count > 1) given.reserve(count - 1);
   for (unsigned s = 1; s < count; ++s) {

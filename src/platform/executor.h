@@ -61,10 +61,10 @@ class BackgroundTask {
 
 // How many chunks a list of n items gets: one unless it is long and threads may be used.
 inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
-  constexpr std::size_t kPerShare = 2048;
+  constexpr std::size_t kPerChunk = 2048;
   if (!threadsAllowed) return 1;
   if (ShareAll()) return static_cast<unsigned>(std::clamp<std::size_t>(n, 1, WorkerLimit()));
-  return static_cast<unsigned>(std::clamp<std::size_t>(n / kPerShare, 1, WorkerLimit()));
+  return static_cast<unsigned>(std::clamp<std::size_t>(n / kPerChunk, 1, WorkerLimit()));
 }
 
 // work(chunk, begin, end) for consecutive ranges that cover [0, n), chunk 0 first; with
@@ -75,13 +75,13 @@ inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
 // side by side in one array would put the threads' writes on the same cache lines
 // (false sharing).
 template <class Work>
-void ShareOut(std::size_t n, unsigned shares, Work&& work) {
-  if (shares <= 1) {
+void ShareOut(std::size_t n, unsigned chunks, Work&& work) {
+  if (chunks <= 1) {
     work(0U, std::size_t{0}, n);
     return;
   }
-  const std::size_t per = (n + shares - 1) / shares;
-  std::vector<std::exception_ptr> raised(shares);
+  const std::size_t per = (n + chunks - 1) / chunks;
+  std::vector<std::exception_ptr> raised(chunks);
   auto run = [&work, &raised, per, n](unsigned t) {
     try {
       work(t, std::min(n, t * per), std::min(n, (t + 1) * per));
@@ -90,7 +90,7 @@ void ShareOut(std::size_t n, unsigned shares, Work&& work) {
     }
   };
   RunOnHelpers(
-      shares, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run);
+      chunks, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run);
   for (const std::exception_ptr& e : raised) {
     if (e) std::rethrow_exception(e);
   }
