@@ -7,8 +7,9 @@
 # it, and among the subsystems only those named here. Only qt includes Qt headers.
 # A header of another folder must also be one its library exports: one of the file
 # set HEADERS in that folder's CMakeLists.txt. Every file of a folder is named in its
-# CMakeLists.txt, and an exported header includes no private header of its folder.
-# The tests, benchmarks and fuzz targets may include private headers.
+# CMakeLists.txt, an exported header includes no private header of its folder, and
+# each target links exactly the libraries of the folders its files include. The tests,
+# benchmarks and fuzz targets may include private headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -97,6 +98,66 @@ while IFS= read -r file; do
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qt[a-z]*/)' "$file" || true)
   fi
 done < <(git ls-files 'src/*.cpp' 'src/*.h')
+
+# Each target of src/ links exactly the libraries of the other folders its files
+# include (for a program, its own folder's too): its sources and, for a folder's
+# library, the headers it exports. A folder's library is the one its CMakeLists.txt
+# adds.
+owner_of() {  # the folder of one of our headers, or nothing
+  local used=${1%/*}
+  [ -n "${may[$used]+set}" ] || used=${1%%/*}
+  [ -n "${may[$used]+set}" ] && echo "$used"
+}
+declare -A libof=() flat=()
+for folder in "${!may[@]}"; do
+  cmake=src/$folder/CMakeLists.txt
+  [ -f "$cmake" ] || continue
+  # Comments out, one line: a call is read up to its closing parenthesis.
+  flat[$folder]=$(sed -E 's/(^|[[:space:]])#.*$//' "$cmake" | tr '\n' ' ')
+  lib=$(grep -oE 'add_library\([A-Za-z0-9_-]+' <<<"${flat[$folder]}" | head -n 1 || true)
+  [ -n "$lib" ] && libof[$folder]=${lib#add_library(}
+done
+for folder in "${!flat[@]}"; do
+  while IFS= read -r call; do
+    read -r -a words <<<"${call#*(}"
+    target=${words[0]}
+    files=()
+    for w in "${words[@]:1}"; do
+      w=${w%)}
+      [[ $w =~ ^[A-Za-z0-9_]+\.(cpp|h)$ ]] && [ -f "src/$folder/$w" ] && files+=("src/$folder/$w")
+    done
+    if [ "$target" = "${libof[$folder]-}" ]; then
+      for h in ${exports[$folder]-}; do files+=("src/$folder/$h"); done
+    fi
+    [ "${#files[@]}" -gt 0 ] || continue
+    needed=" "
+    while IFS= read -r header; do
+      used=$(owner_of "$header") || continue
+      lib=${libof[$used]-}
+      [ -n "$lib" ] && [ "$lib" != "$target" ] && [[ $needed != *" $lib "* ]] && needed+="$lib "
+    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*\/[^"]*)".*/\1/p' "${files[@]}" | sort -u)
+    linked=" "
+    while IFS= read -r link; do
+      read -r -a lw <<<"${link#*(}"
+      for w in "${lw[@]:1}"; do
+        w=${w%)}
+        [[ $w =~ ^jov[a-z0-9]+$ ]] && [[ $linked != *" $w "* ]] && linked+="$w "
+      done
+    done < <(grep -oE "target_link_libraries\($target[[:space:]][^)]*\)" <<<"${flat[$folder]}" || true)
+    for lib in $needed; do
+      if [[ $linked != *" $lib "* ]]; then
+        echo "src/$folder/CMakeLists.txt: $target uses $lib but does not link it" >&2
+        bad=1
+      fi
+    done
+    for lib in $linked; do
+      if [[ $needed != *" $lib "* ]]; then
+        echo "src/$folder/CMakeLists.txt: $target links $lib but includes none of its headers" >&2
+        bad=1
+      fi
+    done
+  done < <(grep -oE '(add_library|add_executable)\([^)]*\)' <<<"${flat[$folder]}" || true)
+done
 
 if [ "$bad" -ne 0 ]; then
   echo "check-layers: the files above cross the layers or the exports (see the README's layout)" >&2
