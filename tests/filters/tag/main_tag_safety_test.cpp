@@ -236,6 +236,28 @@ TEST_F(MainTagSafety, DamagedTagsAreSkippedOrRefused) {
   }
 }
 
+// An MP4 tag that holds a box whose offsets TagLib moves (sample offsets, a fragment's
+// header) cannot be trusted: its save would move them with the tag. Such a box in place
+// of the tag's handler is refused, and the file keeps its bytes.
+TEST_F(MainTagSafety, OffsetBoxesInsideTheMp4TagAreRefused) {
+  for (const char* box : {"stco", "co64", "tfhd"}) {
+    SCOPED_TRACE(box);
+    const std::string path = Tagged("m4a", ".m4a");
+    std::string bytes = ReadAll(path);
+    const std::size_t meta = bytes.find("meta");
+    ASSERT_NE(meta, std::string::npos);
+    const std::size_t handler = bytes.find("hdlr", meta);
+    ASSERT_NE(handler, std::string::npos);
+    bytes.replace(handler, 4, box);
+    Overwrite(path, bytes);
+    const Outcome out = RunCaught(cnv_filetotag, env, path);
+    ASSERT_FALSE(out.log.empty());
+    EXPECT_EQ(out.log.back(), "[!] Artist - Title.m4a: Unreadable MP4 tag, not writing it!");
+    EXPECT_EQ(out.failures, 1);
+    EXPECT_EQ(ReadAll(path), bytes);
+  }
+}
+
 // Lengths of 4 GB and blocks past the end in the other formats: no crash or hang, the
 // name never gains a folder, and a file that is written keeps its audio.
 TEST_F(MainTagSafety, DamagedLengthsInOtherFormats) {
