@@ -86,7 +86,7 @@ std::size_t TextRows::CellCount(std::size_t row) const {
   return p == nullptr ? 0 : GetVar(p);
 }
 
-char* TextRows::Room(std::size_t bytes, std::uint64_t& place) {
+char* TextRows::Allot(std::size_t bytes, std::uint64_t& place) {
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < bytes) {
     // Blocks grow with the rows, so that a small grid stays small and a large one
     // needs few blocks.
@@ -107,7 +107,7 @@ std::uint64_t TextRows::Write(std::span<const std::string_view> texts) {
   std::size_t size = VarSize(n);
   for (std::size_t i = 0; i < n; ++i) size += VarSize(texts[i].size()) + texts[i].size();
   std::uint64_t place = 0;
-  char* p = PutVar(Room(size, place), n);
+  char* p = PutVar(Allot(size, place), n);
   for (std::size_t i = 0; i < n; ++i) {
     p = PutVar(p, texts[i].size());
     if (!texts[i].empty()) std::memcpy(p, texts[i].data(), texts[i].size());
@@ -175,7 +175,7 @@ void TextRows::AppendCopy(const TextRows& other, std::size_t begin, std::size_t 
     const std::size_t size = other.RowSize(r);
     std::uint64_t place = kNoBytes;
     if (size > 0) {
-      std::memcpy(Room(size, place), other.RowStart(r), size);
+      std::memcpy(Allot(size, place), other.RowStart(r), size);
       live_ += size;
     }
     at_.push_back(place);

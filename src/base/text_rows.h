@@ -63,7 +63,8 @@ class TextRows {
   std::size_t RowSize(std::size_t row) const;
   // The place of a new row of texts, written.
   std::uint64_t Write(std::span<const std::string_view> texts);
-  char* Room(std::size_t bytes, std::uint64_t& place);
+  // bytes at the end of the last block (a new block when they do not fit); place says where.
+  char* Allot(std::size_t bytes, std::uint64_t& place);
   // Capacity for rows more places, growing geometrically.
   void Grow(std::size_t rows);
   void CompactIfWasteful();

@@ -223,7 +223,7 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void showlocationClick();
   void FillPreview();
   // Returns once what the last preview held is freed (it goes on a thread of its own),
-  // and the kept helper threads have given back what they kept of it.
+  // and the thread pool's threads have given back the memory they held of it.
   void FinishBackgroundWork();
 
   // ---- duplicate finder
