@@ -4,9 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <span>
@@ -156,17 +159,101 @@ class TComboBox : public Control {
   int itemIndex_ = -1;
 };
 
+// A log keeps every line it is given, a million of them at a long run: their bytes lie
+// end to end in a few large chunks, each line a place in one of them, instead of a
+// string of its own each (which costs its header and a heap block a line).
 class TMemo : public Control {
  public:
   explicit TMemo(std::string name) : Control(std::move(name)) {}
-  const std::vector<std::string>& Lines() const { return lines_; }
-  // A text with line breaks (CR LF, CR or LF) adds one line each.
-  void Add(const std::string& text);
+
+  // The lines as they are now, valid until the memo changes.
+  class LineList {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::random_access_iterator_tag;
+      using value_type = std::string_view;
+      using difference_type = std::ptrdiff_t;
+      using pointer = const std::string_view*;
+      using reference = std::string_view;
+      iterator() = default;
+      iterator(const TMemo* memo, std::size_t i) : memo_(memo), i_(i) {}
+      std::string_view operator*() const { return memo_->Line(i_); }
+      std::string_view operator[](difference_type n) const { return *(*this + n); }
+      iterator& operator++() { return *this += 1; }
+      iterator operator++(int) {
+        iterator was = *this;
+        ++*this;
+        return was;
+      }
+      iterator& operator--() { return *this -= 1; }
+      iterator operator--(int) {
+        iterator was = *this;
+        --*this;
+        return was;
+      }
+      iterator& operator+=(difference_type n) {
+        i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n);
+        return *this;
+      }
+      iterator& operator-=(difference_type n) { return *this += -n; }
+      friend iterator operator+(iterator it, difference_type n) { return it += n; }
+      friend iterator operator+(difference_type n, iterator it) { return it += n; }
+      friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+      friend difference_type operator-(const iterator& a, const iterator& b) {
+        return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+      }
+      friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+      friend auto operator<=>(const iterator& a, const iterator& b) { return a.i_ <=> b.i_; }
+
+     private:
+      const TMemo* memo_ = nullptr;
+      std::size_t i_ = 0;
+    };
+    using const_iterator = iterator;
+    using value_type = std::string_view;
+    using size_type = std::size_t;
+
+    explicit LineList(const TMemo& memo) : memo_(&memo) {}
+    std::size_t size() const { return memo_->Count(); }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const { return memo_->Line(i); }
+    // Raises std::out_of_range past the end.
+    std::string_view at(std::size_t i) const;
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return {memo_, 0}; }
+    iterator end() const { return {memo_, size()}; }
+
+   private:
+    const TMemo* memo_;
+  };
+
+  LineList Lines() const { return LineList(*this); }
+  std::size_t Count() const { return spans_.size(); }
+  std::string_view Line(std::size_t i) const {
+    const Span& s = spans_[i];
+    return {chunks_[s.chunk].get() + s.offset, s.size};
+  }
+  // A text with line breaks (CR LF, CR or LF) adds one line each; every other byte
+  // (a NUL, bytes that are not UTF-8) is kept as it is.
+  void Add(std::string_view text);
+  // Empties the log and gives its memory back.
   void Clear();
-  std::vector<std::string> StateLines() const override { return lines_; }
+  std::vector<std::string> StateLines() const override;
 
  private:
-  std::vector<std::string> lines_;
+  struct Span {
+    std::uint32_t chunk;
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+  void Append(std::string_view line);
+
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t lastSize_ = 0;  // the size of the last chunk
+  std::size_t lastUsed_ = 0;  // its bytes taken
+  std::vector<Span> spans_;
 };
 
 class TStatusBar : public Control {

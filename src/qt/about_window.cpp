@@ -86,7 +86,7 @@ AboutWindow::AboutWindow(std::shared_ptr<TForm2> form, Binder::ErrorSink onError
   }
   memo->setPalette(mp);
   QStringList lines;
-  for (const std::string& line : f.Memo1.Lines()) lines << ToQt(line);
+  for (const std::string_view line : f.Memo1.Lines()) lines << ToQt(line);
   memo->setPlainText(lines.join(QLatin1Char('\n')));
 
   auto* ok = new QPushButton(canvas);

@@ -7,12 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTimer>
 
 #include "qt/keys.h"
+#include "qt/log_view.h"
 #include "qt/text.h"
 #include "qt/updown_widget.h"
 
@@ -47,38 +46,29 @@ class KeyForwarder : public QObject {
   const Binder& binder_;
 };
 
-// Appends the memo's new lines to the widget when the event loop runs, so that a
-// handler that logs many lines costs one update of the widget, not one a line.
+// Shows the memo's new lines when the event loop runs, so that a handler that logs many
+// lines costs one update of the view, not one a line; a clear shows at once.
 class MemoFollower : public QObject {
  public:
-  MemoFollower(TMemo& memo, QPlainTextEdit* w) : QObject(w), memo_(memo), w_(w) {
+  MemoFollower(TMemo& memo, LogView* w) : QObject(w), memo_(memo), w_(w), model_(new LogModel(memo, w)) {
+    w_->setModel(model_);
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &MemoFollower::Flush);
   }
   void Changed() {
-    // The memo only grows or is cleared; a smaller count means it was cleared.
-    if (memo_.Lines().size() < shown_) {
-      w_->clear();
-      shown_ = 0;
-    }
-    if (memo_.Lines().size() > shown_ && !timer_.isActive()) timer_.start();
+    if (memo_.Count() < static_cast<std::size_t>(model_->rowCount())) model_->Sync();
+    if (memo_.Count() > static_cast<std::size_t>(model_->rowCount()) && !timer_.isActive()) timer_.start();
   }
   void Flush() {
-    const auto& lines = memo_.Lines();
-    if (lines.size() <= shown_) return;
-    QStringList add;
-    for (std::size_t i = shown_; i < lines.size(); ++i) add << Q(lines[i]);
-    shown_ = lines.size();
-    w_->appendPlainText(add.join(QLatin1Char('\n')));
-    w_->verticalScrollBar()->setValue(w_->verticalScrollBar()->maximum());
+    if (model_->Sync()) w_->scrollToBottom();
   }
 
  private:
   TMemo& memo_;
-  QPlainTextEdit* w_;
+  LogView* w_;
+  LogModel* model_;
   QTimer timer_;
-  std::size_t shown_ = 0;
 };
 
 }  // namespace
@@ -181,10 +171,8 @@ void Binder::ComboBox(TComboBox& c, QComboBox* w) {
   });
 }
 
-void Binder::Memo(TMemo& c, QPlainTextEdit* w) {
+void Binder::Memo(TMemo& c, LogView* w) {
   Common(c, w);
-  w->setReadOnly(true);
-  w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* follower = new MemoFollower(c, w);
   QPointer<MemoFollower> guard(follower);
   Follow(c, [guard] {

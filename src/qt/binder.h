@@ -16,11 +16,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace jov::qt {
 
+class LogView;
 class UpDownWidget;
 
 class Binder {
@@ -48,7 +48,7 @@ class Binder {
   void Edit(TEdit& c, QLineEdit* w);
   void ComboBox(TComboBox& c, QComboBox* w);
   // Lines added while a handler runs are shown together when the event loop next runs.
-  void Memo(TMemo& c, QPlainTextEdit* w);
+  void Memo(TMemo& c, LogView* w);
   // One label a panel.
   void StatusBar(TStatusBar& c, QWidget* bar, const std::vector<QLabel*>& panels);
   void UpDown(TUpDown& c, UpDownWidget* w);

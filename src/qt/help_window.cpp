@@ -53,7 +53,7 @@ HelpWindow::HelpWindow(std::shared_ptr<TForm4> form, Binder::ErrorSink onError, 
   p.setColor(QPalette::Base, p.color(QPalette::Window));
   memo->setPalette(p);
   QStringList lines;
-  for (const std::string& line : f.Memo1.Lines()) lines << ToQt(line);
+  for (const std::string_view line : f.Memo1.Lines()) lines << ToQt(line);
   setFont(FittingFont(lines, size() - QSize(8, 30)));
   memo->setPlainText(lines.join(QLatin1Char('\n')));
   memo->viewport()->installEventFilter(this);

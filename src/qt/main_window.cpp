@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -23,6 +22,7 @@
 #include "mainwindow/add_folder_form.h"
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
+#include "qt/log_view.h"
 #include "qt/page_control.h"
 #include "qt/qt_platform.h"
 #include "qt/screen_fit.h"
@@ -409,9 +409,7 @@ QWidget* MainWindowView::BuildSetupPage() {
   debugTitle->addWidget(debugclear);
   binder_.Button(f.debugclear, debugclear);
   grid->addLayout(debugTitle, 0, 0);
-  auto* dbug = new QPlainTextEdit(page);
-  dbug->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  dbug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* dbug = new LogView(page);
   binder_.Memo(f.dbug, dbug);
   grid->addWidget(dbug, 1, 0);
 

@@ -81,7 +81,7 @@ TEST(ScanFolder, ErroneousMaskLogsOnceForEveryFile) {
   w.dir.File("m/b.mp3");
   w.dir.File("m/s/c.mp3");
   AddFolder(w, w.dir.Path() + "/m", "*.mp3;x\\y", true);
-  EXPECT_EQ(Count(w.form->dbug.Lines(), "Erroneous characters entered in file mask!"), 3);
+  EXPECT_EQ(Count(w.form->dbug.StateLines(), "Erroneous characters entered in file mask!"), 3);
   EXPECT_EQ(w.form->FileList.Count(), 3u);
 }
 
@@ -190,7 +190,7 @@ TEST(ScanFolder, ReadingAheadChangesNothing) {
     return out;
   };
   EXPECT_EQ(inOrder(ahead, ahead.form->FileList.Entries()), inOrder(plain, plain.form->FileList.Entries()));
-  EXPECT_EQ(inOrder(ahead, ahead.form->dbug.Lines()), inOrder(plain, plain.form->dbug.Lines()));
+  EXPECT_EQ(inOrder(ahead, ahead.form->dbug.StateLines()), inOrder(plain, plain.form->dbug.StateLines()));
   EXPECT_EQ(ahead.form->TotalFileSize, plain.form->TotalFileSize);
 }
 
@@ -257,7 +257,7 @@ TEST(ScanFolder, GridShowsTheListAfterEveryFolderAndLogsEachGrowth) {
     EXPECT_EQ(g.Cell(1, r), w.form->FileList[static_cast<std::size_t>(r)]);
   }
   // One line for each of the two folders that added files, whatever their order.
-  EXPECT_EQ(Count(w.form->dbug.Lines(), "[i] aligned ("), 2);
+  EXPECT_EQ(Count(w.form->dbug.StateLines(), "[i] aligned ("), 2);
   EXPECT_EQ(w.form->status.Panel(0), "4 files / 0K");
 }
 

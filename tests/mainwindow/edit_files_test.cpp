@@ -52,7 +52,7 @@ TEST_P(DeleteRows, RemovesTheSelectedEntriesHighestFirst) {
   EXPECT_EQ(w.form->FileList.Entries(), kept);
   std::vector<std::string> logged;
   for (const auto& l : w.form->dbug.Lines()) {
-    if (l.rfind("[i] Deleting row ", 0) == 0) logged.push_back(l);
+    if (l.rfind("[i] Deleting row ", 0) == 0) logged.emplace_back(l);
   }
   std::vector<std::string> expected;
   for (int r : c.logged) {
@@ -209,7 +209,7 @@ TEST_P(ClearReadOnly, SetsTheOwnersWriteBitOnlyWhenAsked) {
   EXPECT_EQ(w.form->RunStats.readOnly, c.cleared ? 1 : 0);
   const std::vector<std::string> log =
       c.cleared ? std::vector<std::string>{"[!] " + a + ": Removed R/O attribute."} : std::vector<std::string>{};
-  EXPECT_EQ(w.form->dbug.Lines(), log);
+  EXPECT_EQ(w.form->dbug.StateLines(), log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClearReadOnly,

@@ -29,8 +29,9 @@ TEST(DupeCheck, FileThatMayNotBeReadIsNoCopyOfAnEmptyFile) {
   w.Add({denied, empty});
   w.form->dbug.Clear();
   w.form->DupeCheckButton.Click();
-  EXPECT_EQ(w.form->dbug.Lines(), (std::vector<std::string>{"[i] CRC buffers: 16", "[!] CRC: cannot read " + denied +
-                                                                                       ": File access denied"}));
+  EXPECT_EQ(
+      w.form->dbug.StateLines(),
+      (std::vector<std::string>{"[i] CRC buffers: 16", "[!] CRC: cannot read " + denied + ": File access denied"}));
   EXPECT_EQ(w.form->status.Panel(2), "No identical files found!");
 }
 

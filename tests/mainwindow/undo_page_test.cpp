@@ -164,7 +164,7 @@ TEST(UndoRecordOfRun, AFailedRecordWriteStopsTheRunTheSameWayOnEitherPath) {
       }
     }
     EXPECT_EQ(message, expected);
-    const std::vector<std::string>& log = w.form->dbug.Lines();
+    const auto log = w.form->dbug.Lines();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "Creating UNDO record: ");
     // No session line for a record that is not there.

@@ -45,7 +45,7 @@ struct KeyboardFixture : ::testing::Test {
     EXPECT_FALSE(f.renchk.Checked());
     Alt(window, Qt::Key_P);
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(f.dbug.Lines(), std::vector<std::string>{});  // no run, not even a test run
+    EXPECT_TRUE(f.dbug.Lines().empty());  // no run, not even a test run
     EXPECT_TRUE(t.dialogs.boxes.empty());
   }
 };

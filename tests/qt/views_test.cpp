@@ -4,11 +4,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -20,6 +21,7 @@
 
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
+#include "qt/log_view.h"
 #include "qt/main_window.h"
 #include "qt/page_control.h"
 #include "qt/updown_widget.h"
@@ -301,16 +303,39 @@ TEST_F(MainViewFixture, AlphaArrowsStepThePositionAndTheWindowsOpacity) {
   EXPECT_DOUBLE_EQ(view.windowOpacity(), 1.0);
 }
 
-TEST_F(MainViewFixture, DebugWindowShowsTheLogAndIsCleared) {
+TEST_F(MainViewFixture, DebugWindowShowsTheLogFollowsItsEndCopiesAndIsCleared) {
+  auto* memo = Widget<LogView>("dbug");
+  const auto shown = [memo] {
+    QStringList rows;
+    for (int r = 0; r < memo->model()->rowCount(); ++r) rows << memo->model()->index(r, 0).data().toString();
+    return rows.join(QLatin1Char('\n'));
+  };
+  f.dbug.Clear();
   f.LogDebug("[D] first");
-  f.LogDebug("[i] second");
+  f.LogDebug("[i] second\r\nthird \xff");
   QCoreApplication::processEvents();
-  auto* memo = Widget<QPlainTextEdit>("dbug");
-  EXPECT_EQ(memo->toPlainText(), "[D] first\n[i] second");
+  // An escaped byte travels as its lone surrogate, as in every other widget.
+  EXPECT_EQ(shown(), QStringLiteral("[D] first\n[i] second\nthird ") + QChar(0xDCFF));
   QTest::mouseClick(Widget<QPushButton>("debugclear"), Qt::LeftButton);
-  f.LogDebug("[D] third");
+  EXPECT_EQ(memo->model()->rowCount(), 0);  // at once, not at the next flush
+  f.LogDebug("[D] after");
   QCoreApplication::processEvents();
-  EXPECT_EQ(memo->toPlainText(), "[D] third");
+  EXPECT_EQ(shown(), "[D] after");
+
+  // Many lines at once: the view follows the newest.
+  view.Pages()->setCurrentIndex(2);
+  view.show();
+  for (int i = 0; i < 3000; ++i) f.LogDebug("line " + std::to_string(i));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(memo->model()->rowCount(), 3001);
+  EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+  EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+  // The selected lines are copied whole and in their order, however they were picked.
+  memo->selectionModel()->select(memo->model()->index(3000, 0), QItemSelectionModel::Select);
+  memo->selectionModel()->select(memo->model()->index(1, 0), QItemSelectionModel::Select);
+  memo->selectionModel()->select(memo->model()->index(2, 0), QItemSelectionModel::Select);
+  QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 0\nline 1\nline 2999");
 }
 
 TEST_F(MainViewFixture, WheelOverTheFileGridMovesItsTopRowByTheHandlers) {
