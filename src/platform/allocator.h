@@ -13,7 +13,8 @@ namespace jov {
 // with it, 113 MB without). Called first thing in main.
 void TuneAllocator();
 
-// Called first thing in a pool thread: its arena is made ready for some 24 MiB at once.
+// Called by a pool thread before its first share of a long list (never for short
+// work: a small run reserves nothing ahead): its arena is made ready for some 24 MiB at once.
 // Grown a page at a time instead, each step changes the process's mappings and stalls
 // the page faults of every other thread (the preview of 200,000 files: 114 ms with it,
 // 169 ms without).

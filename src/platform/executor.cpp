@@ -20,12 +20,18 @@ namespace jov {
 
 namespace {
 
+thread_local bool onPoolThread = false;
+thread_local bool heapReady = false;
+std::atomic<unsigned> readyHeaps = 0;
+void ReadyHeap();
+
 // A pool thread: it waits for one task at a time.
 struct Helper {
   std::binary_semaphore go{0};
   void (*task)(void*, unsigned) = nullptr;
   void* context = nullptr;
   unsigned chunk = 0;
+  bool longWork = false;
   std::uint64_t given = 0;               // tasks handed to it; by whoever took it from the free ones
   std::atomic<std::uint64_t> ended = 0;  // tasks it has ended
   std::thread thread;
@@ -35,7 +41,7 @@ class Pool {
  public:
   // Hands the task to a free thread, or to a new one; returns it with the count its
   // ended tasks reach when this one has ended. Raises when no thread can be had.
-  std::pair<Helper*, std::uint64_t> Give(void (*task)(void*, unsigned), void* context, unsigned chunk) {
+  std::pair<Helper*, std::uint64_t> Give(void (*task)(void*, unsigned), void* context, unsigned chunk, bool longWork) {
     Helper* h = nullptr;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -48,6 +54,7 @@ class Pool {
     h->task = task;
     h->context = context;
     h->chunk = chunk;
+    h->longWork = longWork;
     const std::uint64_t ticket = ++h->given;
     h->go.release();
     return {h, ticket};
@@ -88,10 +95,11 @@ class Pool {
   }
 
   void Loop(Helper& h) {
-    PrepareThreadHeap();
+    onPoolThread = true;
     for (;;) {
       h.go.acquire();
       if (h.task == nullptr) return;  // retired
+      if (h.longWork) ReadyHeap();
       h.task(h.context, h.chunk);
       {
         // Free again before the task counts as ended, so that the caller's next
@@ -108,6 +116,15 @@ class Pool {
   std::vector<Helper*> all_;  // they live as long as the process, retired ones too
   std::vector<Helper*> free_;
 };
+
+// Makes a pool thread's heap ready for long work, once in the thread's life: a thread
+// that never takes a share of a long list (a read-ahead, a small run) keeps none.
+void ReadyHeap() {
+  if (!onPoolThread || heapReady) return;
+  PrepareThreadHeap();
+  heapReady = true;
+  readyHeaps.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Never destroyed: a thread may still be waiting for work when the process ends.
 Pool& ThePool() {
@@ -154,7 +171,7 @@ struct BackgroundTask::State {
 BackgroundTask::BackgroundTask(std::function<void()> work) : state_(std::make_unique<State>()) {
   state_->work = std::move(work);
   std::tie(state_->helper, state_->ticket) =
-      ThePool().Give([](void* context, unsigned) { static_cast<State*>(context)->work(); }, state_.get(), 0);
+      ThePool().Give([](void* context, unsigned) { static_cast<State*>(context)->work(); }, state_.get(), 0, false);
 }
 
 BackgroundTask::BackgroundTask() noexcept = default;
@@ -178,12 +195,15 @@ void BackgroundTask::Wait() {
 
 void RetireHelpers() { ThePool().Retire(); }
 
-void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned chunk), void* context) {
+unsigned ReadyHeaps() { return readyHeaps.load(std::memory_order_relaxed); }
+
+void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned chunk), void* context, bool longWork) {
   std::vector<std::pair<Helper*, std::uint64_t>> given;
   if (count > 1) given.reserve(count - 1);
+  if (longWork && count > 1) ReadyHeap();
   for (unsigned s = 1; s < count; ++s) {
     try {
-      given.push_back(ThePool().Give(task, context, s));
+      given.push_back(ThePool().Give(task, context, s, longWork));
     } catch (const std::exception&) {
       task(context, s);  // no thread (or no memory for one) to be had: done here
     }

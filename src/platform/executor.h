@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jov {
@@ -31,8 +32,15 @@ inline std::size_t ThreadsFrom(std::size_t usual) { return ShareAll() ? 1 : usua
 // Calls task(context, c) for c = 0 .. count-1 at once: 0 on the calling thread, each of
 // the others on a pool thread that is free (one more is started when none is), and
 // returns once every call has returned. task must not throw, nor wait for another chunk.
-// Safe to call from several threads at once, also from within a task.
-void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned chunk), void* context);
+// Safe to call from several threads at once, also from within a task. With longWork
+// (the chunks of a long list) each pool thread taking part, the caller too when it is
+// one, first makes its heap ready for a chunk's memory (PrepareThreadHeap); a pool
+// thread that only ever does short work reserves nothing ahead.
+void RunOnHelpers(unsigned count, void (*task)(void* context, unsigned chunk), void* context, bool longWork);
+
+// How many pool threads, in the life of the process, made their heap ready for long
+// work (for the tests and the benchmarks).
+unsigned ReadyHeaps();
 
 // Ends the pool threads that are free now; later work starts new ones. A thread keeps
 // memory freed by its work for itself until it ends: this gives it back.
@@ -74,8 +82,9 @@ inline unsigned SharesFor(std::size_t n, bool threadsAllowed) {
 // counter, a vector, a table) builds it in a local and moves it in at the end: objects
 // side by side in one array would put the threads' writes on the same cache lines
 // (false sharing).
+namespace detail {
 template <class Work>
-void ShareOut(std::size_t n, unsigned chunks, Work&& work) {
+void ShareOut(std::size_t n, unsigned chunks, bool longWork, Work&& work) {
   if (chunks <= 1) {
     work(0U, std::size_t{0}, n);
     return;
@@ -90,17 +99,25 @@ void ShareOut(std::size_t n, unsigned chunks, Work&& work) {
     }
   };
   RunOnHelpers(
-      chunks, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run);
+      chunks, [](void* context, unsigned t) { (*static_cast<decltype(run)*>(context))(t); }, &run, longWork);
   for (const std::exception_ptr& e : raised) {
     if (e) std::rethrow_exception(e);
   }
 }
+}  // namespace detail
+
+// The chunks of a list are long work: its callers split only long lists.
+template <class Work>
+void ShareOut(std::size_t n, unsigned chunks, Work&& work) {
+  detail::ShareOut(n, chunks, true, std::forward<Work>(work));
+}
 
 // Runs here() on this thread and beside() on a pool thread at once; returns when both
-// have returned, raising what here() raised, else what beside() raised.
+// have returned, raising what here() raised, else what beside() raised. It runs for
+// short work as for long (a chunk of a long list inside either readies its thread).
 template <class Here, class Beside>
 void RunBoth(Here&& here, Beside&& beside) {
-  ShareOut(2, 2, [&](unsigned t, std::size_t, std::size_t) {
+  detail::ShareOut(2, 2, false, [&](unsigned t, std::size_t, std::size_t) {
     if (t == 0) {
       here();
     } else {

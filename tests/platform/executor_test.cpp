@@ -36,7 +36,7 @@ TEST(Executor, EachShareRunsOnceAndHasEndedOnReturn) {
   for (const unsigned count : {1U, 2U, 8U, 20U}) {
     for (int round = 0; round < 50; ++round) {
       Shares shares(count);
-      RunOnHelpers(count, &Shares::Run, &shares);
+      RunOnHelpers(count, &Shares::Run, &shares, round % 2 == 0);
       for (unsigned s = 0; s < count; ++s) ASSERT_EQ(shares.runs[s].load(), 1) << "share " << s << " of " << count;
       EXPECT_EQ(shares.on[0], std::this_thread::get_id());
     }
@@ -73,15 +73,44 @@ TEST(Executor, RetiringTheFreeOnesBesideCallsLosesNoShare) {
   });
   for (int round = 0; round < 300; ++round) {
     Shares shares(8);
-    RunOnHelpers(8, &Shares::Run, &shares);
+    RunOnHelpers(8, &Shares::Run, &shares, true);
     for (unsigned s = 0; s < 8; ++s) ASSERT_EQ(shares.runs[s].load(), 1) << "share " << s << ", round " << round;
   }
   stop = true;
   retirer.join();
   RetireHelpers();
   Shares after(4);
-  RunOnHelpers(4, &Shares::Run, &after);
+  RunOnHelpers(4, &Shares::Run, &after, false);
   for (unsigned s = 0; s < 4; ++s) EXPECT_EQ(after.runs[s].load(), 1);
+}
+
+// Memory is set aside ahead only for the shares of a long list, once a thread: a
+// read-ahead or a small run's work beside the caller reserves nothing.
+TEST(Executor, OnlyLongWorkMakesAThreadsHeapReadyAndOnce) {
+  RetireHelpers();
+  const unsigned before = ReadyHeaps();
+  {
+    BackgroundTask task([] {});
+  }
+  RunBoth([] {}, [] {});
+  Shares shortWork(4);
+  RunOnHelpers(4, &Shares::Run, &shortWork, false);
+  EXPECT_EQ(ReadyHeaps(), before);
+
+  RetireHelpers();
+  Shares longWork(4);
+  RunOnHelpers(4, &Shares::Run, &longWork, true);
+  EXPECT_EQ(ReadyHeaps(), before + 3);  // the caller is no pool thread
+  Shares again(4);
+  RunOnHelpers(4, &Shares::Run, &again, true);
+  EXPECT_EQ(ReadyHeaps(), before + 3);  // the same threads, ready already
+
+  // A long list shared out from a task readies the task's own thread as well.
+  RetireHelpers();
+  {
+    BackgroundTask task([] { ShareOut(2, 2, [](unsigned, std::size_t, std::size_t) {}); });
+  }
+  EXPECT_EQ(ReadyHeaps(), before + 5);
 }
 
 TEST(Executor, AShareThatRaisesIsRaisedOnceAllHaveEnded) {
