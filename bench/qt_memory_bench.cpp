@@ -1,0 +1,130 @@
+// The memory of the desktop program through a run: its main window under the
+// offscreen platform (the views of the real program over the same form), started as
+// the program starts it, then Add folder of FOLDER, three filters (Prefix, Replace,
+// Case), the Preview page, and a run: a test run, or with --apply a real one with its
+// undo record (the files of FOLDER are renamed). Each step ends once the window has
+// shown it (its events processed). Then a line a file is logged, as an Undo of the run
+// would log them.
+// Prints "STEP RSS-MB PEAK-MB HEAP-MB" after each step (HEAP: the allocator's blocks in
+// use), then "log LINES MB": what clearing the debug log gave back.
+// Usage: qt_memory_bench FOLDER STARTUP-DIR [--apply]
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#ifdef __GLIBC__  // defined by the headers above
+#include <malloc.h>
+#endif
+
+#include "mainwindow/add_folder_form.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/program.h"
+#include "mainwindow/splash.h"
+#include "platform/allocator.h"
+#include "platform/filesystem.h"
+#include "platform/mounts.h"
+#include "qt/main_window.h"
+#include "qt/qt_dialogs.h"
+
+namespace {
+
+// Answers every question with yes, without a window.
+class YesDialogs : public jov::qt::QtDialogs {
+ public:
+  bool Confirm(const std::string&, const std::string&) override { return true; }
+};
+
+double StatusMB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string k;
+  double kb = 0;
+  while (status >> k) {
+    if (k == key + ":" && status >> kb) return kb / 1024;
+  }
+  return 0;
+}
+
+double HeapMB() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+  return 0;
+#endif
+}
+
+void Report(const char* step) {
+  QCoreApplication::processEvents();
+  std::printf("%s %.1f %.1f %.1f\n", step, StatusMB("VmRSS"), StatusMB("VmHWM"), HeapMB());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  jov::TuneAllocator();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 3 || (argc == 4 && std::strcmp(argv[3], "--apply") != 0) || argc > 4) {
+    std::fprintf(stderr, "usage: qt_memory_bench FOLDER STARTUP-DIR [--apply]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const bool apply = argc == 4;
+  YesDialogs dialogs;
+  jov::MountTable mounts = jov::MountTable::FromSystem();
+  mounts.Set(folder, jov::kDriveFixed);
+  jov::Services services{dialogs, dialogs, dialogs, jov::RealFileSystem(), mounts, argv[2], false};
+  std::unique_ptr<jov::Tfrm_Main> form = jov::StartProgram(services, jov::kQuietSwitch);
+  jov::Tfrm_Main& f = *form;
+  jov::qt::MainWindowView window(f);
+  window.show();
+  Report("start");
+
+  if (!f.cfgUndo.Checked()) f.cfgUndo.Click();
+  f.AddFolderForm->dirbox1.SetDirectory(folder);
+  f.AddFolderForm->wildcard.UserSet("*");
+  f.AddFolderForm->AddButton.Click();
+  Report("add-folder");
+  std::fprintf(stderr, "qt_memory_bench: %zu files, %s\n", f.FileList.Count(),
+               QGuiApplication::platformName().toUtf8().constData());
+
+  const auto filter = [&f](int type, const char* one, const char* two) {
+    f.ConvType.Select(type);
+    f.ConvText1.UserSet(one);
+    f.ConvText2.UserSet(two);
+    f.AddQueueButton.Click();
+  };
+  filter(0, "x_", "");         // Prefix
+  filter(2, "Track", "Song");  // Replace
+  filter(5, "2", "");          // Case: upper
+  f.PageControl1.Open(&f.TabSheet3);
+  f.FinishBackgroundWork();
+  Report("preview");
+
+  f.PageControl1.Open(&f.TabSheet1);
+  f.renchk.SetChecked(apply);
+  f.gobutton.Click();
+  Report(apply ? "run" : "test-run");
+  std::fprintf(stderr, "qt_memory_bench: %s\n", f.status.Panel(2).c_str());
+
+  // A line a file, as the Undo of a real run of them logs: the log at its longest.
+  for (std::size_t i = 0; i < f.FileList.Count(); ++i) {
+    const std::string& path = f.FileList[i];
+    f.LogDebug("[i] Renamed back \"" + path + ".x\" to " + path);
+    // The window shows the lines as the event loop runs, about ten times a second.
+    if (i % 100000 == 99999) QCoreApplication::processEvents();
+  }
+  Report("undo-log");
+
+  const std::size_t lines = f.dbug.Lines().size();
+  const double heap = HeapMB();
+  f.dbug.Clear();
+  QCoreApplication::processEvents();
+  std::printf("log %zu %.1f\n", lines, heap - HeapMB());
+  window.Shutdown();
+  return 0;
+}
