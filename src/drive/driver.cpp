@@ -254,6 +254,9 @@ bool Driver::PrintControl(Control& c, const std::string& property) {
     out_ << (property == "left" ? c.Left : c.Top) << "\n";
   } else if (property == "hint") {
     out_ << c.Hint() << "\n";
+  } else if (const auto* memo = dynamic_cast<const TMemo*>(&c); memo && property.empty()) {
+    // A log of a long run is printed from its own lines, not from a copy of them.
+    for (const std::string_view line : memo->Lines()) out_ << line << "\n";
   } else if (property.empty()) {
     for (const auto& line : c.StateLines()) out_ << line << "\n";
   } else {
