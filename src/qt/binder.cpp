@@ -57,11 +57,16 @@ class MemoFollower : public QObject {
     connect(&timer_, &QTimer::timeout, this, &MemoFollower::Flush);
   }
   void Changed() {
-    if (memo_.Count() < static_cast<std::size_t>(model_->rowCount())) model_->Sync();
+    if (memo_.Count() < static_cast<std::size_t>(model_->rowCount())) {
+      model_->Sync();
+      w_->FitWidth();
+    }
     if (memo_.Count() > static_cast<std::size_t>(model_->rowCount()) && !timer_.isActive()) timer_.start();
   }
   void Flush() {
-    if (model_->Sync()) w_->scrollToBottom();
+    if (!model_->Sync()) return;
+    w_->FitWidth();
+    w_->scrollToBottom();
   }
 
  private:

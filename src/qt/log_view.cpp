@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QStringList>
+#include <QStyle>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -24,9 +26,7 @@ LogModel::LogModel(const TMemo& memo, QObject* parent) : QAbstractListModel(pare
 int LogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= shown_) return {};
-  // A line cut at the window's edge shows whole in its tip.
-  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (!index.isValid() || index.row() >= shown_ || role != Qt::DisplayRole) return {};
   return ToQt(memo_.Line(static_cast<std::size_t>(index.row())));
 }
 
@@ -37,9 +37,15 @@ bool LogModel::Sync() {
     // holds now came after that.
     beginResetModel();
     shown_ = 0;
+    longest_ = -1;
     endResetModel();
   }
   if (now == shown_) return false;
+  for (int row = shown_; row < now; ++row) {
+    if (longest_ < 0 ||
+        memo_.Line(static_cast<std::size_t>(row)).size() > memo_.Line(static_cast<std::size_t>(longest_)).size())
+      longest_ = row;
+  }
   beginInsertRows({}, shown_, now - 1);
   shown_ = now;
   endInsertRows();
@@ -49,8 +55,9 @@ bool LogModel::Sync() {
 LogView::LogView(QWidget* parent) : QListView(parent) {
   setUniformItemSizes(true);
   setWordWrap(false);
-  setTextElideMode(Qt::ElideRight);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideNone);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -61,6 +68,35 @@ LogView::LogView(QWidget* parent) : QListView(parent) {
   auto* all = new QAction(tr("Select &All"), this);
   connect(all, &QAction::triggered, this, &QAbstractItemView::selectAll);
   addAction(all);
+}
+
+void LogView::FitWidth() {
+  const auto* log = qobject_cast<const LogModel*>(model());
+  const int row = log != nullptr ? log->LongestRow() : -1;
+  if (row == measuredRow_) return;
+  measuredRow_ = row;
+  textWidth_ = 0;
+  if (row >= 0) {
+    // The text's advance and the item's margins, as the style lays out a row of text.
+    const QString text = model()->index(row, 0).data().toString();
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    textWidth_ = fontMetrics().horizontalAdvance(text) + margin + 4;
+  }
+  ApplyWidth();
+}
+
+void LogView::ApplyWidth() {
+  if (measuredRow_ < 0) {
+    setGridSize({});
+    return;
+  }
+  const QSize grid(std::max(textWidth_, viewport()->width()), sizeHintForRow(0));
+  if (grid != gridSize()) setGridSize(grid);
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  ApplyWidth();
 }
 
 QString LogView::SelectedText() const {

@@ -11,6 +11,7 @@
 #include "controls/controls.h"
 
 class QKeyEvent;
+class QResizeEvent;
 
 namespace jov::qt {
 
@@ -24,10 +25,13 @@ class LogModel : public QAbstractListModel {
   // Takes in the lines the memo gained since the last call (true when there are any),
   // or starts again from none after the memo was cleared.
   bool Sync();
+  // The row of the longest line shown (in bytes), -1 when there is none.
+  int LongestRow() const { return longest_; }
 
  private:
   const TMemo& memo_;
   int shown_ = 0;
+  int longest_ = -1;
 };
 
 class LogView : public QListView {
@@ -35,12 +39,22 @@ class LogView : public QListView {
 
  public:
   explicit LogView(QWidget* parent);
+  // Every row takes the width of the longest line, so that the list scrolls sideways
+  // to the end of any line; measured only when the longest line changes.
+  void FitWidth();
   // The selected lines whole, in their order, one a line.
   QString SelectedText() const;
   void CopySelection() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Rows at least as wide as the list, so that a selection reaches across it.
+  void ApplyWidth();
+  int measuredRow_ = -1;
+  int textWidth_ = 0;
 };
 
 }  // namespace jov::qt

@@ -332,10 +332,23 @@ TEST_F(MainViewFixture, DebugWindowShowsTheLogFollowsItsEndCopiesAndIsCleared) {
   EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
   // The selected lines are copied whole and in their order, however they were picked.
   memo->selectionModel()->select(memo->model()->index(3000, 0), QItemSelectionModel::Select);
+  memo->selectionModel()->select(memo->model()->index(5, 0), QItemSelectionModel::Select);
   memo->selectionModel()->select(memo->model()->index(1, 0), QItemSelectionModel::Select);
-  memo->selectionModel()->select(memo->model()->index(2, 0), QItemSelectionModel::Select);
   QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 0\nline 1\nline 2999");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 0\nline 4\nline 2999");
+
+  // Short lines fill the width; a long one makes the list scroll sideways to its end.
+  EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GE(memo->visualRect(memo->model()->index(5, 0)).width(), memo->viewport()->width());
+  const std::string longLine = std::string(300, 'W') + " end";
+  f.LogDebug(longLine);
+  QCoreApplication::processEvents();
+  const int longWidth = memo->fontMetrics().horizontalAdvance(QString::fromStdString(longLine));
+  EXPECT_GT(memo->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GE(memo->visualRect(memo->model()->index(5, 0)).width(), longWidth);
+  QTest::mouseClick(Widget<QPushButton>("debugclear"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainViewFixture, WheelOverTheFileGridMovesItsTopRowByTheHandlers) {
