@@ -64,7 +64,7 @@ std::string_view TMemo::LineList::at(std::size_t i) const {
 }
 
 void TMemo::Append(std::string_view line) {
-  if (line.size() > UINT32_MAX || spans_.size() == UINT32_MAX) throw std::length_error("TMemo line too long");
+  if (line.size() > UINT32_MAX) throw std::length_error("TMemo line too long");
   if (chunks_.empty() || lastSize_ - lastUsed_ < line.size()) {
     const std::size_t next = std::clamp(lastSize_ * 2, kFirstMemoChunk, kMemoChunk);
     if (chunks_.size() == UINT32_MAX) throw std::length_error("TMemo too long");
@@ -73,8 +73,11 @@ void TMemo::Append(std::string_view line) {
     lastUsed_ = 0;
   }
   if (!line.empty()) std::memcpy(chunks_.back().get() + lastUsed_, line.data(), line.size());
-  spans_.push_back(Span{static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(lastUsed_),
-                        static_cast<std::uint32_t>(line.size())});
+  if (count_ % kSpansPerBlock == 0) spans_.push_back(std::make_unique_for_overwrite<Span[]>(kSpansPerBlock));
+  spans_.back()[count_ % kSpansPerBlock] =
+      Span{static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(lastUsed_),
+           static_cast<std::uint32_t>(line.size())};
+  ++count_;
   lastUsed_ += line.size();
 }
 
@@ -93,6 +96,7 @@ void TMemo::Add(std::string_view text) {
 void TMemo::Clear() {
   decltype(chunks_)().swap(chunks_);
   decltype(spans_)().swap(spans_);
+  count_ = 0;
   lastSize_ = 0;
   lastUsed_ = 0;
   Changed();

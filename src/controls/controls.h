@@ -230,9 +230,9 @@ class TMemo : public Control {
   };
 
   LineList Lines() const { return LineList(*this); }
-  std::size_t Count() const { return spans_.size(); }
+  std::size_t Count() const { return count_; }
   std::string_view Line(std::size_t i) const {
-    const Span& s = spans_[i];
+    const Span& s = spans_[i / kSpansPerBlock][i % kSpansPerBlock];
     return {chunks_[s.chunk].get() + s.offset, s.size};
   }
   // A text with line breaks (CR LF, CR or LF) adds one line each; every other byte
@@ -250,10 +250,14 @@ class TMemo : public Control {
   };
   void Append(std::string_view line);
 
+  // The places are kept in blocks too: a table grown by doubling would be copied, and
+  // hold up to twice its room, at every power of two.
+  static constexpr std::size_t kSpansPerBlock = 4096;
   std::vector<std::unique_ptr<char[]>> chunks_;
   std::size_t lastSize_ = 0;  // the size of the last chunk
   std::size_t lastUsed_ = 0;  // its bytes taken
-  std::vector<Span> spans_;
+  std::vector<std::unique_ptr<Span[]>> spans_;
+  std::size_t count_ = 0;
 };
 
 class TStatusBar : public Control {
