@@ -50,29 +50,22 @@ class KeyForwarder : public QObject {
 // lines costs one update of the view, not one a line; a clear shows at once.
 class MemoFollower : public QObject {
  public:
-  MemoFollower(TMemo& memo, LogView* w) : QObject(w), memo_(memo), w_(w), model_(new LogModel(memo, w)) {
-    w_->setModel(model_);
+  MemoFollower(TMemo& memo, LogView* w) : QObject(w), memo_(memo), w_(w) {
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &MemoFollower::Flush);
   }
   void Changed() {
-    if (memo_.Count() < static_cast<std::size_t>(model_->rowCount())) {
-      model_->Sync();
-      w_->FitWidth();
-    }
-    if (memo_.Count() > static_cast<std::size_t>(model_->rowCount()) && !timer_.isActive()) timer_.start();
+    if (memo_.Count() < static_cast<std::size_t>(w_->RowCount())) w_->Sync();
+    if (memo_.Count() > static_cast<std::size_t>(w_->RowCount()) && !timer_.isActive()) timer_.start();
   }
   void Flush() {
-    if (!model_->Sync()) return;
-    w_->FitWidth();
-    w_->scrollToBottom();
+    if (w_->Sync()) w_->ScrollToEnd();
   }
 
  private:
   TMemo& memo_;
   LogView* w_;
-  LogModel* model_;
   QTimer timer_;
 };
 

@@ -409,7 +409,7 @@ QWidget* MainWindowView::BuildSetupPage() {
   debugTitle->addWidget(debugclear);
   binder_.Button(f.debugclear, debugclear);
   grid->addLayout(debugTitle, 0, 0);
-  auto* dbug = new LogView(page);
+  auto* dbug = new LogView(f.dbug, page);
   binder_.Memo(f.dbug, dbug);
   grid->addWidget(dbug, 1, 0);
 

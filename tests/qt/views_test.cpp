@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QIcon>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -305,50 +304,64 @@ TEST_F(MainViewFixture, AlphaArrowsStepThePositionAndTheWindowsOpacity) {
 
 TEST_F(MainViewFixture, DebugWindowShowsTheLogFollowsItsEndCopiesAndIsCleared) {
   auto* memo = Widget<LogView>("dbug");
-  const auto shown = [memo] {
-    QStringList rows;
-    for (int r = 0; r < memo->model()->rowCount(); ++r) rows << memo->model()->index(r, 0).data().toString();
-    return rows.join(QLatin1Char('\n'));
-  };
   f.dbug.Clear();
   f.LogDebug("[D] first");
   f.LogDebug("[i] second\r\nthird \xff");
   QCoreApplication::processEvents();
+  ASSERT_EQ(memo->RowCount(), 3);
+  EXPECT_EQ(memo->RowText(0), "[D] first");
+  EXPECT_EQ(memo->RowText(1), "[i] second");
   // An escaped byte travels as its lone surrogate, as in every other widget.
-  EXPECT_EQ(shown(), QStringLiteral("[D] first\n[i] second\nthird ") + QChar(0xDCFF));
+  EXPECT_EQ(memo->RowText(2), QStringLiteral("third ") + QChar(0xDCFF));
   QTest::mouseClick(Widget<QPushButton>("debugclear"), Qt::LeftButton);
-  EXPECT_EQ(memo->model()->rowCount(), 0);  // at once, not at the next flush
+  EXPECT_EQ(memo->RowCount(), 0);  // at once, not at the next flush
   f.LogDebug("[D] after");
   QCoreApplication::processEvents();
-  EXPECT_EQ(shown(), "[D] after");
+  ASSERT_EQ(memo->RowCount(), 1);
+  EXPECT_EQ(memo->RowText(0), "[D] after");
 
   // Many lines at once: the view follows the newest.
   view.Pages()->setCurrentIndex(2);
   view.show();
   for (int i = 0; i < 3000; ++i) f.LogDebug("line " + std::to_string(i));
   QCoreApplication::processEvents();
-  ASSERT_EQ(memo->model()->rowCount(), 3001);
-  EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+  ASSERT_EQ(memo->RowCount(), 3001);
   EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
-  // The selected lines are copied whole and in their order, however they were picked.
-  memo->selectionModel()->select(memo->model()->index(3000, 0), QItemSelectionModel::Select);
-  memo->selectionModel()->select(memo->model()->index(5, 0), QItemSelectionModel::Select);
-  memo->selectionModel()->select(memo->model()->index(1, 0), QItemSelectionModel::Select);
-  QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 0\nline 4\nline 2999");
+  EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+  const int bottom = memo->viewport()->height() - 1;
+  EXPECT_EQ(memo->RowAt(bottom - memo->viewport()->height() % memo->RowHeight()), 3000);
 
-  // Short lines fill the width; a long one makes the list scroll sideways to its end.
+  // A click and a shift-click pick the lines between, whichever comes first; they are
+  // copied whole and in their order.
+  const auto click = [memo](int row, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, keys, memo->RowRect(row).center());
+  };
+  click(3000, Qt::NoModifier);
+  click(2998, Qt::ShiftModifier);
+  QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 2997\nline 2998\nline 2999");
+  // The keys do the same; Ctrl+A takes every line.
+  click(2996, Qt::NoModifier);
+  QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(memo->SelectedText(), "line 2995\nline 2996");
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(memo->SelectedText().count(QLatin1Char('\n')), 3000);
+  EXPECT_TRUE(memo->SelectedText().startsWith("[D] after\nline 0\n"));
+  // Home goes to the first line, and the view with it.
+  QTest::keyClick(memo, Qt::Key_Home);
+  EXPECT_EQ(memo->TopRow(), 0);
+  EXPECT_EQ(memo->SelectedText(), "[D] after");
+
+  // Short lines need no sideways scrolling; a long one scrolls to its end.
   EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
-  EXPECT_GE(memo->visualRect(memo->model()->index(5, 0)).width(), memo->viewport()->width());
   const std::string longLine = std::string(300, 'W') + " end";
   f.LogDebug(longLine);
   QCoreApplication::processEvents();
   const int longWidth = memo->fontMetrics().horizontalAdvance(QString::fromStdString(longLine));
-  EXPECT_GT(memo->horizontalScrollBar()->maximum(), 0);
-  EXPECT_GE(memo->visualRect(memo->model()->index(5, 0)).width(), longWidth);
+  EXPECT_GE(memo->horizontalScrollBar()->maximum(), longWidth - memo->viewport()->width());
   QTest::mouseClick(Widget<QPushButton>("debugclear"), Qt::LeftButton);
-  QCoreApplication::processEvents();
   EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo->SelectedText(), "");
 }
 
 TEST_F(MainViewFixture, WheelOverTheFileGridMovesItsTopRowByTheHandlers) {
