@@ -340,6 +340,11 @@ TEST_F(MainViewFixture, DebugWindowShowsTheLogFollowsItsEndCopiesAndIsCleared) {
   click(2998, Qt::ShiftModifier);
   QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 2997\nline 2998\nline 2999");
+  // So does a drag.
+  QTest::mousePress(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->RowRect(2999).center());
+  QTest::mouseMove(memo->viewport(), memo->RowRect(2997).center());
+  QTest::mouseRelease(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->RowRect(2997).center());
+  EXPECT_EQ(memo->SelectedText(), "line 2996\nline 2997\nline 2998");
   // The keys do the same; Ctrl+A takes every line.
   click(2996, Qt::NoModifier);
   QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
