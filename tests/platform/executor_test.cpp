@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -97,20 +98,26 @@ TEST(Executor, OnlyLongWorkMakesAThreadsHeapReadyAndOnce) {
   RunOnHelpers(4, &Shares::Run, &shortWork, false);
   EXPECT_EQ(ReadyHeaps(), before);
 
+  // Each pool thread that took a share readies its heap once, however many it takes
+  // (a quick share may free its thread for the next one); the caller is no pool thread.
   RetireHelpers();
-  Shares longWork(4);
-  RunOnHelpers(4, &Shares::Run, &longWork, true);
-  EXPECT_EQ(ReadyHeaps(), before + 3);  // the caller is no pool thread
-  Shares again(4);
-  RunOnHelpers(4, &Shares::Run, &again, true);
-  EXPECT_EQ(ReadyHeaps(), before + 3);  // the same threads, ready already
+  std::set<std::thread::id> helpers;
+  for (int round = 0; round < 3; ++round) {
+    Shares longWork(4);
+    RunOnHelpers(4, &Shares::Run, &longWork, true);
+    for (unsigned s = 1; s < 4; ++s) helpers.insert(longWork.on[s]);
+    EXPECT_EQ(helpers.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(ReadyHeaps(), before + helpers.size()) << "round " << round;
+  }
 
-  // A long list shared out from a task readies the task's own thread as well.
+  // A long list shared out from a task readies the task's own thread as well as the
+  // helper it takes (a new one: the task's thread is busy).
   RetireHelpers();
+  const unsigned atTask = ReadyHeaps();
   {
     BackgroundTask task([] { ShareOut(2, 2, [](unsigned, std::size_t, std::size_t) {}); });
   }
-  EXPECT_EQ(ReadyHeaps(), before + 5);
+  EXPECT_EQ(ReadyHeaps(), atTask + 2);
 }
 
 TEST(Executor, AShareThatRaisesIsRaisedOnceAllHaveEnded) {
