@@ -72,10 +72,13 @@ echo "Small run: 100 files, Prefix + Replace + Case, renamed with the undo recor
 for round in 1 2 3; do
   for b in "${builds[@]}"; do
     tag=$(label "$b")
-    small
-    QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_memory_bench" "$dir/small/m" "$dir/small/sd/" --apply >/dev/null 2>&1
-    small_check "$dir/small/sd/JOV-Undo"
-    echo "$tag window $(mb "$dir/rss")" >>"$dir/small_rows"
+    if [ -x "$b/bench/qt_memory_bench" ]; then
+      small
+      QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_memory_bench" "$dir/small/m" \
+        "$dir/small/sd/" --apply >/dev/null 2>&1
+      small_check "$dir/small/sd/JOV-Undo"
+      echo "$tag window $(mb "$dir/rss")" >>"$dir/small_rows"
+    fi
     small
     /usr/bin/time -f %M -o "$dir/rss" "$b/src/drive/jovaro-drive" --startup-dir "$dir/small/sd" --mount "$dir=3" "$dir/small_script" >/dev/null
     small_check "$dir/small/sd/JOV-Undo"
@@ -87,12 +90,15 @@ for round in 1 2 3; do
     small_check "$dir/small/prog/JOV-Undo"
     echo "$tag jovaro-cli $(mb "$dir/rss")" >>"$dir/small_rows"
     # The program itself, started and left alone for two seconds, then asked to end.
-    QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$dir/small/xdg" /usr/bin/time -f %M -o "$dir/rss" \
-      "$b/src/qt/jovaro" /QUIETGO >/dev/null 2>&1 &
-    sleep 2
-    pkill -TERM -P $! || true
-    wait $! || true
-    echo "$tag jovaro-start-up $(mb "$dir/rss")" >>"$dir/small_rows"
+    if [ -x "$b/src/qt/jovaro" ]; then
+      QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$dir/small/xdg" /usr/bin/time -f %M -o "$dir/rss" \
+        "$b/src/qt/jovaro" /QUIETGO >/dev/null 2>&1 &
+      timer=$!
+      sleep 2
+      pkill -TERM -P "$timer" || true
+      wait "$timer" || true
+      echo "$tag jovaro-start-up $(mb "$dir/rss")" >>"$dir/small_rows"
+    fi
   done
 done
 # The heap each small run reserves at its peak (heaptrack's count of the blocks it
@@ -104,10 +110,12 @@ if command -v heaptrack >/dev/null && command -v heaptrack_print >/dev/null; the
   }
   for b in "${builds[@]}"; do
     tag=$(label "$b")
-    small
-    QT_QPA_PLATFORM=offscreen heaptrack -o "$dir/ht" "$b/bench/qt_memory_bench" "$dir/small/m" "$dir/small/sd/" \
-      --apply >/dev/null 2>&1
-    echo "$tag window-heap $(hpeak)" >>"$dir/heap_rows"
+    if [ -x "$b/bench/qt_memory_bench" ]; then
+      small
+      QT_QPA_PLATFORM=offscreen heaptrack -o "$dir/ht" "$b/bench/qt_memory_bench" "$dir/small/m" "$dir/small/sd/" \
+        --apply >/dev/null 2>&1
+      echo "$tag window-heap $(hpeak)" >>"$dir/heap_rows"
+    fi
     small
     heaptrack -o "$dir/ht" "$b/src/drive/jovaro-drive" --startup-dir "$dir/small/sd" --mount "$dir=3" \
       "$dir/small_script" >/dev/null 2>&1
@@ -129,6 +137,10 @@ if [ -s "$dir/heap_rows" ]; then
 fi
 
 [ "$files" -gt 0 ] || exit 0
+if [ ! -x "$build/bench/qt_memory_bench" ]; then
+  echo "bench-memory: $build/bench/qt_memory_bench is not built (a build with the desktop program has it)" >&2
+  exit 0
+fi
 tree=${TREE:-}
 if [ -z "$tree" ]; then
   tree="$dir/tree"
@@ -139,6 +151,7 @@ echo
 echo "The window, $files files (20 a folder), preview of three filters, a test run, a log line a file; offscreen (MB)"
 echo "  step: RSS, peak so far, allocator's blocks in use; log: lines, MB given back by Clear"
 for b in "${builds[@]}"; do
+  [ -x "$b/bench/qt_memory_bench" ] || continue
   rm -rf "$dir/sd" && mkdir -p "$dir/sd"
   cat "$tree"/*/*/01* >/dev/null 2>&1 || true
   QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_memory_bench" "$tree" "$dir/sd/" \
