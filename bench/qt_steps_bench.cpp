@@ -1,6 +1,7 @@
 // The long steps of the desktop program with the window shown (under Xvfb, or
-// offscreen): Add folder, Process, the Undo of that run and a test run, each timed
-// with a 5 ms timer going, to show how often the event loop ran meanwhile.
+// offscreen): Add folder, the Preview page of three filters (prefix "New ", "Track"
+// replaced by "Song", suffix " x"), Process, the Undo of that run and a test run, each
+// timed with a 5 ms timer going, to show how often the event loop ran meanwhile.
 // Prints "STEP MILLISECONDS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS" lines. The files of
 // FOLDER are renamed and renamed back.
 // Usage: qt_steps_bench FOLDER
@@ -85,9 +86,18 @@ int main(int argc, char** argv) {
   });
   std::fprintf(stderr, "qt_steps_bench: %zu files, %s\n", form.FileList.Count(),
                QGuiApplication::platformName().toUtf8().constData());
-  form.ConvType.Select(0);
-  form.ConvText1.SetText("x_");
-  form.AddQueueButton.Click();
+  // The filters of bench/million.sh, whose peers rename to the same names.
+  const auto filter = [&](int type, const char* a, const char* b) {
+    form.ConvType.Select(type);
+    form.ConvText1.SetText(a);
+    form.ConvText2.SetText(b);
+    form.AddQueueButton.Click();
+  };
+  filter(0, "New ", "");
+  filter(2, "Track", "Song");
+  filter(1, " x", "");
+  Watch("preview", [&] { form.PageControl1.Open(&form.TabSheet3); });
+  form.PageControl1.Open(&form.TabSheet1);
   form.renchk.SetChecked(true);
   Watch("process", [&] { form.gobutton.Click(); });
   std::fprintf(stderr, "qt_steps_bench: %s\n", form.status.Panel(2).c_str());

@@ -1,0 +1,308 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every step of both programs at 10,000, 100,000 and 1,000,000 files (20 files a
+# folder) beside the tool a user would pick instead, in one run: the programs take
+# turns in each round, every timing follows a warm-up of the page cache, and the
+# tables show medians, their ratios and how each row grows from one size to the next.
+# The three filters of every row are the same: prefix "New ", "Track" replaced by
+# "Song", suffix " x" before the extension; the peers rename to the same names.
+#
+# Usage: bench/million.sh [BUILD-DIR]
+#   SIZES="10000 100000 1000000"  the trees (SIZES="10000 100000" for a quick run)
+#   ROUNDS=3                      interleaved rounds at each size
+#   DUPES=20000                   files of the dupe check (real contents, ~700 MB; 0: none)
+#   XVFB=:74                      the desktop rows under an Xvfb of that display, which
+#                                 the script starts; else $DISPLAY, else offscreen
+#   WORK=/var/tmp                 where the scratch folder goes (1M files take ~5 GB)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/default}" && pwd)
+read -r -a sizes <<<"${SIZES:-10000 100000 1000000}"
+rounds=${ROUNDS:-3}
+dupes_n=${DUPES:-20000}
+drive=$build/src/drive/jovaro-drive
+steps=$build/bench/qt_steps_bench
+dupes_bench=$build/bench/qt_dupes_bench
+for p in "$drive" "$steps" "$dupes_bench" "$build/src/cli/jovaro-cli"; do
+  [ -x "$p" ] || { echo "million: $p is missing (build the default preset)" >&2; exit 1; }
+done
+for t in rename jdupes find /usr/bin/time python3 cc; do
+  command -v "$t" >/dev/null || { echo "million: $t is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+W=$(mktemp -d "${WORK:-/var/tmp}/jov-million.XXXXXX")
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$W"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+mkdir -p "$W/bin" "$W/cwd" "$W/sd" "$W/prog" "$W/tmp"
+cc -O2 -o "$W/bin/timeit" "$here/peers/timeit.c"
+cc -O2 -o "$W/bin/rename_loop" "$here/peers/rename_loop.c"
+B=$W/bin
+# A copy of the command line keeps its undo records beside itself, in $W/prog/JOV-Undo.
+cp "$build/src/cli/jovaro-cli" "$W/prog/"
+cli=$W/prog/jovaro-cli
+export LC_ALL=C.UTF-8 TMPDIR=$W/tmp
+
+if [ -n "${XVFB:-}" ]; then
+  Xvfb "$XVFB" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$XVFB
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${XVFB#:}" ] && break; sleep 0.1; done
+elif [ -z "${DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+fi
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR) print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b == "" || b == 0) print "-"; else printf "%.2fx", a / b}'; }
+warm() { find "$1" -printf '%s\n' >/dev/null; }
+fail() { echo "million: $*" >&2; exit 1; }
+now() { echo "$EPOCHREALTIME"; }
+since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.6f\n", b - a}'; }
+# tm COMMAND...: its wall time (output thrown away) in $TM; a failure ends the run.
+tm() { TM=$("$B/timeit" "$@") || fail "failed: $*"; }
+
+filters=(--prefix "New " --replace Track Song --suffix " x")
+perl_expr='s/^/New /; s/Track/Song/; s/(\.[^.]*)$/ x$1/'
+driver_filters() {
+  printf 'set ConvType 0\nset ConvText1 "New "\nclick AddQueueButton\n'
+  printf 'set ConvType 2\nset ConvText1 Track\nset ConvText2 Song\nclick AddQueueButton\n'
+  printf 'set ConvType 1\nset ConvText1 " x"\nset ConvText2 ""\nclick AddQueueButton\n'
+}
+add_folder() { printf 'show AddFolderForm\nset AddFolderForm.dirbox1 %s\nset AddFolderForm.wildcard *\nclick AddFolderForm.AddButton\n' "$1"; }
+
+# Samples: S[ROW,SIZE,jov|peer|...] holds the figures of the rounds, blank-separated.
+declare -A S=()
+add() { S[$1]+="$2 "; }
+samples() { tr ' ' '\n' <<<"${S[$1]:-}" | { grep . || true; }; }
+med() { samples "$1" | median; }
+worst() { samples "$1" | sort -g | tail -1; }
+
+# ---- what each row measures
+cat <<EOF
+million: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start; ROUNDS=$rounds; SIZES=${sizes[*]}
+Rows (seconds, medians of the rounds; ratio = jovaro / peer; 3 filters as above):
+  scan          Add folder in jovaro-drive, whole process  | find DIR -type f -printf '%s\\n'
+  preview       the Preview page opening in jovaro-drive (the  | Perl rename -n -d with the same 3
+                chain, the plan checked, the grid; timed inside) |   substitutions over the list of paths
+  cli dry run   jovaro-cli rename -r, 3 filters, no --apply  | find DIR -type f; peak bytes a file of both
+  cli apply     jovaro-cli rename -r --apply with its record | C loop of renameat2(RENAME_NOREPLACE) on
+                (whole process: scan, plan, record, renames)  |   the same names (whole process)
+  cli undo      jovaro-cli undo --apply of that record       | the loop renaming back (whole process)
+  win *         the desktop window (qt_steps_bench: the real   | win add: find as in scan; win preview:
+                main window shown, $( [ -n "${DISPLAY:-}" ] && echo "Xvfb $DISPLAY" || echo offscreen)), each click timed  |   rename -n; win process/undo: the
+                inside, with the longest pause of its event    |   renameat2 loop alone (its own clock,
+                loop and how often the loop ran a second       |   without reading its list)
+                process = real run with record; test = test run
+  mem window    peak RSS of that window process (files, preview, run, undo, test run)
+  mem preview   peak RSS of jovaro-drive with the preview filled
+Growth: (time at the larger size / time at the smaller) / (size ratio); 1.00 is linear.
+EOF
+
+# ---- the same names from all three programs and the peer, on a small tree
+check_names() {
+  local t=$W/check
+  python3 "$here/gen_data.py" tree "$t" 5 20
+  "$cli" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t" | sed 's|.* -> ||' | sort >"$W/names.cli"
+  (cd "$t" && find . -type f | rename -n -d "$perl_expr" 2>&1) | sed -E 's|^rename\(.*, \./(.*)\)$|\1|' |
+    sed "s|^|$t/|" | sort >"$W/names.perl"
+  { add_folder "$t"; driver_filters; printf 'page TabSheet3\nprint FilesPreview\n'; } >"$W/check_script"
+  (cd "$W/cwd" && "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/check_script") |
+    awk -F'|' '{sub(/^\* /, "", $3); print $3}' | sort >"$W/names.drive.base"
+  sed 's|.*/||' "$W/names.cli" | sort >"$W/names.cli.base"
+  cmp -s "$W/names.cli" "$W/names.perl" || fail "jovaro-cli and rename -n give different names"
+  cmp -s "$W/names.cli.base" "$W/names.drive.base" || fail "jovaro-cli and the window give different names"
+  [ "$(wc -l <"$W/names.cli")" = 100 ] || fail "the small tree did not give 100 new names"
+  rm -rf "$t"
+}
+check_names
+
+# ---- the rounds at one size
+# qt_steps_bench's lines: STEP MS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS
+win_steps=(add-folder preview process undo test-run)
+run_size() {
+  local n=$1 t=$W/t$n
+  echo "million: making $n files" >&2
+  python3 "$here/gen_data.py" tree "$t" $((n / 20)) 20
+  (cd "$t" && find . -type f -printf '%P\n') >"$W/paths"
+  [ "$(wc -l <"$W/paths")" = "$n" ] || fail "the tree holds $(wc -l <"$W/paths") files, not $n"
+  "$cli" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t" | sed "s|$t/||g; s| -> |\t|" >"$W/map"
+  [ "$(wc -l <"$W/map")" = "$n" ] || fail "the dry run named $(wc -l <"$W/map") files, not $n"
+  local first_old first_new
+  IFS=$'\t' read -r first_old first_new <"$W/map"
+  { add_folder "$t"; } >"$W/scan_script"
+  { add_folder "$t"; driver_filters; printf 'print clock\npage TabSheet3\nprint clock\nprint statsProcessed\n'; } >"$W/preview_script"
+  sync
+
+  local r v a o
+  for r in $(seq "$rounds"); do
+    echo "million: $n files, round $r of $rounds" >&2
+    # scan
+    warm "$t"
+    (cd "$W/cwd" && tm "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/scan_script" && echo "$TM") >"$W/v"
+    add "scan,$n,jov" "$(cat "$W/v")"
+    warm "$t"
+    tm find "$t" -type f -printf '%s\n'
+    add "scan,$n,peer" "$TM"
+    # preview
+    warm "$t"
+    (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/preview_script") >"$W/out"
+    [ "$(sed -n 3p "$W/out")" = "$n" ] || fail "the preview did not hold $n files"
+    add "preview,$n,jov" "$(awk 'NR == 1 {a = $1} NR == 2 {printf "%.6f\n", ($1 - a) / 1e6}' "$W/out")"
+    add "mem-preview,$n,jov" "$(cat "$W/rss")"
+    warm "$t"
+    a=$(now)
+    (cd "$t" && rename -n -d "$perl_expr" <"$W/paths" >/dev/null 2>&1)
+    add "preview,$n,peer" "$(since "$a")"
+    # the command line's dry run, with its peak memory
+    warm "$t"
+    tm /usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t"
+    add "cli-dry,$n,jov" "$TM"
+    add "cli-dry-mem,$n,jov" "$(cat "$W/rss")"
+    warm "$t"
+    tm /usr/bin/time -f %M -o "$W/rss" find "$t" -type f
+    add "cli-dry,$n,peer" "$TM"
+    add "cli-dry-mem,$n,peer" "$(cat "$W/rss")"
+    # the loop forward and back: its whole process and its own clock
+    warm "$t"
+    a=$(now)
+    v=$("$B/rename_loop" "$t" "$W/map")
+    add "cli-apply,$n,peer" "$(since "$a")"
+    add "win-process,$n,peer" "$v"
+    warm "$t"
+    a=$(now)
+    v=$("$B/rename_loop" "$t" "$W/map" reverse)
+    add "cli-undo,$n,peer" "$(since "$a")"
+    add "win-undo,$n,peer" "$v"
+    [ -e "$t/$first_old" ] || fail "the loop did not rename back"
+    # the command line's run and its undo
+    rm -rf "$W/prog/JOV-Undo"
+    warm "$t"
+    tm "$cli" --mount "$t=3" rename --quiet -r --apply "${filters[@]}" "$t"
+    add "cli-apply,$n,jov" "$TM"
+    [ -e "$t/$first_new" ] || fail "jovaro-cli did not rename"
+    ls "$W/prog/JOV-Undo/"*.JVU >/dev/null 2>&1 || fail "jovaro-cli wrote no undo record"
+    warm "$t"
+    tm "$cli" --mount "$t=3" undo --quiet --apply
+    add "cli-undo,$n,jov" "$TM"
+    [ -e "$t/$first_old" ] || fail "jovaro-cli undo did not rename back"
+    rm -rf "$W/prog/JOV-Undo"
+    # the window's long steps
+    warm "$t"
+    /usr/bin/time -f %M -o "$W/rss" "$steps" "$t" >"$W/out" 2>"$W/err" || { cat "$W/err" >&2; fail "qt_steps_bench failed"; }
+    grep -q 'Everything OK' "$W/err" || { cat "$W/err" >&2; fail "the window's run failed"; }
+    grep -q "Undo: $n renamed back" "$W/err" || { cat "$W/err" >&2; fail "the window's undo did not rename $n files back"; }
+    [ -e "$t/$first_old" ] || fail "the window's undo did not rename back"
+    add "mem-window,$n,jov" "$(cat "$W/rss")"
+    local step ms rate pause
+    while read -r step ms rate pause; do
+      add "win-$step,$n,jov" "$(awk -v m="$ms" 'BEGIN {printf "%.3f", m / 1000}')"
+      add "win-$step,$n,pause" "$pause"
+      add "win-$step,$n,rate" "$rate"
+    done <"$W/out"
+  done
+  # The window's Add folder and Preview have the peers of the scan and preview rows.
+  S["win-add-folder,$n,peer"]=${S["scan,$n,peer"]}
+  S["win-preview,$n,peer"]=${S["preview,$n,peer"]}
+  echo "million: removing the $n files" >&2
+  rm -rf "$t" "$W/tmp/"*
+}
+
+for n in "${sizes[@]}"; do run_size "$n"; done
+
+# ---- the dupe check: the window beside the same check without one, in one process
+dupes_line=
+if [ "$dupes_n" -gt 0 ]; then
+  echo "million: making $dupes_n files for the dupe check" >&2
+  python3 "$here/gen_data.py" dupes "$W/dupes" "$dupes_n" $((dupes_n / 10)) $((dupes_n * 35 / 1000))
+  sync
+  find "$W/dupes" -type f -exec cat {} + >/dev/null
+  "$dupes_bench" "$W/dupes" "$rounds" >"$W/out" 2>/dev/null || fail "qt_dupes_bench failed"
+  dupes_line=$(awk -v n="$dupes_n" -v mb="$(du -sm "$W/dupes" | cut -f1)" '
+    $1 == "window" {w = $2} $1 == "headless" {h = $2}
+    END {printf "%-34s %9.3f %9.3f %7.2fx  %s files, %s MB, warm cache\n", "Dupe check: window | no window", w / 1000, h / 1000, w / h, n, mb}' "$W/out")
+  rm -rf "$W/dupes"
+fi
+
+# ---- a small run (100 files) of each program: its peak memory
+echo "million: small runs" >&2
+small() {
+  rm -rf "$W/small" "$W/sd/JOV-Undo" "$W/prog/JOV-Undo" "$W/tmp/"*
+  python3 "$here/gen_data.py" tree "$W/small" 5 20
+}
+small
+/usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$W/small=3" rename --quiet -r --apply "${filters[@]}" "$W/small" >/dev/null
+small_cli=$(cat "$W/rss")
+small
+mkdir -p "$W/sd/JOV-Undo"
+{ add_folder "$W/small"; driver_filters; printf 'page TabSheet3\npage TabSheet1\nset renchk 1\nclick gobutton\nprint status\n'; } >"$W/small_script"
+(cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$W/small=3" "$W/small_script") >"$W/out"
+grep -q 'Everything OK' "$W/out" || fail "the driver's small run failed"
+small_drive=$(cat "$W/rss")
+small
+/usr/bin/time -f %M -o "$W/rss" "$steps" "$W/small" >/dev/null 2>&1 || fail "qt_steps_bench failed on 100 files"
+small_window=$(cat "$W/rss")
+rm -rf "$W/small"
+
+# ---- the tables
+label() {
+  case $1 in
+    scan) echo "Add folder, driver | find" ;;
+    preview) echo "Preview, driver | rename -n" ;;
+    cli-dry) echo "cli dry run | find" ;;
+    cli-apply) echo "cli apply+record | loop" ;;
+    cli-undo) echo "cli undo | loop back" ;;
+    win-add-folder) echo "win add folder | find" ;;
+    win-preview) echo "win preview | rename -n" ;;
+    win-process) echo "win process+record | loop" ;;
+    win-undo) echo "win undo | loop back" ;;
+    win-test-run) echo "win test run" ;;
+  esac
+}
+time_rows=(scan preview cli-dry cli-apply cli-undo win-add-folder win-preview win-process win-undo win-test-run)
+secs() { awk -v s="$1" 'BEGIN {if (s == "") print "-"; else printf "%.3f", s}'; }
+mb() { awk -v k="$1" 'BEGIN {if (k == "") print "-"; else printf "%.0f MB", k / 1024}'; }
+per_file() { awk -v k="$1" -v n="$2" 'BEGIN {if (k == "") print "-"; else printf "%.0f", k * 1024 / n}'; }
+for n in "${sizes[@]}"; do
+  printf '\n== %s files, 20 a folder, %s rounds, medians (s)\n' "$n" "$rounds"
+  printf '%-38s %9s %9s %8s  %s\n' row jovaro peer ratio note
+  for row in "${time_rows[@]}"; do
+    j=$(med "$row,$n,jov")
+    p=$(med "$row,$n,peer")
+    note=
+    case $row in
+      win-*) note="longest pause $(worst "$row,$n,pause") ms (worst of rounds), loop $(med "$row,$n,rate")/s" ;;
+      cli-dry) note="peak $(per_file "$(med "cli-dry-mem,$n,jov")" "$n") | $(per_file "$(med "cli-dry-mem,$n,peer")" "$n") bytes a file, $(ratio "$(med "cli-dry-mem,$n,jov")" "$(med "cli-dry-mem,$n,peer")")" ;;
+    esac
+    printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(secs "$j")" "$(secs "$p")" "$(ratio "$j" "$p")" "$note"
+  done
+  printf '%-38s %9s %9s %8s  %s\n' "mem window: files+preview+run" "$(mb "$(med "mem-window,$n,jov")")" "" "" \
+    "$(per_file "$(med "mem-window,$n,jov")" "$n") bytes a file"
+  printf '%-38s %9s %9s %8s  %s\n' "mem driver: files+preview" "$(mb "$(med "mem-preview,$n,jov")")" "" "" \
+    "$(per_file "$(med "mem-preview,$n,jov")" "$n") bytes a file"
+done
+
+if [ "${#sizes[@]}" -ge 2 ]; then
+  a=${sizes[-2]} b=${sizes[-1]}
+  printf '\n== growth from %s to %s files: (time ratio) / %s; 1.00 is linear\n' "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN {print b / a}')"
+  printf '%-38s %9s %9s\n' row jovaro peer
+  grow() {
+    awk -v x="$1" -v y="$2" -v a="$a" -v b="$b" 'BEGIN {if (x == "" || y == "" || x == 0) print "-"; else printf "%.2f", (y / x) / (b / a)}'
+  }
+  for row in "${time_rows[@]}"; do
+    printf '%-38s %9s %9s\n' "$(label "$row")" "$(grow "$(med "$row,$a,jov")" "$(med "$row,$b,jov")")" \
+      "$(grow "$(med "$row,$a,peer")" "$(med "$row,$b,peer")")"
+  done
+  printf '%-38s %9s\n' "mem window" "$(grow "$(med "mem-window,$a,jov")" "$(med "mem-window,$b,jov")")"
+  printf '%-38s %9s %9s\n' "mem cli dry run | find" "$(grow "$(med "cli-dry-mem,$a,jov")" "$(med "cli-dry-mem,$b,jov")")" \
+    "$(grow "$(med "cli-dry-mem,$a,peer")" "$(med "cli-dry-mem,$b,peer")")"
+fi
+
+[ -z "$dupes_line" ] || { printf '\n== the desktop Dupe check beside the same check without a window (one process, medians)\n'; echo "$dupes_line"; }
+printf '\n== peak memory of a small run (100 files, 3 filters, applied)\n'
+printf '%-38s %9s\n' "jovaro-cli rename --apply" "$(mb "$small_cli")" "jovaro-drive: preview, Process" "$(mb "$small_drive")" \
+  "window: preview, Process, Undo, test" "$(mb "$small_window")"
+printf '\nmillion: load %s at the end\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
