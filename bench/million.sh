@@ -11,6 +11,9 @@
 #   SIZES="10000 100000 1000000"  the trees (SIZES="10000 100000" for a quick run)
 #   ROUNDS=3                      interleaved rounds at each size
 #   DUPES=20000                   files of the dupe check (real contents, ~700 MB; 0: none)
+#   ROWS="scan preview cli run window dupes small"   the groups of rows to take (run:
+#                                 the command line's apply and undo; window: the
+#                                 desktop's steps; small: the 100-file runs' memory)
 #   XVFB=:74                      the desktop rows under an Xvfb of that display, which
 #                                 the script starts; else $DISPLAY, else offscreen
 #   WORK=/var/tmp                 where the scratch folder goes (1M files take ~5 GB)
@@ -20,6 +23,7 @@ build=$(cd "${1:-$here/../build/default}" && pwd)
 read -r -a sizes <<<"${SIZES:-10000 100000 1000000}"
 rounds=${ROUNDS:-3}
 dupes_n=${DUPES:-20000}
+read -r -a groups_wanted <<<"${ROWS:-scan preview cli run window dupes small}"
 drive=$build/src/drive/jovaro-drive
 steps=$build/bench/qt_steps_bench
 dupes_bench=$build/bench/qt_dupes_bench
@@ -64,6 +68,14 @@ now() { echo "$EPOCHREALTIME"; }
 since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.6f\n", b - a}'; }
 # tm COMMAND...: its wall time (output thrown away) in $TM; a failure ends the run.
 tm() { TM=$("$B/timeit" "$@") || fail "failed: $*"; }
+want() {
+  local g
+  [ "$1" = loop ] && { want run || want window; return; }
+  for g in "${groups_wanted[@]}"; do [ "$g" = "$1" ] && return 0; done
+  return 1
+}
+started=$EPOCHSECONDS
+stamp() { printf 'million: [%s s] %s\n' $((EPOCHSECONDS - started)) "$*" >&2; }
 
 filters=(--prefix "New " --replace Track Song --suffix " x")
 perl_expr='s/^/New /; s/Track/Song/; s/(\.[^.]*)$/ x$1/'
@@ -120,12 +132,87 @@ check_names() {
 }
 check_names
 
-# ---- the rounds at one size
-# qt_steps_bench's lines: STEP MS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS
-win_steps=(add-folder preview process undo test-run)
+# ---- the rounds at one size: each group times jovaro and its peer in turn
+# (n, t, first_old and first_new come from run_size)
+round_scan() {
+  warm "$t"
+  (cd "$W/cwd" && tm "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/scan_script" && echo "$TM") >"$W/v"
+  add "scan,$n,jov" "$(cat "$W/v")"
+  warm "$t"
+  tm find "$t" -type f -printf '%s\n'
+  add "scan,$n,peer" "$TM"
+}
+round_preview() {
+  local a
+  warm "$t"
+  (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/preview_script") >"$W/out"
+  [ "$(sed -n 3p "$W/out")" = "$n" ] || fail "the preview did not hold $n files"
+  add "preview,$n,jov" "$(awk 'NR == 1 {a = $1} NR == 2 {printf "%.6f\n", ($1 - a) / 1e6}' "$W/out")"
+  add "mem-preview,$n,jov" "$(cat "$W/rss")"
+  warm "$t"
+  a=$(now)
+  (cd "$t" && rename -n -d "$perl_expr" <"$W/paths" >/dev/null 2>&1)
+  add "preview,$n,peer" "$(since "$a")"
+}
+# The command line's dry run, with its peak memory.
+round_cli() {
+  warm "$t"
+  tm /usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t"
+  add "cli-dry,$n,jov" "$TM"
+  add "cli-dry-mem,$n,jov" "$(cat "$W/rss")"
+  warm "$t"
+  tm /usr/bin/time -f %M -o "$W/rss" find "$t" -type f
+  add "cli-dry,$n,peer" "$TM"
+  add "cli-dry-mem,$n,peer" "$(cat "$W/rss")"
+}
+# The loop forward and back: its whole process for the command line's rows, its own
+# clock for the window's clicks.
+round_loop() {
+  local a v
+  warm "$t"
+  a=$(now)
+  v=$("$B/rename_loop" "$t" "$W/map")
+  add "cli-apply,$n,peer" "$(since "$a")"
+  add "win-process,$n,peer" "$v"
+  warm "$t"
+  a=$(now)
+  v=$("$B/rename_loop" "$t" "$W/map" reverse)
+  add "cli-undo,$n,peer" "$(since "$a")"
+  add "win-undo,$n,peer" "$v"
+  [ -e "$t/$first_old" ] || fail "the loop did not rename back"
+}
+round_run() {
+  rm -rf "$W/prog/JOV-Undo"
+  warm "$t"
+  tm "$cli" --mount "$t=3" rename --quiet -r --apply "${filters[@]}" "$t"
+  add "cli-apply,$n,jov" "$TM"
+  [ -e "$t/$first_new" ] || fail "jovaro-cli did not rename"
+  ls "$W/prog/JOV-Undo/"*.JVU >/dev/null 2>&1 || fail "jovaro-cli wrote no undo record"
+  warm "$t"
+  tm "$cli" --mount "$t=3" undo --quiet --apply
+  add "cli-undo,$n,jov" "$TM"
+  [ -e "$t/$first_old" ] || fail "jovaro-cli undo did not rename back"
+  rm -rf "$W/prog/JOV-Undo"
+}
+# The window's long steps; qt_steps_bench's lines: STEP MS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS
+round_window() {
+  local step ms rate pause
+  warm "$t"
+  /usr/bin/time -f %M -o "$W/rss" "$steps" "$t" >"$W/out" 2>"$W/err" || { cat "$W/err" >&2; fail "qt_steps_bench failed"; }
+  grep -q 'Everything OK' "$W/err" || { cat "$W/err" >&2; fail "the window's run failed"; }
+  grep -q "Undo: $n renamed back" "$W/err" || { cat "$W/err" >&2; fail "the window's undo did not rename $n files back"; }
+  [ -e "$t/$first_old" ] || fail "the window's undo did not rename back"
+  add "mem-window,$n,jov" "$(cat "$W/rss")"
+  while read -r step ms rate pause; do
+    add "win-$step,$n,jov" "$(awk -v m="$ms" 'BEGIN {printf "%.3f", m / 1000}')"
+    add "win-$step,$n,pause" "$pause"
+    add "win-$step,$n,rate" "$rate"
+  done <"$W/out"
+  rm -rf "${TMPDIR:?}/"*
+}
 run_size() {
-  local n=$1 t=$W/t$n
-  echo "million: making $n files" >&2
+  local n=$1 t=$W/t$n r g
+  stamp "making $n files"
   python3 "$here/gen_data.py" tree "$t" $((n / 20)) 20
   (cd "$t" && find . -type f -printf '%P\n') >"$W/paths"
   [ "$(wc -l <"$W/paths")" = "$n" ] || fail "the tree holds $(wc -l <"$W/paths") files, not $n"
@@ -133,90 +220,28 @@ run_size() {
   [ "$(wc -l <"$W/map")" = "$n" ] || fail "the dry run named $(wc -l <"$W/map") files, not $n"
   local first_old first_new
   IFS=$'\t' read -r first_old first_new <"$W/map"
-  { add_folder "$t"; } >"$W/scan_script"
+  add_folder "$t" >"$W/scan_script"
   { add_folder "$t"; driver_filters; printf 'print clock\npage TabSheet3\nprint clock\nprint statsProcessed\n'; } >"$W/preview_script"
   sync
-
-  local r v a o
+  local groups=()
+  for g in scan preview cli loop run window; do want "$g" && groups+=("$g"); done
   for r in $(seq "$rounds"); do
-    echo "million: $n files, round $r of $rounds" >&2
-    # scan
-    warm "$t"
-    (cd "$W/cwd" && tm "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/scan_script" && echo "$TM") >"$W/v"
-    add "scan,$n,jov" "$(cat "$W/v")"
-    warm "$t"
-    tm find "$t" -type f -printf '%s\n'
-    add "scan,$n,peer" "$TM"
-    # preview
-    warm "$t"
-    (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/preview_script") >"$W/out"
-    [ "$(sed -n 3p "$W/out")" = "$n" ] || fail "the preview did not hold $n files"
-    add "preview,$n,jov" "$(awk 'NR == 1 {a = $1} NR == 2 {printf "%.6f\n", ($1 - a) / 1e6}' "$W/out")"
-    add "mem-preview,$n,jov" "$(cat "$W/rss")"
-    warm "$t"
-    a=$(now)
-    (cd "$t" && rename -n -d "$perl_expr" <"$W/paths" >/dev/null 2>&1)
-    add "preview,$n,peer" "$(since "$a")"
-    # the command line's dry run, with its peak memory
-    warm "$t"
-    tm /usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t"
-    add "cli-dry,$n,jov" "$TM"
-    add "cli-dry-mem,$n,jov" "$(cat "$W/rss")"
-    warm "$t"
-    tm /usr/bin/time -f %M -o "$W/rss" find "$t" -type f
-    add "cli-dry,$n,peer" "$TM"
-    add "cli-dry-mem,$n,peer" "$(cat "$W/rss")"
-    # the loop forward and back: its whole process and its own clock
-    warm "$t"
-    a=$(now)
-    v=$("$B/rename_loop" "$t" "$W/map")
-    add "cli-apply,$n,peer" "$(since "$a")"
-    add "win-process,$n,peer" "$v"
-    warm "$t"
-    a=$(now)
-    v=$("$B/rename_loop" "$t" "$W/map" reverse)
-    add "cli-undo,$n,peer" "$(since "$a")"
-    add "win-undo,$n,peer" "$v"
-    [ -e "$t/$first_old" ] || fail "the loop did not rename back"
-    # the command line's run and its undo
-    rm -rf "$W/prog/JOV-Undo"
-    warm "$t"
-    tm "$cli" --mount "$t=3" rename --quiet -r --apply "${filters[@]}" "$t"
-    add "cli-apply,$n,jov" "$TM"
-    [ -e "$t/$first_new" ] || fail "jovaro-cli did not rename"
-    ls "$W/prog/JOV-Undo/"*.JVU >/dev/null 2>&1 || fail "jovaro-cli wrote no undo record"
-    warm "$t"
-    tm "$cli" --mount "$t=3" undo --quiet --apply
-    add "cli-undo,$n,jov" "$TM"
-    [ -e "$t/$first_old" ] || fail "jovaro-cli undo did not rename back"
-    rm -rf "$W/prog/JOV-Undo"
-    # the window's long steps
-    warm "$t"
-    /usr/bin/time -f %M -o "$W/rss" "$steps" "$t" >"$W/out" 2>"$W/err" || { cat "$W/err" >&2; fail "qt_steps_bench failed"; }
-    grep -q 'Everything OK' "$W/err" || { cat "$W/err" >&2; fail "the window's run failed"; }
-    grep -q "Undo: $n renamed back" "$W/err" || { cat "$W/err" >&2; fail "the window's undo did not rename $n files back"; }
-    [ -e "$t/$first_old" ] || fail "the window's undo did not rename back"
-    add "mem-window,$n,jov" "$(cat "$W/rss")"
-    local step ms rate pause
-    while read -r step ms rate pause; do
-      add "win-$step,$n,jov" "$(awk -v m="$ms" 'BEGIN {printf "%.3f", m / 1000}')"
-      add "win-$step,$n,pause" "$pause"
-      add "win-$step,$n,rate" "$rate"
-    done <"$W/out"
+    stamp "$n files, round $r of $rounds"
+    for g in "${groups[@]}"; do "round_$g"; done
   done
   # The window's Add folder and Preview have the peers of the scan and preview rows.
-  S["win-add-folder,$n,peer"]=${S["scan,$n,peer"]}
-  S["win-preview,$n,peer"]=${S["preview,$n,peer"]}
-  echo "million: removing the $n files" >&2
-  rm -rf "$t" "$W/tmp/"*
+  S["win-add-folder,$n,peer"]=${S["scan,$n,peer"]:-}
+  S["win-preview,$n,peer"]=${S["preview,$n,peer"]:-}
+  stamp "removing the $n files"
+  rm -rf "$t"
 }
 
 for n in "${sizes[@]}"; do run_size "$n"; done
 
 # ---- the dupe check: the window beside the same check without one, in one process
 dupes_line=
-if [ "$dupes_n" -gt 0 ]; then
-  echo "million: making $dupes_n files for the dupe check" >&2
+if want dupes && [ "$dupes_n" -gt 0 ]; then
+  stamp "making $dupes_n files for the dupe check"
   python3 "$here/gen_data.py" dupes "$W/dupes" "$dupes_n" $((dupes_n / 10)) $((dupes_n * 35 / 1000))
   sync
   find "$W/dupes" -type f -exec cat {} + >/dev/null
@@ -228,24 +253,27 @@ if [ "$dupes_n" -gt 0 ]; then
 fi
 
 # ---- a small run (100 files) of each program: its peak memory
-echo "million: small runs" >&2
-small() {
-  rm -rf "$W/small" "$W/sd/JOV-Undo" "$W/prog/JOV-Undo" "$W/tmp/"*
-  python3 "$here/gen_data.py" tree "$W/small" 5 20
-}
-small
-/usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$W/small=3" rename --quiet -r --apply "${filters[@]}" "$W/small" >/dev/null
-small_cli=$(cat "$W/rss")
-small
-mkdir -p "$W/sd/JOV-Undo"
-{ add_folder "$W/small"; driver_filters; printf 'page TabSheet3\npage TabSheet1\nset renchk 1\nclick gobutton\nprint status\n'; } >"$W/small_script"
-(cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$W/small=3" "$W/small_script") >"$W/out"
-grep -q 'Everything OK' "$W/out" || fail "the driver's small run failed"
-small_drive=$(cat "$W/rss")
-small
-/usr/bin/time -f %M -o "$W/rss" "$steps" "$W/small" >/dev/null 2>&1 || fail "qt_steps_bench failed on 100 files"
-small_window=$(cat "$W/rss")
-rm -rf "$W/small"
+small_cli= small_drive= small_window=
+if want small; then
+  stamp "small runs"
+  small() {
+    rm -rf "$W/small" "$W/sd/JOV-Undo" "$W/prog/JOV-Undo" "$W/tmp/"*
+    python3 "$here/gen_data.py" tree "$W/small" 5 20
+  }
+  small
+  /usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$W/small=3" rename --quiet -r --apply "${filters[@]}" "$W/small" >/dev/null
+  small_cli=$(cat "$W/rss")
+  small
+  mkdir -p "$W/sd/JOV-Undo"
+  { add_folder "$W/small"; driver_filters; printf 'page TabSheet3\npage TabSheet1\nset renchk 1\nclick gobutton\nprint status\n'; } >"$W/small_script"
+  (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$W/small=3" "$W/small_script") >"$W/out"
+  grep -q 'Everything OK' "$W/out" || fail "the driver's small run failed"
+  small_drive=$(cat "$W/rss")
+  small
+  /usr/bin/time -f %M -o "$W/rss" "$steps" "$W/small" >/dev/null 2>&1 || fail "qt_steps_bench failed on 100 files"
+  small_window=$(cat "$W/rss")
+  rm -rf "$W/small"
+fi
 
 # ---- the tables
 label() {
@@ -260,6 +288,9 @@ label() {
     win-process) echo "win process+record | loop" ;;
     win-undo) echo "win undo | loop back" ;;
     win-test-run) echo "win test run" ;;
+    mem-window) echo "mem window: files+preview+run" ;;
+    mem-preview) echo "mem driver: files+preview" ;;
+    cli-dry-mem) echo "mem cli dry run | find" ;;
   esac
 }
 time_rows=(scan preview cli-dry cli-apply cli-undo win-add-folder win-preview win-process win-undo win-test-run)
@@ -277,12 +308,14 @@ for n in "${sizes[@]}"; do
       win-*) note="longest pause $(worst "$row,$n,pause") ms (worst of rounds), loop $(med "$row,$n,rate")/s" ;;
       cli-dry) note="peak $(per_file "$(med "cli-dry-mem,$n,jov")" "$n") | $(per_file "$(med "cli-dry-mem,$n,peer")" "$n") bytes a file, $(ratio "$(med "cli-dry-mem,$n,jov")" "$(med "cli-dry-mem,$n,peer")")" ;;
     esac
+    [ -n "$j" ] || continue
     printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(secs "$j")" "$(secs "$p")" "$(ratio "$j" "$p")" "$note"
   done
-  printf '%-38s %9s %9s %8s  %s\n' "mem window: files+preview+run" "$(mb "$(med "mem-window,$n,jov")")" "" "" \
-    "$(per_file "$(med "mem-window,$n,jov")" "$n") bytes a file"
-  printf '%-38s %9s %9s %8s  %s\n' "mem driver: files+preview" "$(mb "$(med "mem-preview,$n,jov")")" "" "" \
-    "$(per_file "$(med "mem-preview,$n,jov")" "$n") bytes a file"
+  for row in mem-window mem-preview; do
+    k=$(med "$row,$n,jov")
+    [ -n "$k" ] || continue
+    printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(mb "$k")" "" "" "$(per_file "$k" "$n") bytes a file"
+  done
 done
 
 if [ "${#sizes[@]}" -ge 2 ]; then
@@ -292,17 +325,17 @@ if [ "${#sizes[@]}" -ge 2 ]; then
   grow() {
     awk -v x="$1" -v y="$2" -v a="$a" -v b="$b" 'BEGIN {if (x == "" || y == "" || x == 0) print "-"; else printf "%.2f", (y / x) / (b / a)}'
   }
-  for row in "${time_rows[@]}"; do
-    printf '%-38s %9s %9s\n' "$(label "$row")" "$(grow "$(med "$row,$a,jov")" "$(med "$row,$b,jov")")" \
-      "$(grow "$(med "$row,$a,peer")" "$(med "$row,$b,peer")")"
+  for row in "${time_rows[@]}" mem-window cli-dry-mem; do
+    g=$(grow "$(med "$row,$a,jov")" "$(med "$row,$b,jov")")
+    [ "$g" != - ] || continue
+    printf '%-38s %9s %9s\n' "$(label "$row")" "$g" "$(grow "$(med "$row,$a,peer")" "$(med "$row,$b,peer")")"
   done
-  printf '%-38s %9s\n' "mem window" "$(grow "$(med "mem-window,$a,jov")" "$(med "mem-window,$b,jov")")"
-  printf '%-38s %9s %9s\n' "mem cli dry run | find" "$(grow "$(med "cli-dry-mem,$a,jov")" "$(med "cli-dry-mem,$b,jov")")" \
-    "$(grow "$(med "cli-dry-mem,$a,peer")" "$(med "cli-dry-mem,$b,peer")")"
 fi
 
 [ -z "$dupes_line" ] || { printf '\n== the desktop Dupe check beside the same check without a window (one process, medians)\n'; echo "$dupes_line"; }
-printf '\n== peak memory of a small run (100 files, 3 filters, applied)\n'
-printf '%-38s %9s\n' "jovaro-cli rename --apply" "$(mb "$small_cli")" "jovaro-drive: preview, Process" "$(mb "$small_drive")" \
-  "window: preview, Process, Undo, test" "$(mb "$small_window")"
-printf '\nmillion: load %s at the end\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+if want small; then
+  printf '\n== peak memory of a small run (100 files, 3 filters, applied)\n'
+  printf '%-38s %9s\n' "jovaro-cli rename --apply" "$(mb "$small_cli")" "jovaro-drive: preview, Process" "$(mb "$small_drive")" \
+    "window: preview, Process, Undo, test" "$(mb "$small_window")"
+fi
+printf '\nmillion: %s s in all; load %s at the end\n' $((EPOCHSECONDS - started)) "$(cut -d' ' -f1-3 /proc/loadavg)"
