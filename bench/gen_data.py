@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the data of bench/compare.sh.
 
-  gen_data.py tree DIR FOLDERS FILES_EACH   a music-like tree: artists with albums
+  gen_data.py tree DIR FOLDERS FILES_EACH   a music-like tree: artists with albums (a
+                                            smaller tree made before is grown)
   gen_data.py flat DIR FILES                one folder of files
   gen_data.py dupes DIR FILES GROUPS MB     files of random bytes, GROUPS pairs alike
 """
@@ -23,7 +24,10 @@ def tree(root, folders, each):
                 break
             os.makedirs(p, exist_ok=True)
             for t in range(1, each + 1):
-                with open(os.path.join(p, "%02d - Track title.mp3" % t), "w") as f:
+                path = os.path.join(p, "%02d - Track title.mp3" % t)
+                if os.path.exists(path):  # a tree grown from a smaller one
+                    continue
+                with open(path, "w") as f:
                     f.write("ID3 data %d" % t)
             made += 1
         a += 1

@@ -20,7 +20,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/default}" && pwd)
-read -r -a sizes <<<"${SIZES:-10000 100000 1000000}"
+# The sizes in growing order: one tree grows from each to the next.
+mapfile -t sizes < <(tr ' ' '\n' <<<"${SIZES:-10000 100000 1000000}" | grep . | sort -n)
 rounds=${ROUNDS:-3}
 dupes_n=${DUPES:-20000}
 read -r -a groups_wanted <<<"${ROWS:-scan preview cli run window dupes small}"
@@ -38,6 +39,8 @@ W=$(mktemp -d "${WORK:-/var/tmp}/jov-million.XXXXXX")
 xvfb_pid=
 cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  # A million unlinks go faster side by side, a folder of the tree each.
+  [ ! -d "$W/tree" ] || find "$W/tree" -mindepth 1 -maxdepth 1 -print0 | xargs -0 -r -n 20 -P 5 rm -rf
   rm -rf "$W"
 }
 trap cleanup EXIT
@@ -94,23 +97,33 @@ med() { samples "$1" | median; }
 worst() { samples "$1" | sort -g | tail -1; }
 
 # ---- what each row measures
+platform=offscreen
+[ -z "${DISPLAY:-}" ] || platform="Xvfb $DISPLAY"
 cat <<EOF
 million: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start; ROUNDS=$rounds; SIZES=${sizes[*]}
-Rows (seconds, medians of the rounds; ratio = jovaro / peer; 3 filters as above):
-  scan          Add folder in jovaro-drive, whole process  | find DIR -type f -printf '%s\\n'
-  preview       the Preview page opening in jovaro-drive (the  | Perl rename -n -d with the same 3
-                chain, the plan checked, the grid; timed inside) |   substitutions over the list of paths
-  cli dry run   jovaro-cli rename -r, 3 filters, no --apply  | find DIR -type f; peak bytes a file of both
-  cli apply     jovaro-cli rename -r --apply with its record | C loop of renameat2(RENAME_NOREPLACE) on
-                (whole process: scan, plan, record, renames)  |   the same names (whole process)
-  cli undo      jovaro-cli undo --apply of that record       | the loop renaming back (whole process)
-  win *         the desktop window (qt_steps_bench: the real   | win add: find as in scan; win preview:
-                main window shown, $( [ -n "${DISPLAY:-}" ] && echo "Xvfb $DISPLAY" || echo offscreen)), each click timed  |   rename -n; win process/undo: the
-                inside, with the longest pause of its event    |   renameat2 loop alone (its own clock,
-                loop and how often the loop ran a second       |   without reading its list)
-                process = real run with record; test = test run
-  mem window    peak RSS of that window process (files, preview, run, undo, test run)
-  mem preview   peak RSS of jovaro-drive with the preview filled
+Rows: seconds, medians of the rounds; ratio = jovaro / peer; every row renames with the
+three filters (prefix "New ", Track -> Song, suffix " x").
+  scan         jovaro-drive's Add folder, whole process
+               peer: find DIR -type f -printf '%s\n'
+  preview      jovaro-drive opening the Preview page (chain, plan checked, grid), timed inside
+               peer: Perl rename -n -d with the same three substitutions, the paths on its input
+  cli dry run  jovaro-cli rename -r (no --apply), whole process, and its peak bytes a file
+               peer: find DIR -type f
+  cli apply    jovaro-cli rename -r --apply with its undo record, whole process
+               peer: a C loop of renameat2(RENAME_NOREPLACE) on the same names, whole process
+  cli undo     jovaro-cli undo --apply of that record; peer: the loop renaming back
+  win ...      the desktop window (qt_steps_bench: the main window shown, $platform):
+               Add folder, Preview page, Process (a real run with its record), Undo of
+               it, a test run; each click timed inside, with the longest pause of the
+               event loop and how often it ran a second (a 5 ms timer; 0/s: frozen)
+               peers: find and rename -n as above; the loop (its own clock, without
+               reading its list) for Process and Undo
+  mem window   peak RSS of that window process, and its peak after each step
+  mem driver   peak RSS of jovaro-drive with the preview filled
+  dupes        the desktop Dupe check (qt_dupes_bench: the window shown) beside the same
+               check by a form without a window, as the driver runs it, in one process,
+               on DUPES=$dupes_n files of random contents, a tenth of them copies
+  small        the peak RSS of a run of 100 files by each program
 Growth: (time at the larger size / time at the smaller) / (size ratio); 1.00 is linear.
 EOF
 
@@ -196,23 +209,24 @@ round_run() {
 }
 # The window's long steps; qt_steps_bench's lines: STEP MS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS
 round_window() {
-  local step ms rate pause
+  local step ms rate pause peak
   warm "$t"
   /usr/bin/time -f %M -o "$W/rss" "$steps" "$t" >"$W/out" 2>"$W/err" || { cat "$W/err" >&2; fail "qt_steps_bench failed"; }
   grep -q 'Everything OK' "$W/err" || { cat "$W/err" >&2; fail "the window's run failed"; }
   grep -q "Undo: $n renamed back" "$W/err" || { cat "$W/err" >&2; fail "the window's undo did not rename $n files back"; }
   [ -e "$t/$first_old" ] || fail "the window's undo did not rename back"
   add "mem-window,$n,jov" "$(cat "$W/rss")"
-  while read -r step ms rate pause; do
+  while read -r step ms rate pause peak; do
     add "win-$step,$n,jov" "$(awk -v m="$ms" 'BEGIN {printf "%.3f", m / 1000}')"
     add "win-$step,$n,pause" "$pause"
     add "win-$step,$n,rate" "$rate"
+    add "win-$step,$n,peak" "$peak"
   done <"$W/out"
   rm -rf "${TMPDIR:?}/"*
 }
 run_size() {
-  local n=$1 t=$W/t$n r g
-  stamp "making $n files"
+  local n=$1 t=$W/tree r g
+  stamp "making $n files (growing the tree)"
   python3 "$here/gen_data.py" tree "$t" $((n / 20)) 20
   (cd "$t" && find . -type f -printf '%P\n') >"$W/paths"
   [ "$(wc -l <"$W/paths")" = "$n" ] || fail "the tree holds $(wc -l <"$W/paths") files, not $n"
@@ -232,8 +246,6 @@ run_size() {
   # The window's Add folder and Preview have the peers of the scan and preview rows.
   S["win-add-folder,$n,peer"]=${S["scan,$n,peer"]:-}
   S["win-preview,$n,peer"]=${S["preview,$n,peer"]:-}
-  stamp "removing the $n files"
-  rm -rf "$t"
 }
 
 for n in "${sizes[@]}"; do run_size "$n"; done
@@ -316,6 +328,11 @@ for n in "${sizes[@]}"; do
     [ -n "$k" ] || continue
     printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(mb "$k")" "" "" "$(per_file "$k" "$n") bytes a file"
   done
+  if [ -n "$(med "win-process,$n,peak")" ]; then
+    line=
+    for step in add-folder preview process undo test-run; do line+="${line:+, }$step $(med "win-$step,$n,peak")"; done
+    printf '%-38s %s\n' "  window peak after each step" "$line (MB)"
+  fi
 done
 
 if [ "${#sizes[@]}" -ge 2 ]; then

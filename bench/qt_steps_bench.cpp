@@ -2,8 +2,9 @@
 // offscreen): Add folder, the Preview page of three filters (prefix "New ", "Track"
 // replaced by "Song", suffix " x"), Process, the Undo of that run and a test run, each
 // timed with a 5 ms timer going, to show how often the event loop ran meanwhile.
-// Prints "STEP MILLISECONDS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS" lines. The files of
-// FOLDER are renamed and renamed back.
+// Prints "STEP MILLISECONDS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS PEAK-MB" lines, the
+// last the process's peak resident memory so far. The files of FOLDER are renamed and
+// renamed back.
 // Usage: qt_steps_bench FOLDER
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "mainwindow/add_folder_form.h"
@@ -28,6 +30,17 @@ class YesDialogs : public jov::qt::QtDialogs {
  public:
   bool Confirm(const std::string&, const std::string&) override { return true; }
 };
+
+// The peak resident memory of the process so far (VmHWM), in MB.
+double PeakMB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kb = 0;
+  while (status >> key) {
+    if (key == "VmHWM:" && status >> kb) break;
+  }
+  return kb / 1024;
+}
 
 template <typename Step>
 void Watch(const char* name, Step step) {
@@ -48,9 +61,9 @@ void Watch(const char* name, Step step) {
   longest = std::max(longest, ms - last);
   timer.stop();
   QCoreApplication::processEvents();
-  std::printf("%s %lld %.1f %lld\n", name, static_cast<long long>(ms),
+  std::printf("%s %lld %.1f %lld %.0f\n", name, static_cast<long long>(ms),
               static_cast<double>(ticks) * 1000.0 / static_cast<double>(std::max<qint64>(ms, 1)),
-              static_cast<long long>(longest));
+              static_cast<long long>(longest), PeakMB());
   std::fflush(stdout);
 }
 
