@@ -105,9 +105,10 @@ Rows: seconds, medians of the rounds; ratio = jovaro / peer; every row renames w
 three filters (prefix "New ", Track -> Song, suffix " x").
   scan         jovaro-drive's Add folder, whole process
                peer: find DIR -type f -printf '%s\n'
-  preview      jovaro-drive opening the Preview page (chain, plan checked, grid), timed inside
+  preview      jovaro-drive opening the Preview page (chain, plan checked, grid), timed
+               inside; beside it the whole process (start, scan, preview, exit)
                peer: Perl rename -n -d with the same three substitutions, the paths on its input
-  cli dry run  jovaro-cli rename -r (no --apply), whole process, and its peak bytes a file
+  cli dry run  jovaro-cli rename -r (no --apply), whole process, and its peak RSS a file
                peer: find DIR -type f
   cli apply    jovaro-cli rename -r --apply with its undo record, whole process
                peer: a C loop of renameat2(RENAME_NOREPLACE) on the same names, whole process
@@ -118,7 +119,8 @@ three filters (prefix "New ", Track -> Song, suffix " x").
                event loop and how often it ran a second (a 5 ms timer; 0/s: frozen)
                peers: find and rename -n as above; the loop (its own clock, without
                reading its list) for Process and Undo
-  mem window   peak RSS of that window process, and its peak after each step
+  mem window   peak RSS of that window process, and its peak after each step (after
+               "process": the files, the preview and a finished run)
   mem driver   peak RSS of jovaro-drive with the preview filled
   dupes        the desktop Dupe check (qt_dupes_bench: the window shown) beside the same
                check by a form without a window, as the driver runs it, in one process,
@@ -158,7 +160,9 @@ round_scan() {
 round_preview() {
   local a
   warm "$t"
+  a=$(now)
   (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/preview_script") >"$W/out"
+  add "preview,$n,whole" "$(since "$a")"
   [ "$(sed -n 3p "$W/out")" = "$n" ] || fail "the preview did not hold $n files"
   add "preview,$n,jov" "$(awk 'NR == 1 {a = $1} NR == 2 {printf "%.6f\n", ($1 - a) / 1e6}' "$W/out")"
   add "mem-preview,$n,jov" "$(cat "$W/rss")"
@@ -265,7 +269,7 @@ if want dupes && [ "$dupes_n" -gt 0 ]; then
 fi
 
 # ---- a small run (100 files) of each program: its peak memory
-small_cli= small_drive= small_window=
+small_cli='' small_drive='' small_window=''
 if want small; then
   stamp "small runs"
   small() {
@@ -300,7 +304,7 @@ label() {
     win-process) echo "win process+record | loop" ;;
     win-undo) echo "win undo | loop back" ;;
     win-test-run) echo "win test run" ;;
-    mem-window) echo "mem window: files+preview+run" ;;
+    mem-window) echo "mem window: peak of the five steps" ;;
     mem-preview) echo "mem driver: files+preview" ;;
     cli-dry-mem) echo "mem cli dry run | find" ;;
   esac
@@ -318,7 +322,8 @@ for n in "${sizes[@]}"; do
     note=
     case $row in
       win-*) note="longest pause $(worst "$row,$n,pause") ms (worst of rounds), loop $(med "$row,$n,rate")/s" ;;
-      cli-dry) note="peak $(per_file "$(med "cli-dry-mem,$n,jov")" "$n") | $(per_file "$(med "cli-dry-mem,$n,peer")" "$n") bytes a file, $(ratio "$(med "cli-dry-mem,$n,jov")" "$(med "cli-dry-mem,$n,peer")")" ;;
+      preview) note="whole process $(secs "$(med "preview,$n,whole")") s, the scan with it" ;;
+      cli-dry) note="peak $(per_file "$(med "cli-dry-mem,$n,jov")" "$n") bytes a file; find $(mb "$(med "cli-dry-mem,$n,peer")") in all" ;;
     esac
     [ -n "$j" ] || continue
     printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(secs "$j")" "$(secs "$p")" "$(ratio "$j" "$p")" "$note"
