@@ -16,7 +16,8 @@
 #                                 desktop's steps; small: the 100-file runs' memory)
 #   XVFB=:74                      the desktop rows under an Xvfb of that display, which
 #                                 the script starts; else $DISPLAY, else offscreen
-#   WORK=/var/tmp                 where the scratch folder goes (1M files take ~5 GB)
+#   WORK=/var/tmp                 where the scratch folder goes (at most about 7 GB:
+#                                 the 1M tree and the window's undo records)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/default}" && pwd)
@@ -37,10 +38,14 @@ done
 
 W=$(mktemp -d "${WORK:-/var/tmp}/jov-million.XXXXXX")
 xvfb_pid=
+# A million unlinks go faster side by side, a few folders of the tree each.
+remove_tree() {
+  [ ! -d "$W/tree" ] || find "$W/tree" -mindepth 1 -maxdepth 1 -print0 | xargs -0 -r -n 20 -P 5 rm -rf
+  rm -rf "$W/tree"
+}
 cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  # A million unlinks go faster side by side, a folder of the tree each.
-  [ ! -d "$W/tree" ] || find "$W/tree" -mindepth 1 -maxdepth 1 -print0 | xargs -0 -r -n 20 -P 5 rm -rf
+  remove_tree
   rm -rf "$W"
 }
 trap cleanup EXIT
@@ -253,6 +258,8 @@ run_size() {
 }
 
 for n in "${sizes[@]}"; do run_size "$n"; done
+stamp "removing the tree"
+remove_tree
 
 # ---- the dupe check: the window beside the same check without one, in one process
 dupes_line=
