@@ -16,6 +16,9 @@
 #                                 desktop's steps; small: the 100-file runs' memory)
 #   XVFB=:74                      the desktop rows under an Xvfb of that display, which
 #                                 the script starts; else $DISPLAY, else offscreen
+#   BASELINE=an earlier build dir whose driver and command line take their turns in the
+#                                 same rounds ("before" in the notes; the window rows
+#                                 need this build's benchmarks)
 #   WORK=/var/tmp                 where the scratch folder goes (at most about 7 GB:
 #                                 the 1M tree and the window's undo records)
 set -euo pipefail
@@ -57,6 +60,17 @@ B=$W/bin
 # A copy of the command line keeps its undo records beside itself, in $W/prog/JOV-Undo.
 cp "$build/src/cli/jovaro-cli" "$W/prog/"
 cli=$W/prog/jovaro-cli
+# The builds the rows of the driver and the command line time in turns.
+builds=(jov)
+declare -A DRIVE=([jov]=$drive) CLI=([jov]=$cli)
+if [ -n "${BASELINE:-}" ]; then
+  base=$(cd "$BASELINE" && pwd)
+  mkdir -p "$W/bprog"
+  cp "$base/src/cli/jovaro-cli" "$W/bprog/"
+  builds+=(base)
+  DRIVE[base]=$base/src/drive/jovaro-drive
+  CLI[base]=$W/bprog/jovaro-cli
+fi
 export LC_ALL=C.UTF-8 TMPDIR=$W/tmp
 
 if [ -n "${XVFB:-}" ]; then
@@ -155,22 +169,27 @@ check_names
 # ---- the rounds at one size: each group times jovaro and its peer in turn
 # (n, t, first_old and first_new come from run_size)
 round_scan() {
-  warm "$t"
-  (cd "$W/cwd" && tm "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/scan_script" && echo "$TM") >"$W/v"
-  add "scan,$n,jov" "$(cat "$W/v")"
+  local k
+  for k in "${builds[@]}"; do
+    warm "$t"
+    (cd "$W/cwd" && tm "${DRIVE[$k]}" --startup-dir "$W/sd" --mount "$t=3" "$W/scan_script" && echo "$TM") >"$W/v"
+    add "scan,$n,$k" "$(cat "$W/v")"
+  done
   warm "$t"
   tm find "$t" -type f -printf '%s\n'
   add "scan,$n,peer" "$TM"
 }
 round_preview() {
-  local a
-  warm "$t"
-  a=$(now)
-  (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "$drive" --startup-dir "$W/sd" --mount "$t=3" "$W/preview_script") >"$W/out"
-  add "preview,$n,whole" "$(since "$a")"
-  [ "$(sed -n 3p "$W/out")" = "$n" ] || fail "the preview did not hold $n files"
-  add "preview,$n,jov" "$(awk 'NR == 1 {a = $1} NR == 2 {printf "%.6f\n", ($1 - a) / 1e6}' "$W/out")"
-  add "mem-preview,$n,jov" "$(cat "$W/rss")"
+  local a k
+  for k in "${builds[@]}"; do
+    warm "$t"
+    a=$(now)
+    (cd "$W/cwd" && /usr/bin/time -f %M -o "$W/rss" "${DRIVE[$k]}" --startup-dir "$W/sd" --mount "$t=3" "$W/preview_script") >"$W/out"
+    add "preview-whole,$n,$k" "$(since "$a")"
+    [ "$(sed -n 3p "$W/out")" = "$n" ] || fail "the preview did not hold $n files"
+    add "preview,$n,$k" "$(awk 'NR == 1 {a = $1} NR == 2 {printf "%.6f\n", ($1 - a) / 1e6}' "$W/out")"
+    add "mem-preview,$n,$k" "$(cat "$W/rss")"
+  done
   warm "$t"
   a=$(now)
   (cd "$t" && rename -n -d "$perl_expr" <"$W/paths" >/dev/null 2>&1)
@@ -178,10 +197,13 @@ round_preview() {
 }
 # The command line's dry run, with its peak memory.
 round_cli() {
-  warm "$t"
-  tm /usr/bin/time -f %M -o "$W/rss" "$cli" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t"
-  add "cli-dry,$n,jov" "$TM"
-  add "cli-dry-mem,$n,jov" "$(cat "$W/rss")"
+  local k
+  for k in "${builds[@]}"; do
+    warm "$t"
+    tm /usr/bin/time -f %M -o "$W/rss" "${CLI[$k]}" --mount "$t=3" rename --quiet -r "${filters[@]}" "$t"
+    add "cli-dry,$n,$k" "$TM"
+    add "cli-dry-mem,$n,$k" "$(cat "$W/rss")"
+  done
   warm "$t"
   tm /usr/bin/time -f %M -o "$W/rss" find "$t" -type f
   add "cli-dry,$n,peer" "$TM"
@@ -204,17 +226,23 @@ round_loop() {
   [ -e "$t/$first_old" ] || fail "the loop did not rename back"
 }
 round_run() {
-  rm -rf "$W/prog/JOV-Undo"
-  warm "$t"
-  tm "$cli" --mount "$t=3" rename --quiet -r --apply "${filters[@]}" "$t"
-  add "cli-apply,$n,jov" "$TM"
-  [ -e "$t/$first_new" ] || fail "jovaro-cli did not rename"
-  ls "$W/prog/JOV-Undo/"*.JVU >/dev/null 2>&1 || fail "jovaro-cli wrote no undo record"
-  warm "$t"
-  tm "$cli" --mount "$t=3" undo --quiet --apply
-  add "cli-undo,$n,jov" "$TM"
-  [ -e "$t/$first_old" ] || fail "jovaro-cli undo did not rename back"
-  rm -rf "$W/prog/JOV-Undo"
+  local k undo
+  for k in "${builds[@]}"; do
+    # An older build keeps a record only where the undo folder is.
+    undo=$(dirname "${CLI[$k]}")/JOV-Undo
+    rm -rf "$undo"
+    mkdir "$undo"
+    warm "$t"
+    tm "${CLI[$k]}" --mount "$t=3" rename --quiet -r --apply "${filters[@]}" "$t"
+    add "cli-apply,$n,$k" "$TM"
+    [ -e "$t/$first_new" ] || fail "jovaro-cli did not rename"
+    ls "$undo/"*.JVU >/dev/null 2>&1 || fail "jovaro-cli wrote no undo record"
+    warm "$t"
+    tm "${CLI[$k]}" --mount "$t=3" undo --quiet --apply
+    add "cli-undo,$n,$k" "$TM"
+    [ -e "$t/$first_old" ] || fail "jovaro-cli undo did not rename back"
+    rm -rf "$undo"
+  done
 }
 # The window's long steps; qt_steps_bench's lines: STEP MS LOOP-RUNS-A-SECOND LONGEST-PAUSE-MS
 round_window() {
@@ -329,16 +357,23 @@ for n in "${sizes[@]}"; do
     note=
     case $row in
       win-*) note="longest pause $(worst "$row,$n,pause") ms (worst of rounds), loop $(med "$row,$n,rate")/s" ;;
-      preview) note="whole process $(secs "$(med "preview,$n,whole")") s, the scan with it" ;;
+      preview) note="whole process $(secs "$(med "preview-whole,$n,jov")") s, the scan with it" ;;
       cli-dry) note="peak $(per_file "$(med "cli-dry-mem,$n,jov")" "$n") bytes a file; find $(mb "$(med "cli-dry-mem,$n,peer")") in all" ;;
     esac
     [ -n "$j" ] || continue
+    o=$(med "$row,$n,base")
+    if [ -n "$o" ]; then
+      note+="${note:+; }before $(secs "$o") s, $(ratio "$o" "$p")"
+      [ "$row" != cli-dry ] || note+=", $(per_file "$(med "cli-dry-mem,$n,base")" "$n") bytes a file"
+    fi
     printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(secs "$j")" "$(secs "$p")" "$(ratio "$j" "$p")" "$note"
   done
   for row in mem-window mem-preview; do
     k=$(med "$row,$n,jov")
     [ -n "$k" ] || continue
-    printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(mb "$k")" "" "" "$(per_file "$k" "$n") bytes a file"
+    o=$(med "$row,$n,base")
+    printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(mb "$k")" "" "" \
+      "$(per_file "$k" "$n") bytes a file${o:+; before $(mb "$o")}"
   done
   if [ -n "$(med "win-process,$n,peak")" ]; then
     line=
@@ -350,14 +385,16 @@ done
 if [ "${#sizes[@]}" -ge 2 ]; then
   a=${sizes[-2]} b=${sizes[-1]}
   printf '\n== growth from %s to %s files: (time ratio) / %s; 1.00 is linear\n' "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN {print b / a}')"
-  printf '%-38s %9s %9s\n' row jovaro peer
+  printf '%-38s %9s %9s %9s\n' row jovaro peer "${BASELINE:+before}"
   grow() {
     awk -v x="$1" -v y="$2" -v a="$a" -v b="$b" 'BEGIN {if (x == "" || y == "" || x == 0) print "-"; else printf "%.2f", (y / x) / (b / a)}'
   }
   for row in "${time_rows[@]}" mem-window cli-dry-mem; do
     g=$(grow "$(med "$row,$a,jov")" "$(med "$row,$b,jov")")
     [ "$g" != - ] || continue
-    printf '%-38s %9s %9s\n' "$(label "$row")" "$g" "$(grow "$(med "$row,$a,peer")" "$(med "$row,$b,peer")")"
+    o=
+    [ -z "${BASELINE:-}" ] || o=$(grow "$(med "$row,$a,base")" "$(med "$row,$b,base")")
+    printf '%-38s %9s %9s %9s\n' "$(label "$row")" "$g" "$(grow "$(med "$row,$a,peer")" "$(med "$row,$b,peer")")" "$o"
   done
 fi
 
