@@ -226,7 +226,7 @@ round_loop() {
   [ -e "$t/$first_old" ] || fail "the loop did not rename back"
 }
 round_run() {
-  local k undo
+  local k undo left
   for k in "${builds[@]}"; do
     # An older build keeps a record only where the undo folder is.
     undo=$(dirname "${CLI[$k]}")/JOV-Undo
@@ -240,7 +240,17 @@ round_run() {
     warm "$t"
     tm "${CLI[$k]}" --mount "$t=3" undo --quiet --apply
     add "cli-undo,$n,$k" "$TM"
-    [ -e "$t/$first_old" ] || fail "jovaro-cli undo did not rename back"
+    if [ "$k" = base ]; then
+      # An older build may undo only part of a long run (a record of at most 65,535
+      # entries): the rest goes back by the loop, and the row says so.
+      left=$(find "$t" -type f -name 'New *' | wc -l)
+      if [ "$left" -gt 0 ]; then
+        S["cli-undo-left,$n,base"]=$left
+        "$B/rename_loop" "$t" "$W/map" reverse >/dev/null 2>&1 || true
+      fi
+    fi
+    [ -e "$t/$first_old" ] || fail "jovaro-cli undo ($k) did not rename back"
+    [ -z "$(find "$t" -type f -name 'New *' -print -quit)" ] || fail "files are left under new names after the undo ($k)"
     rm -rf "$undo"
   done
 }
@@ -365,6 +375,8 @@ for n in "${sizes[@]}"; do
     if [ -n "$o" ]; then
       note+="${note:+; }before $(secs "$o") s, $(ratio "$o" "$p")"
       [ "$row" != cli-dry ] || note+=", $(per_file "$(med "cli-dry-mem,$n,base")" "$n") bytes a file"
+      [ "$row" != cli-undo ] || [ -z "${S["cli-undo-left,$n,base"]:-}" ] ||
+        note+=" (it left $(samples "cli-undo-left,$n,base" | median) of the files under their new names)"
     fi
     printf '%-38s %9s %9s %8s  %s\n' "$(label "$row")" "$(secs "$j")" "$(secs "$p")" "$(ratio "$j" "$p")" "$note"
   done
