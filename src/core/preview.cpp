@@ -47,10 +47,11 @@ void MakeRows(const RunPlan& plan, std::span<const std::string> paths, PreviewOp
 }  // namespace
 
 PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FileSystem& fs,
-                        std::uint64_t tempSeed, PreviewOptions options, DeferredFree* later) {
+                        std::uint64_t tempSeed, PreviewOptions options, DeferredFree* later,
+                        std::atomic<std::size_t>* filtered) {
   // The folders of the list are read while the filters work.
   FolderPrefetch ahead(fs, paths);
-  RunPlan plan = BuildPlan(env, queue, paths);
+  RunPlan plan = BuildPlan(env, queue, paths, filtered);
   // The rows need the names only: they are made in chunks while the plan is checked,
   // which changes no name; the marks follow the check.
   const unsigned chunks = SharesFor(paths.size(), true);

@@ -2,6 +2,8 @@
 // queue gives it, the rows of the files a run could not rename, and how many change.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,8 +37,10 @@ struct PreviewRows {
 // Runs the filter chain over paths once (the routines log to env; what they raise is
 // raised, and nothing is made), checks the plan against the disk as a run would, with
 // tempSeed for its temporary names, and makes the rows. later, when given, frees the
-// plan and the check's tables beside what the caller does next.
+// plan and the check's tables beside what the caller does next. filtered, when given,
+// counts the files the filters are done with, for another thread to show.
 PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FileSystem& fs,
-                        std::uint64_t tempSeed, PreviewOptions options, DeferredFree* later = nullptr);
+                        std::uint64_t tempSeed, PreviewOptions options, DeferredFree* later = nullptr,
+                        std::atomic<std::size_t>* filtered = nullptr);
 
 }  // namespace jov

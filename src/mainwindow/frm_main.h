@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/convtypes.h"
 #include "core/filelist.h"
 #include "core/prepared_run.h"
+#include "core/preview.h"
 #include "core/run_plan.h"
 #include "filters/conv_env.h"
 #include "mainwindow/dialogs.h"
@@ -222,6 +224,8 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void showchangedClick();
   void showlocationClick();
   void FillPreview();
+  // The preview's rows; none when the user stopped it.
+  std::optional<PreviewRows> MakePreviewRows();
   // Returns once what the last preview held is freed (it goes on a thread of its own),
   // and the thread pool's threads have given back the memory they held of it.
   void FinishBackgroundWork();

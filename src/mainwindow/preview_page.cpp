@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/strconv.h"
+#include "core/chain_all.h"
 #include "core/preview.h"
 #include "mainwindow/frm_main.h"
 #include "platform/executor.h"
@@ -39,6 +40,36 @@ void Tfrm_Main::showchangedClick() { FillPreview(); }
 
 void Tfrm_Main::showlocationClick() { FillPreview(); }
 
+std::optional<PreviewRows> Tfrm_Main::MakePreviewRows() {
+  const PreviewOptions options{.withPath = showlocation.Checked(), .onlyChanged = showchanged.Checked()};
+  const std::uint64_t seed = TempNameSeed();
+  const std::size_t count = FileList.Count();
+  // A long list of text filters is previewed on a thread of its own, the window
+  // painting its count meanwhile; their log lines follow once it is done.
+  if (SharesFor(count, true) > 1 && OnlyTextFilters(ConvQueue) && CallsFromAnyThread(svc_.fs)) {
+    const BusyStep busy(*this);
+    KeptLog log;
+    ConvEnv env = RoutineEnv().With(log);
+    std::atomic<std::size_t> filtered{0};
+    std::optional<PreviewRows> made;
+    RunBeside(
+        "Making the preview ...",
+        [&](const std::atomic<bool>*) {
+          made = MakePreview(env, ConvQueue, FileList.Entries(), svc_.fs, seed, options, &freeLater_, &filtered);
+        },
+        {}, [&] { ShowProgress("Making the preview", filtered.load(std::memory_order_relaxed), count); });
+    for (const std::string& line : log.lines) LogDebug(line);
+    // Stopped: the former preview stays as it was.
+    if (AbortRequested) {
+      if (made) freeLater_.Give(std::move(made->rows));
+      return std::nullopt;
+    }
+    return made;
+  }
+  ConvEnv env = RoutineEnv();
+  return MakePreview(env, ConvQueue, FileList.Entries(), svc_.fs, seed, options, &freeLater_);
+}
+
 void Tfrm_Main::FillPreview() {
   RefreshStatus();
   RunStats = TRunStats{};
@@ -48,10 +79,12 @@ void Tfrm_Main::FillPreview() {
     if (!convq.Cell(0, 0).empty()) {
       // The whole chain runs before the grid is touched: a filter that raises leaves
       // the former preview in place rather than half of a new one.
-      ConvEnv env = RoutineEnv();
-      const PreviewOptions options{.withPath = showlocation.Checked(), .onlyChanged = showchanged.Checked()};
-      PreviewRows preview =
-          MakePreview(env, ConvQueue, FileList.Entries(), svc_.fs, TempNameSeed(), options, &freeLater_);
+      std::optional<PreviewRows> made = MakePreviewRows();
+      if (!made) {
+        SetStatus("[#] The preview was stopped.");
+        return;
+      }
+      PreviewRows& preview = *made;
       RunStats.changed = preview.changed;
       FilesPreview.BeginUpdate();
       // With "Only Modified" the grid ends after the changed files, so no row is left

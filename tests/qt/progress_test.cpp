@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -241,4 +243,53 @@ TEST(LongRun, TagFiltersPaintAndEscapeStopsBeforeTheFirstRename) {
 }
 
 }  // namespace
+// A long preview paints its count while it is made, and Escape leaves the former
+// preview as it was (the rows made meanwhile are dropped once they are done).
+TEST(LongPreview, PaintsTenTimesASecondAndEscapeKeepsTheFormerRows) {
+  constexpr int kFiles = 4500;
+  test::FailingFs fs;
+  QtDialogs pump;
+  test::TestWindow t(fs, &pump);
+  Tfrm_Main& f = *t.form;
+  std::vector<std::string> files;
+  files.reserve(kFiles);
+  // A folder of its own for each file: the check asks the disk about each name.
+  for (int i = 0; i < kFiles; ++i) files.push_back(t.dir.File("d" + std::to_string(i) + "/f.txt", "x"));
+  t.Add(files);
+  t.AddFilter(0, "x_");
+  MainWindowView view{f};
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  f.PageControl1.Open(&f.TabSheet3);
+  ASSERT_EQ(f.FilesPreview.Cell(0, 0), "f.txt");
+
+  // Each look at a name takes a tenth of a millisecond: the preview takes a second or two.
+  std::atomic<bool> slow{true};
+  fs.before = [&slow](const test::FailingFs::Call& c) {
+    if (slow && c.op == test::FsOp::kStatAt) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  };
+  bool counted = false;
+  const Watched stopped = WatchUntil(
+      view,
+      [&](qint64 now) {
+        counted = counted || f.status.Panel(2).rfind("Making the preview: ", 0) == 0;
+        return now >= 300;
+      },
+      [&] { f.showlocation.Click(); });
+  ASSERT_TRUE(stopped.escaped) << "the preview ended after " << stopped.ms << " ms";
+  ExpectAlive(stopped);
+  EXPECT_TRUE(counted);
+  EXPECT_EQ(f.status.Panel(2), "[#] The preview was stopped.");
+  EXPECT_EQ(f.FilesPreview.Cell(0, 0), "f.txt");
+
+  ASSERT_TRUE(f.showlocation.Checked());
+  const Watched whole = Watch(view, -1, [&] { f.showchanged.Click(); });
+  ExpectAlive(whole);
+  std::printf("preview: stopped after %lld ms, whole %lld ms\n", static_cast<long long>(stopped.ms),
+              static_cast<long long>(whole.ms));
+  EXPECT_EQ(f.FilesPreview.RowCount(), kFiles);
+  EXPECT_EQ(f.FilesPreview.Cell(0, 0), files[0]);
+  slow = false;
+}
+
 }  // namespace jov::qt
