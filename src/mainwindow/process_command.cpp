@@ -159,6 +159,8 @@ void Tfrm_Main::ProcessFiles() {
     FileList.BeginUpdate();
     const RunPlan& plan = run_.plan;
     for (std::size_t i = 0; i < FileList.Count() && i < plan.steps.size(); ++i) {
+      // A million entries take a tenth of a second and more: the window paints meanwhile.
+      if ((i & 4095) == 4095) svc_.pump.KeepAlive();
       // After real renames an entry follows its own file only: a failed rename must
       // not hand it the path of another file that has the new name already.
       if (renchk.Checked()) {

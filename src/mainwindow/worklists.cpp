@@ -18,6 +18,9 @@ void Tfrm_Main::fillcells() {
   // Rows before the first changed entry already show the list: a refill after every
   // folder of a scan stays linear in the files added.
   for (std::size_t r = FileList.FirstChanged(); r < FileList.Count(); ++r) {
+    // The grid tells its views of the new rows at the end; they paint the rows they
+    // had meanwhile, so that a refill of a million rows does not hold the window.
+    if ((r & 4095) == 4095) svc_.pump.KeepAlive();
     fnamelist.SetRow(static_cast<int>(r), {IntToStr(static_cast<std::int64_t>(r) + 1), FileList[r]});
   }
   FileList.MarkShown();
