@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/disk_listings.h"
+#include "core/name_index.h"
 #include "core/run_record.h"
 #include "filters/names.h"
 #include "platform/filesystem.h"
@@ -41,14 +43,6 @@ bool Holds(FileSystem& fs, const std::string& path, const FileId* id) {
 }
 
 std::string FolderOfRecord(const std::string& path) { return std::string(FolderPartView(path)); }
-
-const JournalEntry* GroupOf(const std::optional<Journal>& journal) {
-  if (!journal) return nullptr;
-  for (const JournalEntry& e : journal->entries) {
-    if (e.kind == JournalKind::kGroup && e.ino > 1) return &e;
-  }
-  return nullptr;
-}
 
 // One record of the run, read with its journal and checked.
 struct Part {
@@ -133,17 +127,22 @@ TempsByPath TempsOfRelatedRecords(FileSystem& fs, const std::vector<std::string>
   return temps;
 }
 
-// What one record says of its files: whole paths, moves, temporary names, identities.
+// What one record says of its files: whole paths, moves, temporary names, identities
+// (by entry: a record holds at most kUndoMaxEntries).
 struct PartJournal {
   std::unordered_map<std::string, std::vector<std::string>> temps;
   std::unordered_map<std::string, std::string> moved;
-  std::unordered_map<std::uint32_t, FileId> ids;
+  std::vector<FileId> ids;
+  std::vector<bool> known;  // ids[k] is the journal's
   std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> whole;
 };
 
 PartJournal JournalOf(const Part& part) {
   PartJournal out;
   if (!part.journal) return out;
+  const std::size_t count = part.record.entries.size();
+  out.ids.resize(count);
+  out.known.assign(count, false);
   for (const JournalEntry& e : part.journal->entries) {
     switch (e.kind) {
       case JournalKind::kTemp:
@@ -153,7 +152,11 @@ PartJournal JournalOf(const Part& part) {
         out.moved[e.oldPath] = e.path;
         break;
       case JournalKind::kInode:
-        out.ids[e.index] = FileId{e.dev, e.ino};
+        // An index past the record's entries names no file.
+        if (e.index < count) {
+          out.ids[e.index] = FileId{e.dev, e.ino};
+          out.known[e.index] = true;
+        }
         break;
       case JournalKind::kWhole:
         out.whole[e.index] = {e.oldPath, e.path};
@@ -165,94 +168,188 @@ PartJournal JournalOf(const Part& part) {
   return out;
 }
 
+// Where the undo finds the files of a record: the folders of their new names, each
+// listed once (as the check lists them, and then handed to it), the others asked name
+// by name. A name a listing shows as the file known is that file; one it shows as
+// another file (a listing's inode may differ from the file's own on some mounts), or
+// a file not known from the journal, is asked of the disk.
+class FileFinder {
+ public:
+  FileFinder(FileSystem& fs, DiskListings listings) : fs_(fs), listings_(std::move(listings)) {}
+
+  // The file path names when it is the file known (or any file, known null).
+  std::optional<FileId> Match(const std::string& path, const FileId* known) {
+    if (known != nullptr) {
+      if (const DiskListing* l = ListingOf(FolderPartView(path)); l != nullptr) {
+        const std::uint32_t n = l->names.Find(NamePartView(path));
+        if (n != NameIndex::kNone && l->dev == known->dev && l->inos[n] == known->ino) return *known;
+      }
+    }
+    std::optional<FileId> at = IdOf(fs_, path);
+    if (at && (known == nullptr || Same(at, *known))) return at;
+    return std::nullopt;
+  }
+
+  // Whether the listing of path's folder shows no such name: the disk need not be asked.
+  bool ListedAbsent(const std::string& path) {
+    const DiskListing* l = ListingOf(FolderPartView(path));
+    return l != nullptr && l->names.Find(NamePartView(path)) == NameIndex::kNone;
+  }
+
+  DiskListings Take() { return std::move(listings_); }
+
+ private:
+  const DiskListing* ListingOf(std::string_view folder) {
+    // The entries of one folder come one after another.
+    if (last_ == nullptr || last_->first != folder) {
+      const auto it = listings_.find(std::string(folder));
+      if (it == listings_.end()) return nullptr;
+      last_ = &*it;
+    }
+    return last_->second.get();
+  }
+
+  FileSystem& fs_;
+  DiskListings listings_;
+  const DiskListings::value_type* last_ = nullptr;
+};
+
+// The folders the records' files are in after the run (those of their old paths, or
+// of their moves), listed.
+DiskListings ListRecordFolders(FileSystem& fs, const std::vector<Part>& parts,
+                               const std::vector<PartJournal>& journals) {
+  FolderCounter folders;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const auto& moved = journals[p].moved;
+    for (const UndoRecordEntry& e : parts[p].record.entries) {
+      if (e.cut || e.NewName.empty()) continue;
+      const auto m = moved.empty() ? moved.end() : moved.find(e.OldPath);
+      folders.Add(FolderPartView(m != moved.end() ? m->second : e.OldPath));
+    }
+  }
+  DiskListings listings;
+  ListFolders(fs, folders.WorthListing(), listings);
+  return listings;
+}
+
 // Plans one entry: where its file is now, and any second name of it that a rename
 // stopped half-way left.
 class EntryPlanner {
  public:
-  EntryPlanner(FileSystem& fs, UndoPlan& out, std::vector<Move>& moves,
+  EntryPlanner(FileSystem& fs, FileFinder& finder, UndoPlan& out,
                const std::unordered_map<std::string, std::vector<std::string>>& undoTemps)
-      : fs_(fs), out_(out), moves_(moves), undoTemps_(undoTemps) {}
+      : fs_(fs), finder_(finder), out_(out), undoTemps_(undoTemps) {}
 
-  void Plan(const PartJournal& j, const UndoRecordEntry& e, std::uint32_t index) {
+  // Takes the entry's texts.
+  void Plan(const PartJournal& j, UndoRecordEntry& e, std::uint32_t index) {
     UndoItem item;
-    std::string oldPath = e.OldPath, newPath;
+    std::string oldPath = std::move(e.OldPath), newPath;
     if (const auto w = j.whole.find(index); w != j.whole.end()) {
       std::tie(oldPath, newPath) = w->second;
     } else if (e.cut) {
-      item.to = oldPath;
+      item.to = std::move(oldPath);
       item.outcome = UndoOutcome::kCut;
       out_.items.push_back(std::move(item));
       return;
+    } else if (const auto m = j.moved.find(oldPath); m != j.moved.end()) {
+      newPath = m->second;
     } else {
-      const auto m = j.moved.find(oldPath);
-      newPath = m != j.moved.end() ? m->second : ExtractFolderPart(oldPath) + e.NewName;
+      const std::string_view folder = FolderPartView(oldPath);
+      newPath.reserve(folder.size() + e.NewName.size());
+      newPath.append(folder).append(e.NewName);
     }
-    item.to = oldPath;
-    item.from = item.newPath = newPath;
     if (e.NewName.empty() || newPath == oldPath) {
+      item.to = std::move(oldPath);
+      item.from = item.newPath = std::move(newPath);
       item.outcome = UndoOutcome::kNotRenamed;
       out_.items.push_back(std::move(item));
       return;
     }
-    const auto id = j.ids.find(index);
-    const FileId* known = id != j.ids.end() ? &id->second : nullptr;
-    const std::vector<std::string> places = PlacesOf(j, oldPath, newPath);
+    const FileId* known = index < j.known.size() && j.known[index] ? &j.ids[index] : nullptr;
+    PlacesOf(j, oldPath, newPath);
     std::optional<FileId> file;
-    auto at = places.begin();
-    for (; at != places.end(); ++at) {
-      file = IdOf(fs_, *at);
-      if (file && (known == nullptr || Same(file, *known))) break;
-    }
-    if (at == places.end()) {
+    const std::size_t at = Find(known, file);
+    if (at == places_.size()) {
       item.outcome = Holds(fs_, oldPath, known) ? UndoOutcome::kAlreadyOld : UndoOutcome::kNeitherExists;
+      item.to = std::move(oldPath);
+      item.from = item.newPath = std::move(newPath);
       out_.items.push_back(std::move(item));
       return;
     }
     // A file found under its old name as well (linked under its new name but not yet
     // gone from the old one) shows as a conflict of the check, and is sorted out then.
-    item.from = *at;
     item.outcome = UndoOutcome::kBack;
-    item.step = static_cast<std::uint32_t>(moves_.size());
-    moves_.push_back({item.from, item.to});
-    NoteStrays(places, at, *at, *file);
+    item.step = steps_++;
+    NoteStrays(at, *file);
+    item.from = *places_[at];
+    item.to = std::move(oldPath);
+    item.newPath = std::move(newPath);
     out_.items.push_back(std::move(item));
   }
 
  private:
+  // The first of the places that holds the file; places_.size() for none. A place that
+  // a listing shows empty is empty, as the check takes it.
+  std::size_t Find(const FileId* known, std::optional<FileId>& file) {
+    for (std::size_t k = 0; k < places_.size(); ++k) {
+      if (finder_.ListedAbsent(*places_[k])) continue;
+      if ((file = finder_.Match(*places_[k], known))) return k;
+    }
+    return places_.size();
+  }
+
   // The names the file of an entry may be under: its new one, the temporary names the
   // run wrote down and those of an undo of it that was stopped. With the journal it is
   // told by its identity, since names alone cannot tell a cycle that was done from one
-  // that was not started.
-  std::vector<std::string> PlacesOf(const PartJournal& j, const std::string& oldPath,
-                                    const std::string& newPath) const {
-    std::vector<std::string> places{newPath};
+  // that was not started. The places point at newPath and into the tables.
+  void PlacesOf(const PartJournal& j, const std::string& oldPath, const std::string& newPath) {
+    places_.assign(1, &newPath);
     if (const auto t = j.temps.find(oldPath); t != j.temps.end()) {
-      places.insert(places.end(), t->second.begin(), t->second.end());
+      for (const std::string& p : t->second) places_.push_back(&p);
     }
-    for (const std::string& key : {newPath, oldPath}) {
-      const auto t = undoTemps_.find(key);
+    if (undoTemps_.empty()) return;
+    for (const std::string* key : {&newPath, &oldPath}) {
+      const auto t = undoTemps_.find(*key);
       if (t == undoTemps_.end()) continue;
       for (const std::string& p : t->second) {
-        if (IsTempNameOf(p, key)) places.push_back(p);
+        if (IsTempNameOf(p, *key)) places_.push_back(&p);
       }
     }
-    return places;
   }
 
-  // The names of places but keep that are further names of the file, which stays under
+  // The places but the one kept that are further names of the file, which stays under
   // the name kept.
-  void NoteStrays(const std::vector<std::string>& places, std::vector<std::string>::const_iterator keep,
-                  const std::string& kept, const FileId& file) {
-    for (auto p = places.begin(); p != places.end(); ++p) {
-      if (p != keep && *p != kept && Same(IdOf(fs_, *p), file)) out_.strays.push_back({*p, kept, file.dev, file.ino});
+  void NoteStrays(std::size_t keep, const FileId& file) {
+    const std::string& kept = *places_[keep];
+    for (std::size_t k = 0; k < places_.size(); ++k) {
+      const std::string& p = *places_[k];
+      if (k != keep && p != kept && Same(IdOf(fs_, p), file)) out_.strays.push_back({p, kept, file.dev, file.ino});
     }
   }
 
   FileSystem& fs_;
+  FileFinder& finder_;
   UndoPlan& out_;
-  std::vector<Move>& moves_;
   const std::unordered_map<std::string, std::vector<std::string>>& undoTemps_;
+  std::vector<const std::string*> places_;  // of the entry being planned
+  std::uint32_t steps_ = 0;
 };
+
+// The moves back of the items that go back, as PlanOfMoves makes them: one step each,
+// in the order of the items.
+RunPlan PlanOfItems(const std::vector<UndoItem>& items) {
+  RunPlan plan;
+  std::size_t steps = 0;
+  for (const UndoItem& item : items) steps += item.step != kNoStep;
+  plan.steps.resize(steps);
+  for (const UndoItem& item : items) {
+    if (item.step == kNoStep) continue;
+    PlanStep& s = plan.steps[item.step];
+    std::tie(s.Folder, s.OldName) = plan.texts.CopyPath(FolderPartView(item.from), NamePartView(item.from));
+    std::tie(s.NewFolder, s.NewName) = plan.texts.CopyPath(FolderPartView(item.to), NamePartView(item.to));
+  }
+  return plan;
+}
 
 }  // namespace
 
@@ -316,9 +413,9 @@ RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
     out.records.push_back(recordPath);
     return out;
   }
-  const std::optional<Journal> journal = ReadJournal(fs, JournalPathOf(fs, recordPath));
-  const JournalEntry* group = GroupOf(journal);
-  if (group == nullptr) {
+  // Only the group entries of the journals are read: a listing asks this of every record.
+  const std::optional<JournalEntry> group = ReadJournalGroup(fs, JournalPathOf(fs, recordPath));
+  if (!group) {
     out.records.push_back(recordPath);
     return out;
   }
@@ -331,10 +428,8 @@ RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
   std::vector<std::string> byPart(out.parts);
   for (const std::string& candidate : UndoRecordNames(fs, folder)) {
     if (!candidate.starts_with(moment)) continue;
-    const JournalEntry* g = nullptr;
-    const std::optional<Journal> j = ReadJournal(fs, JournalPathOf(fs, folder + candidate));
-    if ((g = GroupOf(j)) != nullptr && g->dev == group->dev && g->index < out.parts)
-      byPart[g->index] = folder + candidate;
+    const std::optional<JournalEntry> g = ReadJournalGroup(fs, JournalPathOf(fs, folder + candidate));
+    if (g && g->dev == group->dev && g->index < out.parts) byPart[g->index] = folder + candidate;
   }
   byPart[out.part] = recordPath;
   for (std::string& r : byPart) {
@@ -356,25 +451,28 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
     }
   }
   const auto undoTemps = TempsOfRelatedRecords(fs, out.records);
-  std::vector<Move> moves;
-  EntryPlanner planner(fs, out, moves, undoTemps);
+  std::vector<PartJournal> journals;
+  for (const Part& p : parts) journals.push_back(JournalOf(p));
+  FileFinder finder(fs, ListRecordFolders(fs, parts, journals));
+  EntryPlanner planner(fs, finder, out, undoTemps);
   for (std::size_t p = parts.size(); p-- > 0;) {
-    const PartJournal j = JournalOf(parts[p]);
-    const auto& entries = parts[p].record.entries;
-    for (std::size_t k = entries.size(); k-- > 0;) planner.Plan(j, entries[k], static_cast<std::uint32_t>(k));
+    auto& entries = parts[p].record.entries;
+    for (std::size_t k = entries.size(); k-- > 0;) planner.Plan(journals[p], entries[k], static_cast<std::uint32_t>(k));
   }
-  out.plan = PlanOfMoves(moves);
+  out.plan = PlanOfItems(out.items);
   std::unordered_set<std::string> gone;
   for (const StrayName& s : out.strays) gone.insert(s.path);
-  CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
+  {
+    // The check takes the folders listed for the plan instead of reading them again.
+    FolderPrefetch listed(fs, {}, finder.Take());
+    CheckPlan(out.plan, fs, tempSeed, &listed, &gone);
+  }
   if (SortOutHomeFiles(fs, out, gone)) {
-    moves.clear();
+    std::uint32_t steps = 0;
     for (UndoItem& item : out.items) {
-      if (item.step == kNoStep) continue;
-      item.step = static_cast<std::uint32_t>(moves.size());
-      moves.push_back({item.from, item.to});
+      if (item.step != kNoStep) item.step = steps++;
     }
-    out.plan = PlanOfMoves(moves);
+    out.plan = PlanOfItems(out.items);
     CheckPlan(out.plan, fs, tempSeed, nullptr, &gone);
   }
   LeaveConflictsAlone(out);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -122,12 +123,45 @@ std::string EncodeJournal(const Journal& journal) {
   return out;
 }
 
-std::optional<Journal> DecodeJournal(std::string_view bytes) {
-  if (bytes.size() < kMagic.size() + 1 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+namespace {
+
+bool IsJournal(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() + 1 || bytes.substr(0, kMagic.size()) != kMagic) return false;
   const char mode = bytes[kMagic.size()];
-  if (mode != 'T' && mode != 'R') return std::nullopt;
-  Journal j;
-  j.testRun = mode == 'T';
+  return mode == 'T' || mode == 'R';
+}
+
+// Reads the entry of kind e.kind at pos (after its kind byte); false for a torn one.
+// With texts false the texts are passed over, not copied.
+bool GetEntry(std::string_view bytes, std::size_t& pos, JournalEntry& e, bool texts) {
+  const auto text = [&](std::string& into) {
+    if (texts) return GetText(bytes, pos, into);
+    std::uint32_t n = 0;
+    if (!GetU32(bytes, pos, n) || bytes.size() - pos < n) return false;
+    pos += n;
+    return true;
+  };
+  std::uint32_t parts = 0;
+  switch (e.kind) {
+    case JournalKind::kInode:
+      return GetU32(bytes, pos, e.index) && GetU64(bytes, pos, e.dev) && GetU64(bytes, pos, e.ino);
+    case JournalKind::kWhole:
+      return GetU32(bytes, pos, e.index) && text(e.oldPath) && text(e.path);
+    case JournalKind::kGroup:
+      if (!GetU64(bytes, pos, e.dev) || !GetU32(bytes, pos, e.index) || !GetU32(bytes, pos, parts)) return false;
+      e.ino = parts;
+      return true;
+    case JournalKind::kUndoOf:
+      return text(e.path);
+    default:
+      return text(e.oldPath) && text(e.path);
+  }
+}
+
+// Calls each(entry) for the entries DecodeJournal gives, in order, until it returns
+// false. The entry is filled anew for each; without texts its texts stay empty.
+template <class Each>
+void WalkJournal(std::string_view bytes, bool texts, Each&& each) {
   std::size_t at = kMagic.size() + 1;
   while (at < bytes.size()) {
     JournalEntry e;
@@ -135,31 +169,50 @@ std::optional<Journal> DecodeJournal(std::string_view bytes) {
     if (std::string_view("TMIPGU").find(kind) == std::string_view::npos) break;
     e.kind = static_cast<JournalKind>(kind);
     std::size_t pos = at + 1;
-    std::uint32_t parts = 0;
-    bool whole = true;
-    switch (e.kind) {
-      case JournalKind::kInode:
-        whole = GetU32(bytes, pos, e.index) && GetU64(bytes, pos, e.dev) && GetU64(bytes, pos, e.ino);
-        break;
-      case JournalKind::kWhole:
-        whole = GetU32(bytes, pos, e.index) && GetText(bytes, pos, e.oldPath) && GetText(bytes, pos, e.path);
-        break;
-      case JournalKind::kGroup:
-        whole = GetU64(bytes, pos, e.dev) && GetU32(bytes, pos, e.index) && GetU32(bytes, pos, parts);
-        e.ino = parts;
-        break;
-      case JournalKind::kUndoOf:
-        whole = GetText(bytes, pos, e.path);
-        break;
-      default:
-        whole = GetText(bytes, pos, e.oldPath) && GetText(bytes, pos, e.path);
-        break;
-    }
-    if (!whole) break;
-    j.entries.push_back(std::move(e));
+    if (!GetEntry(bytes, pos, e, texts)) break;
     at = pos;
+    if (!each(std::move(e))) break;
   }
+}
+
+// The whole file of a journal, or nothing.
+std::optional<std::string> ReadJournalBytes(FileSystem& fs, const std::string& path) {
+  const int fd = fs.Open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  FileHandle file(fs, fd);
+  struct stat st {};
+  if (fs.Fstat(fd, st) < 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxJournal) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<Journal> DecodeJournal(std::string_view bytes) {
+  if (!IsJournal(bytes)) return std::nullopt;
+  Journal j;
+  j.testRun = bytes[kMagic.size()] == 'T';
+  // Most entries of a long journal are identities, the shortest kind: one a file of a
+  // record at most, whatever a larger file claims.
+  j.entries.reserve(std::min(bytes.size() / 21, kUndoMaxEntries + 1));
+  WalkJournal(bytes, true, [&](JournalEntry&& e) {
+    j.entries.push_back(std::move(e));
+    return true;
+  });
   return j;
+}
+
+std::optional<JournalEntry> DecodeJournalGroup(std::string_view bytes) {
+  if (!IsJournal(bytes)) return std::nullopt;
+  std::optional<JournalEntry> group;
+  WalkJournal(bytes, false, [&](JournalEntry&& e) {
+    if (e.kind == JournalKind::kGroup && e.ino > 1) group = std::move(e);
+    return !group;
+  });
+  return group;
 }
 
 void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry) {
@@ -178,16 +231,15 @@ void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& 
 }
 
 std::optional<Journal> ReadJournal(FileSystem& fs, const std::string& path) {
-  const int fd = fs.Open(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  FileHandle file(fs, fd);
-  struct stat st {};
-  if (fs.Fstat(fd, st) < 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxJournal) {
-    return std::nullopt;
-  }
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
-  return DecodeJournal(bytes);
+  const std::optional<std::string> bytes = ReadJournalBytes(fs, path);
+  if (!bytes) return std::nullopt;
+  return DecodeJournal(*bytes);
+}
+
+std::optional<JournalEntry> ReadJournalGroup(FileSystem& fs, const std::string& path) {
+  const std::optional<std::string> bytes = ReadJournalBytes(fs, path);
+  if (!bytes) return std::nullopt;
+  return DecodeJournalGroup(*bytes);
 }
 
 }  // namespace jov

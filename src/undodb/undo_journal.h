@@ -52,10 +52,15 @@ void AppendJournalGroup(std::string& out, std::uint64_t run, std::uint32_t part,
 void AppendJournalUndoOf(std::string& out, std::string_view recordName);
 // A torn last entry (a run killed while it appended) is left out: its name was never used.
 std::optional<Journal> DecodeJournal(std::string_view bytes);
+// The first group entry of more than one part that DecodeJournal would give, found
+// without building the other entries (a listing of the records asks every journal).
+std::optional<JournalEntry> DecodeJournalGroup(std::string_view bytes);
 
 // Appends one entry and syncs it.
 void AppendJournal(FileSystem& fs, const std::string& path, const JournalEntry& entry);
 // Nothing when the file does not exist or is not a journal.
 std::optional<Journal> ReadJournal(FileSystem& fs, const std::string& path);
+// DecodeJournalGroup of the file; nothing as ReadJournal, or when it has no such entry.
+std::optional<JournalEntry> ReadJournalGroup(FileSystem& fs, const std::string& path);
 
 }  // namespace jov

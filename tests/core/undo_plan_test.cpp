@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +108,64 @@ TEST_F(UndoPlanTest, ARunSplitOverTwoRecordsIsUndoneAsOne) {
     for (const int i : {0, 65534, 65535, 65536}) {
       std::ifstream in(m + "f" + std::to_string(i));
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "f" + std::to_string(i));
+    }
+    for (const auto& e : stdfs::directory_iterator(undo)) stdfs::remove(e.path());
+  }
+}
+
+// The real file system, counting the looks at single names, with listings that may
+// show every file under another inode than its own (as some mounts do).
+class ListingFs : public FileSystem {
+ public:
+  int StatAt(int dirFd, const std::string& path, struct stat& st, int flags) override {
+    if (path.find("/g") != std::string::npos || path.starts_with("g")) ++namesAsked;
+    return FileSystem::StatAt(dirFd, path, st, flags);
+  }
+  int ReadDir(int fd, const std::function<void(const DirEntry&)>& each) override {
+    return FileSystem::ReadDir(fd, [&](const DirEntry& e) {
+      DirEntry shown = e;
+      shown.ino += shift;
+      each(shown);
+    });
+  }
+  std::atomic<int> namesAsked = 0;
+  ino_t shift = 0;
+};
+
+// The undo finds each file by its identity through one listing of its folder, not a
+// look at each name; a listing that shows the files under other inodes than the
+// journal knows does not hide them.
+TEST_F(UndoPlanTest, FilesAreFoundByIdentityThroughTheListingsOfTheirFolders) {
+  for (const ino_t shift : {ino_t{0}, ino_t{1}}) {
+    SCOPED_TRACE("listings shifted by " + std::to_string(shift));
+    std::vector<Move> moves;
+    for (const std::string folder : {"p", "q", "r"}) {
+      const std::string m = dir.Path(folder) + "/";
+      stdfs::create_directory(m);
+      for (int i = 0; i < 6; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        std::ofstream(m + name) << folder << name;
+        moves.push_back({m + name, m + "g" + name});
+      }
+    }
+    // A swap, through a temporary name.
+    moves[0].to = dir.Path("p") + "/f1";
+    moves[1].to = dir.Path("p") + "/f0";
+    const std::vector<std::string> records = RunWithRecord(moves, undo);
+    ListingFs fs;
+    fs.shift = shift;
+    UndoPlan plan = PlanUndo(fs, records.front(), 9);
+    EXPECT_EQ(plan.plan.conflicts, 0u);
+    if (shift == 0) {
+      EXPECT_EQ(fs.namesAsked, 0);
+    }
+    const UndoResult result =
+        CommitUndo(plan, fs, undo, LocalTime{2024, 3, 15, 13, 0, 0, 0}, [](const std::string&) {});
+    EXPECT_EQ(result.back, moves.size());
+    for (const Move& m : moves) {
+      std::ifstream in(m.from);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                stdfs::path(m.from).parent_path().filename().string() + stdfs::path(m.from).filename().string());
     }
     for (const auto& e : stdfs::directory_iterator(undo)) stdfs::remove(e.path());
   }

@@ -88,6 +88,50 @@ TEST(UndoJournal, RoundTripAndATornLastEntry) {
   EXPECT_TRUE(DecodeJournal(EncodeJournal(t))->testRun);
 }
 
+// The group entry found by walking over the others gives what the whole decode gives:
+// the first of more than one part, none past a torn or unknown entry.
+TEST(UndoJournal, TheGroupEntryAloneIsTheOneTheWholeJournalHolds) {
+  const auto group = [](std::uint64_t run, std::uint32_t part, std::uint32_t parts) {
+    return JournalEntry{JournalKind::kGroup, {}, {}, part, run, parts};
+  };
+  const JournalEntry temp{JournalKind::kTemp, "/m/a", "/m/.JOV1.JOVcycle"};
+  const JournalEntry inode{JournalKind::kInode, {}, {}, 7, 2049, 99};
+  const JournalEntry whole{JournalKind::kWhole, "/m/" + std::string(300, 'a'), "/m/b", 3};
+  const JournalEntry undoOf{JournalKind::kUndoOf, {}, "20240315-120000.JVU"};
+  std::string unknown = EncodeJournal({false, {temp}});
+  unknown += 'Z';
+  unknown += EncodeJournalEntry(group(5, 0, 2));
+  const std::string full = EncodeJournal({false, {temp, inode, whole, group(9, 1, 3), undoOf}});
+  const std::vector<std::string> journals = {
+      EncodeJournal({false, {temp, inode}}),
+      full,
+      full.substr(0, full.size() - EncodeJournalEntry(undoOf).size() - 3),  // the group torn
+      EncodeJournal({true, {group(4, 0, 1), inode, group(6, 2, 4), group(7, 0, 2)}}),
+      unknown,
+      "JVU1R" + EncodeJournalEntry(group(1, 0, 2)),
+  };
+  for (std::size_t k = 0; k < journals.size(); ++k) {
+    SCOPED_TRACE("journal " + std::to_string(k));
+    std::optional<JournalEntry> want;
+    if (const std::optional<Journal> j = DecodeJournal(journals[k])) {
+      for (const JournalEntry& e : j->entries) {
+        if (e.kind == JournalKind::kGroup && e.ino > 1) {
+          want = e;
+          break;
+        }
+      }
+    }
+    const std::optional<JournalEntry> got = DecodeJournalGroup(journals[k]);
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->dev, want->dev);
+    EXPECT_EQ(got->index, want->index);
+    EXPECT_EQ(got->ino, want->ino);
+  }
+  EXPECT_EQ(DecodeJournalGroup(full)->dev, 9u);
+  EXPECT_EQ(DecodeJournalGroup(journals[3])->dev, 6u);
+}
+
 // A journal name that another user turned into a link is not appended through.
 TEST(UndoJournal, AppendsNeverThroughALink) {
   test::ScratchDir dir;
