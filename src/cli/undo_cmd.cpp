@@ -74,7 +74,13 @@ int RunRecords(Common& common) {
   }
   int rc = kExitDone;
   int number = 1;
-  for (const std::string& name : UndoRecordNamesByAge(fs, folder)) {
+  const std::vector<std::string> names = UndoRecordNamesByAge(fs, folder);
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(folder + "/" + name);
+  // The records of a run too long for one record are undone together: each says so.
+  const std::vector<RunParts> runs = PartsOfRuns(fs, paths);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string& name = names[k];
     UndoHeader header;
     try {
       header = ReadUndoHeader(fs, folder + "/" + name);
@@ -83,8 +89,7 @@ int RunRecords(Common& common) {
       rc = kExitRefused;
       continue;
     }
-    // The records of a run too long for one record are undone together: each says so.
-    const RunParts parts = PartsOfRun(fs, folder + "/" + name);
+    const RunParts& parts = runs[k];
     if (common.form == Form::kJson) {
       JsonLine json;
       json.Add("number", std::int64_t{number}).Add("record", folder + "/" + name);

@@ -24,6 +24,11 @@ class Committer {
   Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
             const std::atomic<bool>* stop, const CommitProgress& progress)
       : plan_(plan), fs_(fs), log_(log), journal_(journal), stop_(stop), progress_(progress), dirs_(fs) {
+    // Made once, not for every rename: it is called only by the link fallback.
+    note_ = [this](const std::string& aside) {
+      const std::string full = aside.find('/') == std::string::npos ? std::string(noteFolder_).append(aside) : aside;
+      journal_->Add(current_, plan_.steps[current_].OldPath(), full);
+    };
     out_.moved.assign(plan.steps.size(), false);
     out_.elsewhere.assign(plan.steps.size(), std::string());
     done_.assign(plan.steps.size(), false);
@@ -64,13 +69,8 @@ class Committer {
   // The hidden name the link fallback moves an old name to is written down, as the
   // current step's, before it is used.
   int Move(std::string_view fromFolder, std::string_view fromName, std::string_view toFolder, std::string_view toName) {
-    FileSystem::AsideNote note;
-    if (journal_ != nullptr) {
-      note = [this, fromFolder](const std::string& aside) {
-        const std::string full = aside.find('/') == std::string::npos ? std::string(fromFolder).append(aside) : aside;
-        journal_->Add(current_, plan_.steps[current_].OldPath(), full);
-      };
-    }
+    noteFolder_ = fromFolder;
+    const FileSystem::AsideNote& note = journal_ != nullptr ? note_ : noNote_;
     if (fromFolder == toFolder) {
       const int dir = dirs_.Of(fromFolder);
       if (dir != AT_FDCWD) return fs_.RenameNoReplaceAt(dir, from_.assign(fromName), dir, to_.assign(toName), note);
@@ -237,6 +237,8 @@ class Committer {
   bool userStop_ = false;
   FolderCache dirs_;
   std::string from_, to_;
+  FileSystem::AsideNote note_, noNote_;
+  std::string_view noteFolder_;  // the folder of the move under way, for note_
   CommitOutcome out_;
   std::vector<bool> done_;
   std::int32_t counter_ = 1;

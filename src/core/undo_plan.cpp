@@ -407,14 +407,45 @@ bool MayBeAPart(FileSystem& fs, const std::string& recordPath) {
 
 }  // namespace
 
-RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
+namespace {
+
+// The group entries of the journals of the records of one folder, each journal read
+// once, and the folder's record names, listed once: the records of a run split over
+// many ask after one another.
+class GroupsOfRecords {
+ public:
+  explicit GroupsOfRecords(FileSystem& fs) : fs_(fs) {}
+
+  // The group entry of the record's journal, if it is one of a run of several parts
+  // that a run can have written (its part among them).
+  const std::optional<JournalEntry>& Of(const std::string& recordPath) {
+    const auto [it, fresh] = groups_.try_emplace(recordPath);
+    if (fresh) {
+      it->second = ReadJournalGroup(fs_, JournalPathOf(fs_, recordPath));
+      const auto& g = it->second;
+      if (g && (g->ino > kUndoMaxSerial + 1 || g->index >= g->ino)) it->second.reset();
+    }
+    return it->second;
+  }
+  const std::vector<std::string>& NamesIn(const std::string& folder) {
+    const auto [it, fresh] = names_.try_emplace(folder);
+    if (fresh) it->second = UndoRecordNames(fs_, folder);
+    return it->second;
+  }
+
+ private:
+  FileSystem& fs_;
+  std::unordered_map<std::string, std::optional<JournalEntry>> groups_;
+  std::unordered_map<std::string, std::vector<std::string>> names_;
+};
+
+RunParts PartsOf(FileSystem& fs, const std::string& recordPath, GroupsOfRecords& groups) {
   RunParts out;
   if (!MayBeAPart(fs, recordPath)) {
     out.records.push_back(recordPath);
     return out;
   }
-  // Only the group entries of the journals are read: a listing asks this of every record.
-  const std::optional<JournalEntry> group = ReadJournalGroup(fs, JournalPathOf(fs, recordPath));
+  const std::optional<JournalEntry> group = groups.Of(recordPath);
   if (!group) {
     out.records.push_back(recordPath);
     return out;
@@ -426,15 +457,30 @@ RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
   const std::string_view name = NamePartView(recordPath);
   const std::string_view moment = name.substr(0, std::min<std::size_t>(name.size(), 15));
   std::vector<std::string> byPart(out.parts);
-  for (const std::string& candidate : UndoRecordNames(fs, folder)) {
+  for (const std::string& candidate : groups.NamesIn(folder)) {
     if (!candidate.starts_with(moment)) continue;
-    const std::optional<JournalEntry> g = ReadJournalGroup(fs, JournalPathOf(fs, folder + candidate));
+    const std::optional<JournalEntry>& g = groups.Of(folder + candidate);
     if (g && g->dev == group->dev && g->index < out.parts) byPart[g->index] = folder + candidate;
   }
   byPart[out.part] = recordPath;
   for (std::string& r : byPart) {
     if (!r.empty()) out.records.push_back(std::move(r));
   }
+  return out;
+}
+
+}  // namespace
+
+RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath) {
+  GroupsOfRecords groups(fs);
+  return PartsOf(fs, recordPath, groups);
+}
+
+std::vector<RunParts> PartsOfRuns(FileSystem& fs, std::span<const std::string> recordPaths) {
+  GroupsOfRecords groups(fs);
+  std::vector<RunParts> out;
+  out.reserve(recordPaths.size());
+  for (const std::string& r : recordPaths) out.push_back(PartsOf(fs, r, groups));
   return out;
 }
 

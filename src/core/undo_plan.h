@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ struct RunParts {
   std::uint32_t part = 0, parts = 1;
 };
 RunParts PartsOfRun(FileSystem& fs, const std::string& recordPath);
+// PartsOfRun of each record, each journal read once: for a listing of every record.
+std::vector<RunParts> PartsOfRuns(FileSystem& fs, std::span<const std::string> recordPaths);
 
 struct UndoResult {
   CommitOutcome commit;

@@ -31,6 +31,7 @@
 namespace jov {
 
 class RunRecordWriter;
+struct RunParts;
 class TAddFolderForm;
 class TForm2;
 class TForm4;
@@ -247,6 +248,7 @@ class Tfrm_Main : public TForm, public ConvEffects {
   std::string UndoFolder() const;
   void showUndoEntries();
   void ShowUndoRecord(const std::string& name, int row);
+  void ShowUndoRecord(const std::string& name, int row, const RunParts& parts);
   void UndoRunButtonClick();
 
   // ---- filter list files

@@ -70,11 +70,17 @@ void Tfrm_Main::showUndoEntries() {
   SetStatus("Loading UNDO records...");
   undo.SetVisible(false);
   undoRecordNames_.clear();
-  for (const std::string& name : UndoRecordNames(svc_.fs, StartupDir + kUndoFolder)) {
-    undoRecordNames_.push_back(name);
-    LogDebug("Processing " + name);
+  const std::string folder = StartupDir + kUndoFolder + "/";
+  const std::vector<std::string> names = UndoRecordNames(svc_.fs, StartupDir + kUndoFolder);
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(folder + name);
+  // Each journal is read once, not once for every record of its run.
+  const std::vector<RunParts> runs = PartsOfRuns(svc_.fs, paths);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    undoRecordNames_.push_back(names[k]);
+    LogDebug("Processing " + names[k]);
     svc_.pump.ProcessMessages();
-    ShowUndoRecord(name, row);
+    ShowUndoRecord(names[k], row, runs[k]);
     ++row;
   }
   undo.SetVisible(true);
@@ -83,12 +89,15 @@ void Tfrm_Main::showUndoEntries() {
 }
 
 void Tfrm_Main::ShowUndoRecord(const std::string& name, int row) {
+  ShowUndoRecord(name, row, PartsOfRun(svc_.fs, StartupDir + kUndoFolder + "/" + name));
+}
+
+void Tfrm_Main::ShowUndoRecord(const std::string& name, int row, const RunParts& parts) {
   const UndoHeader header = ReadUndoHeader(svc_.fs, StartupDir + kUndoFolder + "/" + name);
   if (undo.RowCount() <= row) undo.SetRowCount(row + 1);
   undo.SetCell(0, row, IntToStr(row));
   undo.SetCell(1, row, UndoStampText(header.Stamp));
   // The records of a run too long for one are undone together: each says so.
-  const RunParts parts = PartsOfRun(svc_.fs, StartupDir + kUndoFolder + "/" + name);
   undo.SetCell(2, row,
                IntToStr(header.Count) + (parts.parts > 1 ? " (part " + IntToStr(parts.part + 1) + " of " +
                                                                IntToStr(parts.parts) + " of one run)"

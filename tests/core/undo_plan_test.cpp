@@ -11,6 +11,7 @@
 #include "core/run_record.h"
 #include "platform/filesystem.h"
 #include "support/scratch_dir.h"
+#include "undodb/undo_journal.h"
 
 namespace jov {
 namespace {
@@ -111,6 +112,51 @@ TEST_F(UndoPlanTest, ARunSplitOverTwoRecordsIsUndoneAsOne) {
     }
     for (const auto& e : stdfs::directory_iterator(undo)) stdfs::remove(e.path());
   }
+}
+
+// The parts of a split run are told from their journals' group entries; a listing of
+// every record reads each journal once, and a group entry no run can write (a part
+// past the parts, more parts than one moment has names) makes a record of its own.
+TEST_F(UndoPlanTest, ThePartsOfARunAreToldFromEachJournalReadOnce) {
+  class CountingOpens : public FileSystem {
+   public:
+    int OpenAt(int dirFd, const std::string& path, int flags, mode_t mode) override {
+      journals += path.ends_with(".JVJ");
+      return FileSystem::OpenAt(dirFd, path, flags, mode);
+    }
+    int journals = 0;
+  } fs;
+  const std::string moment = "20240315-120000";
+  std::vector<std::string> records;
+  const auto record = [&](const std::string& serial, std::uint32_t part, std::uint32_t parts) {
+    records.push_back(undo + "/" + moment + serial + ".JVU");
+    // Only the header is read: the first part holds as many entries as a record can.
+    std::string header(kUndoHeaderSize, '\0');
+    header.replace(0, 4, "JVU1");
+    header[16] = header[17] = '\xFF';
+    std::ofstream(records.back()) << header;
+    std::ofstream(undo + "/" + moment + serial + ".JVJ")
+        << EncodeJournal({false, {{JournalKind::kGroup, {}, {}, part, 77, parts}}});
+  };
+  record("", 0, 3);
+  record("_001", 1, 3);
+  record("_002", 2, 3);
+  record("_003", 7, 3);
+  record("_004", 1, 4000000000U);
+  const std::vector<RunParts> runs = PartsOfRuns(fs, records);
+  EXPECT_EQ(fs.journals, 5);
+  ASSERT_EQ(runs.size(), 5u);
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(runs[k].records, std::vector<std::string>(records.begin(), records.begin() + 3));
+    EXPECT_EQ(runs[k].part, k);
+    EXPECT_EQ(runs[k].parts, 3u);
+  }
+  for (const std::size_t k : {3u, 4u}) {
+    EXPECT_EQ(runs[k].records, std::vector<std::string>{records[k]});
+    EXPECT_EQ(runs[k].parts, 1u);
+    EXPECT_EQ(PartsOfRun(fs, records[k]).parts, 1u);
+  }
+  EXPECT_EQ(PartsOfRun(fs, records[1]).records, runs[1].records);
 }
 
 // The real file system, counting the looks at single names, with listings that may
