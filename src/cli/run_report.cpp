@@ -104,7 +104,7 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   const bool interrupted = outcome.stoppedAt != kNoStep && StopSignal() != 0 && outcome.stopReason == "interrupted";
 
   std::size_t renamed = 0;
-  std::string where;
+  std::string shown, where;
   for (std::uint32_t i = 0; i < plan.steps.size(); ++i) {
     if (i >= outcome.moved.size() || !outcome.moved[i]) continue;
     ++renamed;
@@ -115,7 +115,8 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
     } else {
       run.InOldFolder(i, NamePartView(outcome.elsewhere[i]), where);
     }
-    PrintChange(common.form, kRenameKeys, run.Old(i), where, false, "renamed");
+    run.OldInto(i, shown);
+    PrintChange(common.form, kRenameKeys, shown, where, false, "renamed");
   }
   // The line of the step the commit stopped at says less than the message below.
   const std::string stopLine = outcome.stoppedAt == kNoStep

@@ -1,4 +1,5 @@
 // undo and records: the undo folder shared with the desktop program.
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -137,9 +138,13 @@ int RunUndo(Common& common, const std::string& record) {
     return kExitDone;
   }
   ShownRun shown;
-  for (const PlanStep& s : plan.plan.steps) {
-    shown.shownOld.push_back(s.OldPath());
-    shown.shownNew.push_back(s.NewPath());
+  // The paths are shown only for conflicts.
+  const auto& steps = plan.plan.steps;
+  if (std::any_of(steps.begin(), steps.end(), [](const PlanStep& s) { return IsConflict(s.kind); })) {
+    for (const PlanStep& s : steps) {
+      shown.shownOld.push_back(s.OldPath());
+      shown.shownNew.push_back(s.NewPath());
+    }
   }
   // The report reads the plan, which then goes back to the undo.
   shown.plan = std::move(plan.plan);

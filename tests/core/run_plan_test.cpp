@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -289,6 +290,48 @@ TEST(RunPlan, FailedCycleBringsTheParkedFileBack) {
 // A stop asked for while renaming (a signal) ends the commit before the next step: a
 // cycle under way is finished, a chain stops between two links, and every file is
 // under its old or its new name.
+// Where the file system has no rename that never replaces, each old name goes aside
+// to a hidden name of the link fallback, written down first as a path in the file's
+// own folder: the folder changes from one file to the next.
+TEST(RunPlan, TheLinkFallbacksHiddenNamesAreWrittenDownInTheFilesFolders) {
+  class WithoutNoReplace : public FileSystem {
+   public:
+    int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) override {
+      if ((flags & RENAME_NOREPLACE) != 0) return -EINVAL;
+      return FileSystem::RenameAt(fromDir, from, toDir, to, flags);
+    }
+  } fs;
+  struct Notes : TempJournal {
+    void Add(std::uint32_t step, const std::string& oldPath, const std::string& tempPath) override {
+      // Before use: the file is still under its old name.
+      EXPECT_TRUE(std::filesystem::exists(oldPath)) << oldPath;
+      notes.push_back({step, tempPath});
+    }
+    std::vector<std::pair<std::uint32_t, std::string>> notes;
+  } journal;
+  ScratchDir dir;
+  std::vector<Move> moves;
+  for (const std::string folder : {"a", "b"}) {
+    std::filesystem::create_directory(dir.Path(folder));
+    for (const std::string name : {"1", "2"}) {
+      std::ofstream(dir.Path(folder) + "/" + name) << name;
+      moves.push_back({dir.Path(folder) + "/" + name, dir.Path(folder) + "/x" + name});
+    }
+  }
+  RunPlan plan = PlanOfMoves(moves);
+  CheckPlan(plan, fs, 7);
+  const CommitOutcome out = CommitPlan(
+      plan, fs, [](const std::string&) {}, &journal);
+  EXPECT_EQ(out.renamed, moves.size());
+  ASSERT_EQ(journal.notes.size(), moves.size());
+  for (const auto& [step, aside] : journal.notes) {
+    EXPECT_EQ(std::filesystem::path(aside).parent_path(), std::filesystem::path(moves[step].from).parent_path());
+    EXPECT_TRUE(aside.ends_with(".JOVaside")) << aside;
+    EXPECT_FALSE(std::filesystem::exists(aside));
+    EXPECT_TRUE(std::filesystem::exists(moves[step].to));
+  }
+}
+
 TEST(RunPlan, StopEndsTheCommitBetweenSteps) {
   struct Case {
     const char* name;
