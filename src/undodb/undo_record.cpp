@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <set>
 
 #include "base/utf8.h"
+#include "platform/executor.h"
 #include "platform/filesystem.h"
 #include "platform/ioerror.h"
 
@@ -272,16 +274,32 @@ int UndoRecordDraft::CreateTemp() {
 }
 
 bool UndoRecordDraft::Write(std::size_t count, const EntryTexts& texts, const std::atomic<bool>* stop) {
-  std::size_t first = 0;
-  do {
-    const std::size_t n = std::min(kUndoMaxEntries, count - first);
-    FileHandle file(fs_, CreateTemp());
-    if (!WriteRecordBytes(file, OleDateOf(now_), first, n, texts, stop)) return false;
-    file.Sync();
-    file.Close();
-    first += n;
-  } while (first < count);
-  return true;
+  // The files are made in order (their names follow the serials), then filled and
+  // synced: a run of many records fills them side by side where the file system may be
+  // called from several threads, for each waits for its disk in its sync.
+  const std::size_t files = std::max<std::size_t>(1, (count + kUndoMaxEntries - 1) / kUndoMaxEntries);
+  std::vector<std::unique_ptr<FileHandle>> made;
+  made.reserve(files);
+  for (std::size_t k = 0; k < files; ++k) made.push_back(std::make_unique<FileHandle>(fs_, CreateTemp()));
+  constexpr unsigned kMostAtOnce = 4;
+  const unsigned shares = CallsFromAnyThread(fs_) && files > 1
+                              ? static_cast<unsigned>(std::min<std::size_t>({files, kMostAtOnce, WorkerLimit()}))
+                              : 1;
+  std::atomic<bool> stopped = false;
+  const double stamp = OleDateOf(now_);
+  ShareOut(files, shares, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end && !stopped.load(std::memory_order_relaxed); ++k) {
+      const std::size_t first = k * kUndoMaxEntries;
+      FileHandle& file = *made[k];
+      if (!WriteRecordBytes(file, stamp, first, std::min(kUndoMaxEntries, count - first), texts, stop)) {
+        stopped = true;
+        return;
+      }
+      file.Sync();
+      file.Close();
+    }
+  });
+  return !stopped;
 }
 
 std::vector<std::string> UndoRecordDraft::Publish(std::span<const std::string> companions) {

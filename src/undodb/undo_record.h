@@ -79,7 +79,9 @@ class UndoRecordDraft {
   bool Write(std::span<const std::string> oldPaths, std::span<const std::string> newNames,
              const std::atomic<bool>* stop);
   // The same for count entries whose texts texts(i, oldPath, newName) gives, read where
-  // they lie instead of copied out first.
+  // they lie instead of copied out first. The files of a long run are written side by
+  // side where the file system allows it: texts may be called from several threads at
+  // once (each with its own oldPath).
   using EntryTexts = std::function<void(std::size_t i, std::string& oldPath, std::string_view& newName)>;
   bool Write(std::size_t count, const EntryTexts& texts, const std::atomic<bool>* stop);
   // Puts the files in place as WriteUndoRecord does, companions and all, and syncs the

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/filesystem.h"
@@ -81,21 +82,28 @@ namespace {
 
 using EntriesByOld = std::unordered_map<std::string_view, const UndoRecordEntry*>;
 
-// Each entry the run acted on has a normal path and a single new name; returns them by
-// old path.
-EntriesByOld CheckRecordEntries(const UndoRecordFile& record) {
-  EntriesByOld byOld;
+// The start of a refusal's message for entry i (from 0) of the record or the journal.
+std::string EntryText(const char* what, std::size_t i) { return what + std::to_string(i + 1) + ": "; }
+
+// Each entry the run acted on has a normal path and a single new name.
+void CheckRecordEntries(const UndoRecordFile& record) {
   for (std::size_t i = 0; i < record.entries.size(); ++i) {
     const UndoRecordEntry& e = record.entries[i];
     if (e.cut) continue;  // names no file and is never acted on
-    const std::string entry = "entry " + std::to_string(i + 1) + ": ";
     if (!IsNormalAbsolutePath(e.OldPath))
-      Refuse(entry + "the path " + Quoted(e.OldPath) + " is not absolute and normal");
+      Refuse(EntryText("entry ", i) + "the path " + Quoted(e.OldPath) + " is not absolute and normal");
     // An empty new name is an entry the run did not rename.
     if (!e.NewName.empty() && !IsSingleName(e.NewName)) {
-      Refuse(entry + "the new name " + Quoted(e.NewName) + " is not a single name");
+      Refuse(EntryText("entry ", i) + "the new name " + Quoted(e.NewName) + " is not a single name");
     }
-    byOld.emplace(e.OldPath, &e);
+  }
+}
+
+// The entries the run acted on by old path, for a journal that names paths.
+EntriesByOld EntriesByOldPath(const UndoRecordFile& record) {
+  EntriesByOld byOld;
+  for (const UndoRecordEntry& e : record.entries) {
+    if (!e.cut) byOld.emplace(e.OldPath, &e);
   }
   return byOld;
 }
@@ -106,12 +114,12 @@ void CheckWholePaths(const UndoRecordFile& record, const Journal& journal, Entri
   for (std::size_t i = 0; i < journal.entries.size(); ++i) {
     const JournalEntry& j = journal.entries[i];
     if (j.kind != JournalKind::kWhole) continue;
-    const std::string entry = "journal entry " + std::to_string(i + 1) + ": ";
-    if (j.index >= record.entries.size()) Refuse(entry + "it names no entry of the record");
+    if (j.index >= record.entries.size()) Refuse(EntryText("journal entry ", i) + "it names no entry of the record");
     const UndoRecordEntry& e = record.entries[j.index];
     if (!e.cut || !IsNormalAbsolutePath(j.oldPath) || !j.oldPath.starts_with(e.OldPath) ||
         !IsNormalAbsolutePath(j.path) || !std::string(NameOf(j.path)).starts_with(e.NewName)) {
-      Refuse(entry + "the whole paths of entry " + std::to_string(j.index + 1) + " are not the record's");
+      Refuse(EntryText("journal entry ", i) + "the whole paths of entry " + std::to_string(j.index + 1) +
+             " are not the record's");
     }
     byOld.emplace(j.oldPath, &e);
   }
@@ -139,19 +147,24 @@ void CheckUndoTrust(FileSystem& fs, const std::string& recordPath, const UndoRec
                     const std::optional<Journal>& journal) {
   CheckOwned(fs, recordPath, "record");
   if (journal) CheckOwned(fs, JournalPathOf(fs, recordPath), "journal");
-  EntriesByOld byOld = CheckRecordEntries(record);
+  CheckRecordEntries(record);
   if (!journal) return;
+  // Most journals name no paths, only identities: the table of paths is made for those
+  // that do.
+  const bool paths = std::any_of(journal->entries.begin(), journal->entries.end(), [](const JournalEntry& j) {
+    return j.kind == JournalKind::kTemp || j.kind == JournalKind::kMoved || j.kind == JournalKind::kWhole;
+  });
+  EntriesByOld byOld = paths ? EntriesByOldPath(record) : EntriesByOld();
   // First the whole paths of the entries the record cut: the other entries name them.
   CheckWholePaths(record, *journal, byOld);
   for (std::size_t i = 0; i < journal->entries.size(); ++i) {
     const JournalEntry& j = journal->entries[i];
-    const std::string entry = "journal entry " + std::to_string(i + 1) + ": ";
     if (j.kind == JournalKind::kWhole || j.kind == JournalKind::kGroup || j.kind == JournalKind::kUndoOf) continue;
     if (j.kind == JournalKind::kInode) {
-      if (j.index >= record.entries.size()) Refuse(entry + "it names no entry of the record");
+      if (j.index >= record.entries.size()) Refuse(EntryText("journal entry ", i) + "it names no entry of the record");
       continue;
     }
-    CheckPathEntry(j, entry, byOld);
+    CheckPathEntry(j, EntryText("journal entry ", i), byOld);
   }
 }
 

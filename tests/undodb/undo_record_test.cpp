@@ -252,6 +252,14 @@ TEST(UndoRecord, FailuresRaiseAndLeaveNothingBehind) {
     }
     EXPECT_TRUE(dir.Names().empty());
   }
+  // A run of two records writes them side by side: the second sync fails while the
+  // other file may be done.
+  TempDir dir;
+  test::FailingFs fs;
+  fs.FailFrom(test::FsOp::kFsync, 2, ENOSPC);
+  const std::vector<std::string> old(kUndoMaxEntries + 1, "/x");
+  EXPECT_THROW(WriteUndoRecord(fs, dir.Path(), kNoon, old, std::vector<std::string>(old.size(), "y")), EInOutError);
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST(UndoRecord, HeaderReaderReportsShortFilesAndFolders) {
