@@ -14,6 +14,7 @@
 #include "core/name_index.h"
 #include "core/run_record.h"
 #include "filters/names.h"
+#include "platform/executor.h"
 #include "platform/filesystem.h"
 #include "undodb/undo_journal.h"
 #include "undodb/undo_listing.h"
@@ -488,8 +489,14 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   UndoPlan out;
   out.recordPath = recordPath;
   out.records = PartsOfRun(fs, recordPath).records;
-  std::vector<Part> parts;
-  for (const std::string& r : out.records) parts.push_back(ReadPart(fs, r));
+  // The records of a long run, 42 MB each, are read and checked side by side where the
+  // file system allows it; a refusal is the first record's in order, as one by one.
+  std::vector<Part> parts(out.records.size());
+  const unsigned shares =
+      CallsFromAnyThread(fs) ? static_cast<unsigned>(std::min<std::size_t>(parts.size(), WorkerLimit())) : 1;
+  ShareOut(parts.size(), shares, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) parts[k] = ReadPart(fs, out.records[k]);
+  });
   for (const Part& p : parts) {
     if (p.journal && p.journal->testRun) {
       out.testRun = true;

@@ -159,6 +159,30 @@ TEST_F(UndoPlanTest, ThePartsOfARunAreToldFromEachJournalReadOnce) {
   EXPECT_EQ(PartsOfRun(fs, records[1]).records, runs[1].records);
 }
 
+// The records of a split run are read side by side; a refusal is the first record's,
+// as when they are read one after another.
+TEST_F(UndoPlanTest, ARefusedPartIsTheFirstInTheOrderOfTheRun) {
+  std::vector<std::string> records;
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    const std::string stem = undo + "/20240315-120000" + (k == 0 ? "" : "_00" + std::to_string(k));
+    records.push_back(stem + ".JVU");
+    // A header of the most entries a record holds, and k bytes more: a size that fits none.
+    std::string bytes(kUndoHeaderSize + k, '\0');
+    bytes.replace(0, 4, "JVU1");
+    bytes[16] = bytes[17] = '\xFF';
+    std::ofstream(records.back()) << bytes;
+    std::ofstream(stem + ".JVJ") << EncodeJournal({false, {{JournalKind::kGroup, {}, {}, k, 77, 3}}});
+  }
+  for (int round = 0; round < 20; ++round) {
+    try {
+      PlanUndo(RealFileSystem(), records[2], 9);
+      ADD_FAILURE() << "accepted";
+    } catch (const UndoRecordError& e) {
+      ASSERT_STREQ(e.what(), "its size of 24 bytes does not fit its 65535 entries");
+    }
+  }
+}
+
 // The real file system, counting the looks at single names, with listings that may
 // show every file under another inode than its own (as some mounts do).
 class ListingFs : public FileSystem {
