@@ -64,6 +64,20 @@ void PrintItems(const Common& common, const UndoPlan& plan, bool done, bool inte
   }
 }
 
+// The paths of the steps as the conflicts are reported: copied only when there are any.
+ShownRun ShownPaths(const RunPlan& plan) {
+  ShownRun shown;
+  const auto& steps = plan.steps;
+  if (std::none_of(steps.begin(), steps.end(), [](const PlanStep& s) { return IsConflict(s.kind); })) return shown;
+  shown.shownOld.reserve(steps.size());
+  shown.shownNew.reserve(steps.size());
+  for (const PlanStep& s : steps) {
+    shown.shownOld.push_back(s.OldPath());
+    shown.shownNew.push_back(s.NewPath());
+  }
+  return shown;
+}
+
 }  // namespace
 
 int RunRecords(Common& common) {
@@ -77,6 +91,7 @@ int RunRecords(Common& common) {
   int number = 1;
   const std::vector<std::string> names = UndoRecordNamesByAge(fs, folder);
   std::vector<std::string> paths;
+  paths.reserve(names.size());
   for (const std::string& name : names) paths.push_back(folder + "/" + name);
   // The records of a run too long for one record are undone together: each says so.
   const std::vector<RunParts> runs = PartsOfRuns(fs, paths);
@@ -137,15 +152,7 @@ int RunUndo(Common& common, const std::string& record) {
     if (!common.quiet) Message(path + ": a run in test mode renamed nothing: nothing to undo");
     return kExitDone;
   }
-  ShownRun shown;
-  // The paths are shown only for conflicts.
-  const auto& steps = plan.plan.steps;
-  if (std::any_of(steps.begin(), steps.end(), [](const PlanStep& s) { return IsConflict(s.kind); })) {
-    for (const PlanStep& s : steps) {
-      shown.shownOld.push_back(s.OldPath());
-      shown.shownNew.push_back(s.NewPath());
-    }
-  }
+  ShownRun shown = ShownPaths(plan.plan);
   // The report reads the plan, which then goes back to the undo.
   shown.plan = std::move(plan.plan);
   const bool conflicts = ReportConflicts(shown);

@@ -505,6 +505,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   }
   const auto undoTemps = TempsOfRelatedRecords(fs, out.records);
   std::vector<PartJournal> journals;
+  journals.reserve(parts.size());
   for (const Part& p : parts) journals.push_back(JournalOf(p));
   FileFinder finder(fs, ListRecordFolders(fs, parts, journals));
   EntryPlanner planner(fs, finder, out, undoTemps);

@@ -73,6 +73,7 @@ void Tfrm_Main::showUndoEntries() {
   const std::string folder = StartupDir + kUndoFolder + "/";
   const std::vector<std::string> names = UndoRecordNames(svc_.fs, StartupDir + kUndoFolder);
   std::vector<std::string> paths;
+  paths.reserve(names.size());
   for (const std::string& name : names) paths.push_back(folder + name);
   // Each journal is read once, not once for every record of its run.
   const std::vector<RunParts> runs = PartsOfRuns(svc_.fs, paths);
