@@ -32,7 +32,11 @@ void Tfrm_Main::WriteUndoRecord(RunRecordWriter& record) {
   try {
     // Never replaces an earlier record; synced before the first rename of the run.
     // The journal beside it tells the undo the run's mode and its temporary names.
-    written = record.Finish(run_.plan, !renchk.Checked());
+    // A record of a million files is tens of megabytes to sync: the window paints
+    // meanwhile.
+    const bool testMode = !renchk.Checked();
+    RunBeside("Writing the UNDO record ...",
+              [&](const std::atomic<bool>*) { written = record.Finish(run_.plan, testMode); });
   } catch (...) {
     // Raised before the first rename: the run stops with nothing done.
     LogDebug("[#] No UNDO record: it cannot be written in " + folder + "; the run renames nothing.");
