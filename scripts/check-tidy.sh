@@ -13,10 +13,9 @@ fi
 tidy=$(command -v clang-tidy || command -v clang-tidy-14 || true)
 [ -n "$tidy" ] || { echo "check-tidy: clang-tidy is not installed" >&2; exit 1; }
 
-# The folders whose every function is held under the complexity threshold. Folders
-# left out still have functions above it.
+# Every folder of the program: each function is held under the complexity threshold.
 folders=(src/base src/platform src/filters src/crc32 src/undodb src/config src/queue src/controls src/filelist
-  src/dupes src/core src/drive)
+  src/dupes src/core src/mainwindow src/drive src/cli src/qt)
 mapfile -t files < <(git ls-files "${folders[@]/%//*.cpp}")
 [ "${#files[@]}" -gt 0 ] || { echo "check-tidy: no files under ${folders[*]}" >&2; exit 1; }
 

@@ -76,6 +76,42 @@ void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes
   }
 }
 
+namespace {
+
+// A line for each file renamed; how many.
+std::size_t PrintRenamed(Form form, const ShownRun& run, const CommitOutcome& outcome) {
+  std::size_t renamed = 0;
+  std::string shown, where;
+  for (std::uint32_t i = 0; i < run.plan.steps.size(); ++i) {
+    if (i >= outcome.moved.size() || !outcome.moved[i]) continue;
+    ++renamed;
+    // A file may have ended under another name than its new one (a numbered name, a
+    // temporary one): it is shown where it is, in its folder as given.
+    if (outcome.elsewhere[i].empty()) {
+      run.NewInto(i, where);
+    } else {
+      run.InOldFolder(i, NamePartView(outcome.elsewhere[i]), where);
+    }
+    run.OldInto(i, shown);
+    PrintChange(form, kRenameKeys, shown, where, false, "renamed");
+  }
+  return renamed;
+}
+
+// The commit's log lines; the line of the step it stopped at says less than the
+// message that follows them.
+void PrintCommitLog(const RunPlan& plan, const CommitOutcome& outcome, const std::vector<std::string>& log) {
+  const std::string stopLine = outcome.stoppedAt == kNoStep
+                                   ? std::string()
+                                   : CannotRenameText("[#] Cannot rename ", plan.steps[outcome.stoppedAt].OldPath(),
+                                                      plan.steps[outcome.stoppedAt].NewPath());
+  for (const std::string& line : log) {
+    if (line != stopLine) Message(OneLine(line));
+  }
+}
+
+}  // namespace
+
 int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordWriter& record) {
   const RunPlan& plan = run.plan;
   FileSystem& fs = *common.fs;
@@ -103,29 +139,8 @@ int CommitRun(Common& common, const ShownRun& run, std::size_t files, RunRecordW
   progress.Done();
   const bool interrupted = outcome.stoppedAt != kNoStep && StopSignal() != 0 && outcome.stopReason == "interrupted";
 
-  std::size_t renamed = 0;
-  std::string shown, where;
-  for (std::uint32_t i = 0; i < plan.steps.size(); ++i) {
-    if (i >= outcome.moved.size() || !outcome.moved[i]) continue;
-    ++renamed;
-    // A file may have ended under another name than its new one (a numbered name, a
-    // temporary one): it is shown where it is, in its folder as given.
-    if (outcome.elsewhere[i].empty()) {
-      run.NewInto(i, where);
-    } else {
-      run.InOldFolder(i, NamePartView(outcome.elsewhere[i]), where);
-    }
-    run.OldInto(i, shown);
-    PrintChange(common.form, kRenameKeys, shown, where, false, "renamed");
-  }
-  // The line of the step the commit stopped at says less than the message below.
-  const std::string stopLine = outcome.stoppedAt == kNoStep
-                                   ? std::string()
-                                   : CannotRenameText("[#] Cannot rename ", plan.steps[outcome.stoppedAt].OldPath(),
-                                                      plan.steps[outcome.stoppedAt].NewPath());
-  for (const std::string& line : log) {
-    if (line != stopLine) Message(OneLine(line));
-  }
+  const std::size_t renamed = PrintRenamed(common.form, run, outcome);
+  PrintCommitLog(plan, outcome, log);
   int rc = kExitDone;
   if (outcome.stoppedAt != kNoStep && !interrupted) {
     const std::uint32_t i = outcome.stoppedAt;

@@ -124,23 +124,43 @@ int RunRecords(Common& common) {
   return rc;
 }
 
+namespace {
+
+// The path of the record to undo: a path as given, a name in the undo folder, or the
+// record written last (whatever its local-time name says). Empty when there is none.
+std::string RecordPath(FileSystem& fs, const std::string& folder, const std::string& record) {
+  if (record.find('/') != std::string::npos) return record;
+  if (!record.empty()) return folder + "/" + record;
+  const std::vector<std::string> names = UndoRecordNamesByAge(fs, folder);
+  if (names.empty()) {
+    Message("no undo records in " + folder);
+    return {};
+  }
+  return folder + "/" + names.back();
+}
+
+// The dry run's report; a file left alone is one the undo was asked for and would not do.
+int ReportDryUndo(const Common& common, const UndoPlan& plan) {
+  std::size_t back = 0, alone = 0;
+  for (const UndoItem& item : plan.items) {
+    back += item.outcome == UndoOutcome::kBack;
+    alone += LeftAlone(item.outcome);
+  }
+  PrintItems(common, plan, false);
+  if (!common.quiet) {
+    Message(Files(back) + " would be renamed back" +
+            (alone > 0 ? ", " + std::to_string(alone) + " would be left alone" : std::string()) +
+            "; dry run, nothing renamed (--apply renames)");
+  }
+  return alone > 0 ? kExitRefused : kExitDone;
+}
+
+}  // namespace
+
 int RunUndo(Common& common, const std::string& record) {
   FileSystem& fs = *common.fs;
-  const std::string folder = UndoFolder(common.programFolder);
-  std::string path;
-  if (record.find('/') != std::string::npos) {
-    path = record;
-  } else if (!record.empty()) {
-    path = folder + "/" + record;
-  } else {
-    // The record written last, whatever its local-time name says.
-    const std::vector<std::string> names = UndoRecordNamesByAge(fs, folder);
-    if (names.empty()) {
-      Message("no undo records in " + folder);
-      return kExitRefused;
-    }
-    path = folder + "/" + names.back();
-  }
+  const std::string path = RecordPath(fs, UndoFolder(common.programFolder), record);
+  if (path.empty()) return kExitRefused;
   UndoPlan plan;
   try {
     plan = PlanUndo(fs, path, TempNameSeed());
@@ -162,21 +182,9 @@ int RunUndo(Common& common, const std::string& record) {
     if (!common.quiet) Message(Plural(plan.plan.conflicts, "conflict") + ": nothing renamed");
     return kExitRefused;
   }
-  std::size_t back = 0, alone = 0;
-  for (const UndoItem& item : plan.items) {
-    back += item.outcome == UndoOutcome::kBack;
-    alone += LeftAlone(item.outcome);
-  }
-  // A file left alone is one the undo was asked for and did not do.
-  if (!common.apply) {
-    PrintItems(common, plan, false);
-    if (!common.quiet) {
-      Message(Files(back) + " would be renamed back" +
-              (alone > 0 ? ", " + std::to_string(alone) + " would be left alone" : std::string()) +
-              "; dry run, nothing renamed (--apply renames)");
-    }
-    return alone > 0 ? kExitRefused : kExitDone;
-  }
+  if (!common.apply) return ReportDryUndo(common, plan);
+  std::size_t back = 0;
+  for (const UndoItem& item : plan.items) back += item.outcome == UndoOutcome::kBack;
   std::vector<std::string> log;
   const StopSignals stopSignals;  // a stop signal ends the undo between two renames
   const UndoResult result = CommitUndo(

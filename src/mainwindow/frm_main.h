@@ -137,6 +137,13 @@ class Tfrm_Main : public TForm, public ConvEffects {
 
   // ---- working state
   TFileList FileList;
+
+ private:
+  // The plan of the last run, where its files went, its record files (declared before
+  // the view of it below).
+  RunState run_;
+
+ public:
   // The new names of the last run, read from its plan.
   const PlanNames NewNameList{&run_.plan};
   TConvQueue ConvQueue;
@@ -292,8 +299,6 @@ class Tfrm_Main : public TForm, public ConvEffects {
   void EmptyQueueAndGrid();
   // LoadFiltersButtonClick without its handling of a refused file: dialog and load.
   void LoadFilterList();
-  // The plan of the last run, where its files went, its record files.
-  RunState run_;
   // The settings file's lines of other versions, written back as they were.
   std::vector<std::string> settingsOther_;
   // What a preview or a run held, freed on a thread of its own.

@@ -36,34 +36,43 @@ double Ridge(double x, double base, double amp, double phase) {
                        0.15 * std::sin(x * 0.131 + 3 * phase));
 }
 
-std::vector<std::uint8_t> Paint() {
-  std::vector<Rgb> px(static_cast<std::size_t>(kWidth * kHeight));
-  const double horizon = 372;
+// The index of pixel (x, y).
+std::size_t At(int x, int y) { return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x); }
+
+constexpr double kHorizon = 372;
+
+void PaintSky(std::vector<Rgb>& px) {
   const Rgb skyTop{8, 10, 38}, skyLow{92, 48, 96}, glow{230, 140, 80};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const double t = std::min(1.0, y / horizon);
+      const double t = std::min(1.0, y / kHorizon);
       Rgb c = Mix(skyTop, skyLow, t * t);
       if (t > 0.7) c = Mix(c, glow, (t - 0.7) / 0.3 * 0.55);
-      px[static_cast<std::size_t>(y * kWidth + x)] = c;
+      px[At(x, y)] = c;
     }
   }
-  // Stars, the same every time.
+}
+
+// Stars, the same every time.
+void PaintStars(std::vector<Rgb>& px) {
   std::mt19937 rng(1167);
   std::uniform_int_distribution<int> sx(0, kWidth - 1), sy(0, 300);
   std::uniform_real_distribution<double> bright(0.35, 1.0);
   for (int i = 0; i < 260; ++i) {
     const int x = sx(rng), y = sy(rng);
     const double b = bright(rng) * (1.0 - y / 340.0);
-    Rgb& c = px[static_cast<std::size_t>(y * kWidth + x)];
+    Rgb& c = px[At(x, y)];
     c = Mix(c, {255, 250, 235}, b);
   }
-  // The moon with a soft halo.
+}
+
+// The moon with a soft halo.
+void PaintMoon(std::vector<Rgb>& px) {
   const double mx = 262, my = 118, mr = 30;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const double d = std::hypot(x - mx, y - my);
-      Rgb& c = px[static_cast<std::size_t>(y * kWidth + x)];
+      Rgb& c = px[At(x, y)];
       if (d < mr) {
         const double crater = 0.08 * std::sin(x * 0.7) * std::sin(y * 0.5);
         c = Mix({250, 244, 214}, {205, 200, 180}, std::clamp(d / mr * 0.4 + crater, 0.0, 1.0));
@@ -72,7 +81,10 @@ std::vector<std::uint8_t> Paint() {
       }
     }
   }
-  // Three ranges of hills, the nearest the darkest, then a lake mirroring the sky.
+}
+
+// Three ranges of hills, the nearest the darkest.
+void PaintHills(std::vector<Rgb>& px) {
   const struct {
     double base, amp, phase;
     Rgb colour;
@@ -80,22 +92,33 @@ std::vector<std::uint8_t> Paint() {
   for (const auto& r : ranges) {
     for (int x = 0; x < kWidth; ++x) {
       const double top = Ridge(x, r.base, r.amp, r.phase);
-      for (int y = std::max(0, static_cast<int>(top)); y < static_cast<int>(horizon); ++y) {
-        px[static_cast<std::size_t>(y * kWidth + x)] = r.colour;
-      }
+      for (int y = std::max(0, static_cast<int>(top)); y < static_cast<int>(kHorizon); ++y) px[At(x, y)] = r.colour;
     }
   }
-  for (int y = static_cast<int>(horizon); y < kHeight; ++y) {
-    const int mirror = static_cast<int>(2 * horizon) - y;
+}
+
+// A lake below the horizon mirroring what is above it.
+void PaintLake(std::vector<Rgb>& px) {
+  for (int y = static_cast<int>(kHorizon); y < kHeight; ++y) {
+    const int mirror = static_cast<int>(2 * kHorizon) - y;
     for (int x = 0; x < kWidth; ++x) {
       const int wobble = static_cast<int>(2.5 * std::sin(y * 0.45 + x * 0.02));
       const int sxm = std::clamp(x + wobble, 0, kWidth - 1);
       const int sym = std::clamp(mirror, 0, kHeight - 1);
-      const Rgb m = px[static_cast<std::size_t>(sym * kWidth + sxm)];
-      const double depth = (y - horizon) / (kHeight - horizon);
-      px[static_cast<std::size_t>(y * kWidth + x)] = Mix(Mix(m, {10, 14, 40}, 0.35), {4, 6, 20}, depth * 0.8);
+      const Rgb m = px[At(sxm, sym)];
+      const double depth = (y - kHorizon) / (kHeight - kHorizon);
+      px[At(x, y)] = Mix(Mix(m, {10, 14, 40}, 0.35), {4, 6, 20}, depth * 0.8);
     }
   }
+}
+
+std::vector<std::uint8_t> Paint() {
+  std::vector<Rgb> px(At(0, kHeight));
+  PaintSky(px);
+  PaintStars(px);
+  PaintMoon(px);
+  PaintHills(px);
+  PaintLake(px);
   std::vector<std::uint8_t> out;
   out.reserve(px.size() * 3);
   for (const Rgb& c : px) {
