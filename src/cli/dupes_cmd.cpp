@@ -102,7 +102,7 @@ int RunDupes(Common& common, const DupesArgs& args) {
   // out, unless asked for.
   options.skipHardLinks = !args.hardLinks;
   options.readsAll = true;
-  DupeFinder finder(fs, files.Paths(), options);
+  DupeFinder finder(fs, files.PathStrings(), options);
   int errors = scan.errors + ReportUnread(files, finder);
   errors += TakeChecksums(files, finder, progress);
   if (args.pairs) {

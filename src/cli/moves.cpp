@@ -155,7 +155,7 @@ MapResult ReadMap(FileSystem& fs, const MountTable& mounts, const std::string& p
       fault(lines.numbers[i], "no such folder: " + ExtractFolderPart(lines.news[i]));
       continue;
     }
-    moves.push_back({scan.files.Path(i), folder + ExtractNamePart(lines.news[i])});
+    moves.push_back({std::string(scan.files.Path(i)), folder + ExtractNamePart(lines.news[i])});
   }
   if (fault.count > 0) return result;
   result.run.plan = PlanOfMoves(moves);
@@ -284,8 +284,8 @@ EditResult EditNames(FileSystem& fs, const InputFiles& files) {
   std::vector<Move> moves;
   moves.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& name = names[i] ? *names[i] : ExtractNamePart(files.Path(i));
-    moves.push_back({files.Path(i), ExtractFolderPart(files.Path(i)) + name});
+    const std::string name = names[i] ? *names[i] : std::string(ExtractNamePart(files.Path(i)));
+    moves.push_back({std::string(files.Path(i)), ExtractFolderPart(files.Path(i)) + name});
     result.run.shownOld.push_back(files.Shown(i));
     result.run.shownNew.push_back(ExtractFolderPart(files.Shown(i)) + name);
   }

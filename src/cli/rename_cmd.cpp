@@ -88,8 +88,9 @@ bool WritesTags(const TConvQueue& queue) { return QueueHas(queue, kWritesTags); 
 void ClearReadOnly(FileSystem& fs, const InputFiles& files, bool quiet) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     struct stat st {};
-    if (fs.Stat(files.Path(i), st) != 0 || (st.st_mode & S_IWUSR) != 0) continue;
-    if (fs.Chmod(files.Path(i), (st.st_mode & 07777) | S_IWUSR) != 0) continue;
+    const std::string path(files.Path(i));
+    if (fs.Stat(path, st) != 0 || (st.st_mode & S_IWUSR) != 0) continue;
+    if (fs.Chmod(path, (st.st_mode & 07777) | S_IWUSR) != 0) continue;
     if (!quiet) Message(files.Shown(i) + ": removed the read-only attribute");
   }
 }
@@ -97,13 +98,14 @@ void ClearReadOnly(FileSystem& fs, const InputFiles& files, bool quiet) {
 // With record, the run's record is begun once its names are known, and written while
 // the plan is checked. paths: the files' paths, in the order of scan.files. ready: the
 // folders the scan read, for the check.
-ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan, std::span<const std::string> paths,
-                   FileSystem& fs, Progress& progress, RunRecordWriter* record, DiskListings ready = {}) {
+ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
+                   std::span<const std::string_view> paths, FileSystem& fs, Progress& progress, RunRecordWriter* record,
+                   DiskListings ready = {}) {
   progress.StartUnticked("filtering", paths.size());
   ShownRun run;
   FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
   ConvEnv routines = env.RoutineEnv();
-  run.plan = BuildPlan(routines, queue, paths);
+  run.plan = BuildPlan(routines, queue, paths, scan.files.Texts(), nullptr, false);
   if (record != nullptr) record->Begin(run.plan);
   progress.StartUnticked("checking", paths.size());
   try {
@@ -204,7 +206,7 @@ int RunRename(Common& common, const RenameArgs& args) {
   }
   if (common.apply && env.ClearReadOnly()) ClearReadOnly(fs, scan.files, common.quiet);
 
-  const std::span<const std::string> paths = scan.files.Paths();
+  const std::span<const std::string_view> paths = scan.files.Paths();
 
   // The chain runs in test mode first: a tag filter writes nothing before the plan is
   // known to hold no conflict.

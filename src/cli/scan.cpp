@@ -31,7 +31,21 @@ void InputFiles::ShownInto(std::size_t i, std::string& out) const {
   }
   const Spelling& s = *(it - 1);
   out.assign(s.shown);
-  out.append(paths_[i], s.cut);
+  out.append(paths_[i].substr(s.cut));
+}
+
+std::string_view InputFiles::PathBlocks::Copy(std::string_view path) {
+  if (path.size() > left_) {
+    // Large blocks, whose pages are made resident only as they are filled.
+    constexpr std::size_t kBlock = 4 << 20;
+    left_ = std::max(path.size(), kBlock);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(left_));
+    free_ = blocks_.back().get();
+  }
+  const std::string_view copy(free_, path.size());
+  free_ = std::copy(path.begin(), path.end(), free_);
+  left_ -= path.size();
+  return copy;
 }
 
 void InputFiles::Spell(std::string shown, std::size_t cut) {
@@ -99,10 +113,9 @@ class Collector {
       Refuse(arg, "not on a fixed disk (" + mounts_.MountPointOf(real) + ")");
       return;
     }
-    std::string path = folder + name;
-    const std::size_t cut = path.size();
-    result.files.Spell(arg, cut);
-    Add(std::move(path));
+    const std::string path = folder + name;
+    result.files.Spell(arg, path.size());
+    Add(path);
   }
 
   ScanResult result;
@@ -131,7 +144,7 @@ class Collector {
     // Every entry's name, for the check of the run: the folder is not read again.
     calls.listed = [&](const std::string& folder, const FolderListing& listing) {
       if (!keepListings_ || listing.error != 0 || listing.ignoresCase) return;
-      DiskListingBuilder builder(listing.dev, listing.all.size());
+      DiskListingBuilder builder(listing.dev, listing.all.size(), listing.names.size());
       for (const FolderListing::Entry& e : listing.all) builder.Add(listing.Name(e), e.ino);
       result.listings.emplace(folder, builder.DoneUnindexed());  // indexed while the filters work
     };
@@ -155,7 +168,7 @@ class Collector {
           return;
         }
       }
-      Add(std::string(path));
+      Add(path);
     };
     calls.done = [&](const std::string&) { progress_.Jump(result.files.size()); };
     ScanFolder(fs_, mounts_, real, rules, calls);
@@ -163,8 +176,8 @@ class Collector {
 
   bool Fixed(const std::string& realPath) const { return anyDrive_ || mounts_.DriveTypeOf(realPath) == kDriveFixed; }
 
-  void Add(std::string path) {
-    result.files.Add(std::move(path));
+  void Add(std::string_view path) {
+    result.files.Add(path);
     // The same file named twice is taken once; one folder alone cannot name a file
     // twice, and its files are counted once a folder.
     if (!many) return;
@@ -183,7 +196,7 @@ class Collector {
   // The files taken so far, found by their paths.
   struct Hash {
     const InputFiles* files;
-    std::size_t operator()(std::size_t i) const { return std::hash<std::string>()(files->Path(i)); }
+    std::size_t operator()(std::size_t i) const { return std::hash<std::string_view>()(files->Path(i)); }
   };
   struct Same {
     const InputFiles* files;

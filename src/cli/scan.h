@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/scan_rules.h"
@@ -17,14 +20,20 @@ namespace jov::cli {
 class Progress;
 
 // The files in the order given, a folder's entries sorted by name. Each path is held
-// once: the path as the user gave it is made from it when asked.
+// once, in blocks that never move (a run's plan views them there): the path as the
+// user gave it is made from it when asked.
 class InputFiles {
  public:
+  InputFiles() : texts_(std::make_shared<PathBlocks>()) {}
   std::size_t size() const { return paths_.size(); }
   bool empty() const { return paths_.empty(); }
   // The file's folder with its links resolved, and its name.
-  const std::string& Path(std::size_t i) const { return paths_[i]; }
-  const std::vector<std::string>& Paths() const { return paths_; }
+  std::string_view Path(std::size_t i) const { return paths_[i]; }
+  std::span<const std::string_view> Paths() const { return paths_; }
+  // A copy of every path, for a reader that wants strings.
+  std::vector<std::string> PathStrings() const { return {paths_.begin(), paths_.end()}; }
+  // What holds the paths' texts: kept by a plan that views them.
+  std::shared_ptr<const void> Texts() const { return texts_; }
   // The path as the user gave it (a scanned file: the folder as given + its name).
   std::string Shown(std::size_t i) const {
     std::string out;
@@ -36,19 +45,36 @@ class InputFiles {
   // A file given by its path (shown) or found by a scan: the files from now on are
   // shown with the first cut bytes of their paths replaced by shown.
   void Spell(std::string shown, std::size_t cut);
-  void Add(std::string path) { paths_.push_back(std::move(path)); }
+  void Add(std::string_view path) { paths_.push_back(texts_->Copy(path)); }
   // Takes the file added last away again.
-  void DropLast() { paths_.pop_back(); }
-  void Reserve(std::size_t n) { paths_.reserve(n); }
-  std::size_t Capacity() const { return paths_.capacity(); }
+  void DropLast() {
+    texts_->Unwind(paths_.back());
+    paths_.pop_back();
+  }
 
  private:
+  // Blocks of paths one after another; a block is never moved nor grown.
+  class PathBlocks {
+   public:
+    std::string_view Copy(std::string_view path);
+    // Gives back the bytes of the path copied last.
+    void Unwind(std::string_view last) {
+      free_ -= last.size();
+      left_ += last.size();
+    }
+
+   private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+  };
   struct Spelling {
     std::size_t first;  // the first file it applies to
     std::size_t cut;
     std::string shown;
   };
-  std::vector<std::string> paths_;
+  std::shared_ptr<PathBlocks> texts_;
+  std::vector<std::string_view> paths_;
   std::vector<Spelling> spellings_;
 };
 

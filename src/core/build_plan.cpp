@@ -1,5 +1,6 @@
 // The plan of a run made from the file list and the filter queue, or from a list of
 // moves: each step's old and new path laid out in the plan's texts.
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <tuple>
@@ -15,10 +16,63 @@ namespace jov {
 
 using plan::PutPath;
 
-RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                  std::atomic<std::size_t>* filtered,
-                  const std::function<void(std::size_t done, std::size_t total)>& progress) {
+namespace {
+
+// The texts of a plan, laid out as the filters make them (plan::PutStepTexts); each
+// chunk of the filters fills blocks of its own.
+template <class Path>
+class PlanLayout : public FilterResults {
+ public:
+  PlanLayout(std::span<const Path> paths, std::vector<PlanText>& results, bool oldKept)
+      : paths_(paths), results_(results), oldKept_(oldKept) {}
+
+  void Chunks(unsigned chunks) override { chunks_.resize(chunks); }
+  void Put(unsigned chunk, std::size_t i, std::string& result) override {
+    const std::string_view path = paths_[i];
+    char* at = chunks_[chunk].Room(plan::StepTextBytes(path, result, oldKept_), paths_.size() / chunks_.size());
+    results_[i] = plan::PutStepTexts(at, path, result, oldKept_);
+  }
+  void MoveInto(PlanTexts& texts) {
+    for (Chunk& c : chunks_) {
+      for (std::unique_ptr<char[]>& block : c.blocks) texts.Adopt(std::move(block));
+    }
+  }
+
+ private:
+  // Blocks sized for the chunk's files, each taken for half as long again as the one
+  // that opens the block, up to a bound (a long first path must not ask for gigabytes);
+  // what does not fit opens another. Pages never written are never made resident.
+  struct Chunk {
+    char* Room(std::size_t bytes, std::size_t files) {
+      if (bytes > left) {
+        constexpr std::size_t kLeast = 64 * 1024, kMost = 16 * 1024 * 1024;
+        const std::size_t guess = std::max<std::size_t>(files, 1) * (bytes + bytes / 2 + 16);
+        left = std::max(bytes, std::clamp(guess, kLeast, kMost));
+        blocks.push_back(PlanTexts::Block(left));
+        free = blocks.back().get();
+      }
+      char* at = free;
+      free += bytes;
+      left -= bytes;
+      return at;
+    }
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* free = nullptr;
+    std::size_t left = 0;
+  };
+
+  std::span<const Path> paths_;
+  std::vector<PlanText>& results_;
+  bool oldKept_;
+  std::vector<Chunk> chunks_;
+};
+
+template <class Path>
+RunPlan BuildOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, bool oldKept,
+                std::atomic<std::size_t>* filtered, const FilterProgress& progress) {
   RunPlan plan;
+  ResizeFaulted(plan.results, paths.size());
+  PlanLayout<Path> layout(paths, plan.results, oldKept);
   {
     // The steps of a long plan are made (their pages faulted in) while the filters
     // work, by one task alone: it has the time, and more threads would take CPUs from
@@ -33,28 +87,30 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
         }
       });
     }
-    plan.results = ApplyFiltersToAll(env, queue, paths, filtered, progress);
+    ApplyFiltersEach(env, queue, paths, layout, filtered, progress);
   }
   plan.steps.resize(paths.size());  // made already unless there was no memory for it
-  // Each chunk's texts in one block: the old path, then the new one.
-  const unsigned shares = SharesFor(paths.size(), true);
-  std::vector<std::unique_ptr<char[]>> blocks(shares);
-  ShareOut(paths.size(), shares, [&](unsigned t, std::size_t begin, std::size_t end) {
-    std::size_t bytes = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-      bytes += paths[i].size() + FolderPartView(paths[i]).size() + NamePartView(plan.results[i]).size();
-    }
-    blocks[t] = PlanTexts::Block(bytes);
-    char* at = blocks[t].get();
-    for (std::size_t i = begin; i < end; ++i) {
-      const std::string& p = paths[i];
-      const std::string_view folder = FolderPartView(p);
-      PlanStep& s = plan.steps[i];
-      std::tie(s.Folder, s.OldName) = PutPath(at, folder, std::string_view(p).substr(folder.size()));
-      std::tie(s.NewFolder, s.NewName) = PutPath(at, folder, NamePartView(plan.results[i]));
-    }
+  ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) plan::StepViewsOf(plan.steps[i], paths[i], plan.results[i], oldKept);
   });
-  for (std::unique_ptr<char[]>& block : blocks) plan.texts.Adopt(std::move(block));
+  layout.MoveInto(plan.texts);
+  return plan;
+}
+
+}  // namespace
+
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                  std::atomic<std::size_t>* filtered,
+                  const std::function<void(std::size_t done, std::size_t total)>& progress) {
+  return BuildOf(env, queue, paths, false, filtered, progress);
+}
+
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
+                  std::shared_ptr<const void> texts, std::atomic<std::size_t>* filtered, bool results) {
+  RunPlan plan = BuildOf(env, queue, paths, texts != nullptr, filtered, {});
+  plan.texts.Keep(std::move(texts));
+  // What they view stays in the texts.
+  if (!results) std::vector<PlanText>().swap(plan.results);
   return plan;
 }
 

@@ -13,7 +13,8 @@ namespace jov {
 namespace {
 
 // The place of each path: its index, and its index among the paths of its folder.
-std::vector<FilePlace> PlacesOf(std::span<const std::string> paths) {
+template <class Path>
+std::vector<FilePlace> PlacesOf(std::span<const Path> paths) {
   std::vector<FilePlace> places(paths.size());
   std::unordered_map<std::string_view, std::size_t> seen;
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -82,22 +83,25 @@ void KeptLog::ReplayInto(ConvEnv& env) const {
   failuresUpTo(lines.size());
 }
 
-std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                                           std::atomic<std::size_t>* done, const FilterProgress& progress) {
+namespace {
+
+template <class Path>
+void EachOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, FilterResults& out,
+            std::atomic<std::size_t>* done, const FilterProgress& progress) {
   const std::size_t n = paths.size();
   FilterCount count(done, progress, n);
   const bool text = OnlyTextFilters(queue);
   const unsigned shares = SharesFor(n, text || OnlyReadsTags(env, queue));
   const std::vector<FilePlace> places = QueueHas(queue, kNumbersFiles) ? PlacesOf(paths) : std::vector<FilePlace>();
   const auto placeOf = [&](std::size_t i) { return places.empty() ? FilePlace{i, 0} : places[i]; };
-  std::vector<std::string> results;
-  ResizeFaulted(results, n);
+  out.Chunks(shares);
   if (shares == 1) {
     for (std::size_t i = 0; i < n; ++i) {
-      results[i] = ApplyFilters(env, queue, paths[i], placeOf(i));
+      std::string result = ApplyFilters(env, queue, paths[i], placeOf(i));
+      out.Put(0, i, result);
       count.Filtered(0, i, 0);
     }
-    return results;
+    return;
   }
   std::vector<KeptLog> logs;
   logs.reserve(shares);
@@ -113,7 +117,8 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     ConvEnv here = env.With(log);
     for (std::size_t i = begin; i < end; ++i) {
       try {
-        results[i] = ApplyFilters(here, queue, paths[i], placeOf(i));
+        std::string result = ApplyFilters(here, queue, paths[i], placeOf(i));
+        out.Put(t, i, result);
         count.Filtered(t, i, begin);
       } catch (...) {
         log.error = std::current_exception();
@@ -125,7 +130,31 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
     log.ReplayInto(env);
     if (log.error) std::rethrow_exception(log.error);
   }
-  return results;
+}
+
+}  // namespace
+
+void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FilterResults& out,
+                      std::atomic<std::size_t>* done, const FilterProgress& progress) {
+  EachOf(env, queue, paths, out, done, progress);
+}
+
+void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
+                      FilterResults& out, std::atomic<std::size_t>* done, const FilterProgress& progress) {
+  EachOf(env, queue, paths, out, done, progress);
+}
+
+std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                                           std::atomic<std::size_t>* done, const FilterProgress& progress) {
+  class Strings : public FilterResults {
+   public:
+    explicit Strings(std::size_t n) { ResizeFaulted(results, n); }
+    void Chunks(unsigned) override {}
+    void Put(unsigned, std::size_t i, std::string& result) override { results[i] = std::move(result); }
+    std::vector<std::string> results;
+  } strings(paths.size());
+  ApplyFiltersEach(env, queue, paths, strings, done, progress);
+  return std::move(strings.results);
 }
 
 }  // namespace jov

@@ -79,4 +79,23 @@ std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue
                                            std::atomic<std::size_t>* done = nullptr,
                                            const FilterProgress& progress = {});
 
+// Where ApplyFiltersEach hands its results: first the number of chunks, then each
+// file's result with the chunk that made it. The calls of one chunk come on one
+// thread, in list order; chunks run at once.
+class FilterResults {
+ public:
+  virtual ~FilterResults() = default;
+  virtual void Chunks(unsigned chunks) = 0;
+  // result may be taken from.
+  virtual void Put(unsigned chunk, std::size_t i, std::string& result) = 0;
+};
+
+// ApplyFiltersToAll with each result handed to out as soon as it is made, for a caller
+// that keeps it in a form of its own.
+void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FilterResults& out,
+                      std::atomic<std::size_t>* done = nullptr, const FilterProgress& progress = {});
+void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
+                      FilterResults& out, std::atomic<std::size_t>* done = nullptr,
+                      const FilterProgress& progress = {});
+
 }  // namespace jov

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <tuple>
 #include <unordered_map>
@@ -31,22 +32,75 @@ using plan::NormalPath;
 
 namespace {
 
+// The normal paths of the steps' old or new names. Mostly a path is its own normal
+// form and is seen where it lies in the plan's texts, with nothing kept for it; the
+// others are made normal into a store per chunk that never moves them.
+class PathKeys {
+ public:
+  PathKeys(std::span<const PlanStep> steps, bool news, unsigned chunks)
+      : steps_(steps), news_(news), odd_(steps.size()), oddParts_(chunks) {}
+
+  std::string_view operator[](std::size_t i) const {
+    if (odd_[i] == 0) return Own(steps_[i]);
+    const auto it =
+        std::lower_bound(odds_.begin(), odds_.end(), i, [](const auto& o, std::size_t k) { return o.first < k; });
+    return it->second;
+  }
+  IndexKeys Keys() const {
+    return {this, [](const void* k, std::uint32_t i) { return (*static_cast<const PathKeys*>(k))[i]; }};
+  }
+
+  // The key of step i, in chunk c: only the chunk's own entries are written.
+  std::string_view Make(unsigned c, std::size_t i) {
+    const PlanStep& s = steps_[i];
+    const std::string_view folder = news_ ? s.NewFolder : s.Folder;
+    const std::string_view name = news_ ? s.NewName : s.OldName;
+    std::string_view path;
+    if (Joined(folder, name, path) && IsNormal(path)) return path;
+    Odd& part = oddParts_[c];
+    part.texts.emplace_back(NormalPath(std::string(folder).append(name)));
+    part.keys.emplace_back(static_cast<std::uint32_t>(i), part.texts.back());
+    odd_[i] = 1;
+    return part.keys.back().second;
+  }
+  // After every chunk made its keys: the odd ones in step order.
+  void Done() {
+    for (Odd& part : oddParts_) odds_.insert(odds_.end(), part.keys.begin(), part.keys.end());
+  }
+
+ private:
+  struct Odd {
+    std::deque<std::string> texts;
+    std::vector<std::pair<std::uint32_t, std::string_view>> keys;
+  };
+  std::string_view Own(const PlanStep& s) const {
+    const std::string_view folder = news_ ? s.NewFolder : s.Folder;
+    const std::string_view name = news_ ? s.NewName : s.OldName;
+    return folder.empty() ? name : std::string_view(folder.data(), folder.size() + name.size());
+  }
+
+  std::span<const PlanStep> steps_;
+  bool news_;
+  std::vector<std::uint8_t> odd_;  // 1: the key is one of odds_
+  std::vector<Odd> oddParts_;
+  std::vector<std::pair<std::uint32_t, std::string_view>> odds_;
+};
+
 // The working tables of one check. Each pass below says which of them and which fields
 // of the steps it writes; a pass that runs in chunks writes only the entries of its own
 // chunk, so the chunks can run on several threads.
 struct CheckTables {
-  explicit CheckTables(std::size_t n, unsigned chunks) : odd(chunks) {
-    for (auto* v : {&olds, &news}) ResizeFaulted(*v, n);
-    for (auto* v : {&oldHashes, &newHashes}) ResizeFaulted(*v, n);
+  CheckTables(std::span<const PlanStep> steps, unsigned shares)
+      : chunks(shares), olds(steps, false, shares), news(steps, true, shares) {
+    ResizeFaulted(hashes, steps.size());
   }
-  // Each step's old and new path, normal, with their hashes. Mostly a path is its own
-  // normal form and is seen where it lies in the plan's texts; the others are made
-  // normal into odd, a store per chunk that never moves them.
-  std::vector<std::string_view> olds, news;
-  std::vector<std::size_t> oldHashes, newHashes;
-  std::vector<std::deque<std::string>> odd;
-  ShardedNameIndex byOld, byNew;  // the first step of each old and new path
-  FolderCounter folders;          // the folders of the files that change: which to list
+  unsigned chunks;
+  // Each step's old and new path, normal, and the hashes of one or the other while
+  // its index is made: a hash costs less to make again than to keep for a long plan.
+  PathKeys olds, news;
+  std::vector<std::uint32_t> hashes;
+  ShardedNameIndex byOld;  // the first step of each old path
+  FolderCounter folders;   // the folders of the files that change: which to list
 };
 
 // Where a walk over the chains of the run has been.
@@ -66,18 +120,11 @@ std::vector<std::uint32_t> InListOrder(std::vector<std::vector<std::uint32_t>>& 
   return all;
 }
 
-std::string_view NormalIn(std::deque<std::string>& odd, std::string_view folder, std::string_view name) {
-  std::string_view path;
-  if (!Joined(folder, name, path)) return odd.emplace_back(NormalPath(std::string(folder).append(name)));
-  return IsNormal(path) ? path : std::string_view(odd.emplace_back(NormalPath(path)));
-}
-
 // Pass 1, in chunks: resets each step and sorts out the names that stay and the empty
-// ones; the normal paths with their hashes, and the folders to list. Writes every
-// field of the steps but their names, tables.olds/news and their hashes, tables.odd,
-// tables.folders.
+// ones; the normal paths, the old ones' hashes, and the folders to list. Writes every
+// field of the steps but their names, tables.olds/news and hashes, tables.folders.
 void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead) {
-  const auto chunks = static_cast<unsigned>(t.odd.size());
+  const unsigned chunks = t.chunks;
   std::vector<FolderCounter> folders(chunks);
   ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
     // Kept apart and moved in at the end, as ShareOut says.
@@ -89,10 +136,8 @@ void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead)
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
-      t.olds[i] = NormalIn(t.odd[c], s.Folder, s.OldName);
-      t.news[i] = NormalIn(t.odd[c], s.NewFolder, s.NewName);
-      t.oldHashes[i] = NameIndex::Hash(t.olds[i]);
-      t.newHashes[i] = NameIndex::Hash(t.news[i]);
+      t.hashes[i] = ShardedNameIndex::Hash(t.olds.Make(c, i));
+      t.news.Make(c, i);
       if (s.kind != StepKind::kRename) continue;
       // The folders of the list itself are read ahead already where that is done.
       if (!listedAhead) counted.Add(s.Folder);
@@ -102,25 +147,30 @@ void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead)
   });
   for (unsigned c = 1; c < chunks; ++c) folders[0].Merge(folders[c]);
   t.folders = std::move(folders[0]);
+  t.olds.Done();
+  t.news.Done();
 }
 
 // Pass 2: the same file listed twice; the changed entries of it cannot all be done.
 // Writes tables.byOld and the kind of those steps.
 void MarkListedTwice(std::span<PlanStep> steps, CheckTables& t) {
-  for (const auto& [first, i] : t.byOld.Build(t.olds, t.oldHashes, [](std::uint32_t) { return true; })) {
+  for (const auto& [first, i] : t.byOld.Build(t.olds.Keys(), t.hashes, [](std::uint32_t) { return true; })) {
     for (const std::uint32_t k : {first, i}) {
       if (steps[k].kind != StepKind::kUnchanged) steps[k].kind = StepKind::kListedTwice;
     }
   }
 }
 
-// Pass 3: two files of the run to one name. Writes tables.byNew and the kind (unless
-// listed twice) and group of those steps.
+// Pass 3: two files of the run to one name. Writes tables.hashes (of the new paths
+// now) and the kind (unless listed twice) and group of those steps.
 void MarkRunConflicts(std::span<PlanStep> steps, CheckTables& t) {
   const auto changes = [&](std::uint32_t i) {
     return steps[i].kind != StepKind::kUnchanged && steps[i].kind != StepKind::kEmptyName;
   };
-  for (const auto& [first, i] : t.byNew.Build(t.news, t.newHashes, changes)) {
+  ShareOut(steps.size(), t.chunks, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) t.hashes[i] = ShardedNameIndex::Hash(t.news[i]);
+  });
+  for (const auto& [first, i] : ShardedNameIndex::MetAgain(t.news.Keys(), t.hashes, changes)) {
     for (const std::uint32_t k : {first, i}) {
       // A file listed twice keeps that verdict: it is the fault to mend first.
       if (steps[k].kind != StepKind::kListedTwice) steps[k].kind = StepKind::kRunConflict;
@@ -161,11 +211,62 @@ struct FolderFacts {
 // many, so that only a longer name costs the question.
 constexpr std::size_t kShortestNameMax = 143;
 
-FolderFacts FactsOf(FileSystem& fs, std::string_view folder, std::size_t longest) {
+// Opens folders one after another, each below the last one opened or below the folder
+// that one was opened from where it lies there: a deep tree then costs a step a folder,
+// not a walk of its whole path. A relative open that fails is tried again by the full
+// path, whose answer counts.
+class FolderOpener {
+ public:
+  explicit FolderOpener(FileSystem& fs) : fs_(fs) {}
+  ~FolderOpener() {
+    for (const Open& o : {last_, base_}) {
+      if (o.fd >= 0) fs_.Close(o.fd);
+    }
+  }
+  FolderOpener(const FolderOpener&) = delete;
+  FolderOpener& operator=(const FolderOpener&) = delete;
+
+  // An O_PATH descriptor of folder (a path with its "/"), the opener's until the next
+  // call, or -errno.
+  int Of(std::string_view folder) {
+    int fd = -1;
+    if (Below(folder, last_)) {
+      fd = fs_.OpenAt(last_.fd, std::string(folder.substr(last_.path.size())), O_PATH | O_DIRECTORY);
+      if (fd >= 0) Set(base_, std::exchange(last_, {}));
+    } else if (Below(folder, base_)) {
+      fd = fs_.OpenAt(base_.fd, std::string(folder.substr(base_.path.size())), O_PATH | O_DIRECTORY);
+    }
+    if (fd < 0) {
+      fd = fs_.OpenAt(AT_FDCWD, folder.empty() ? std::string(".") : std::string(folder), O_PATH | O_DIRECTORY);
+      if (fd < 0) return fd;
+      Set(base_, {});
+    }
+    Set(last_, {fd, std::string(folder)});
+    return fd;
+  }
+
+ private:
+  struct Open {
+    int fd = -1;
+    std::string path;
+  };
+  static bool Below(std::string_view folder, const Open& o) {
+    return o.fd >= 0 && !o.path.empty() && o.path.back() == '/' && folder.size() > o.path.size() &&
+           folder.starts_with(o.path);
+  }
+  void Set(Open& slot, Open value) {
+    if (slot.fd >= 0) fs_.Close(slot.fd);
+    slot = std::move(value);
+  }
+
+  FileSystem& fs_;
+  Open last_, base_;
+};
+
+FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folder, std::size_t longest) {
   FolderFacts f;
   f.longest = longest;
-  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
-  const int fd = fs.OpenAt(AT_FDCWD, path, O_PATH | O_DIRECTORY);
+  const int fd = opener.Of(folder);
   if (fd < 0) {
     f.exists = fd != -ENOENT && fd != -ENOTDIR;
     f.writable = fd != -EACCES;
@@ -180,7 +281,6 @@ FolderFacts FactsOf(FileSystem& fs, std::string_view folder, std::size_t longest
   const int rc = fs.AccessAt(fd, ".", W_OK | X_OK);
   f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
   if (longest > kShortestNameMax) f.nameMax = fs.NameMax(fd);
-  fs.Close(fd);
   return f;
 }
 
@@ -206,7 +306,8 @@ class FolderTable {
     ShareOut(folders_.size(),
              std::min<unsigned>(chunks, static_cast<unsigned>(std::max<std::size_t>(1, folders_.size()))),
              [&](unsigned, std::size_t begin, std::size_t end) {
-               for (std::size_t k = begin; k < end; ++k) facts_[k] = FactsOf(fs, folders_[k], longest_[k]);
+               FolderOpener opener(fs);
+               for (std::size_t k = begin; k < end; ++k) facts_[k] = FactsOf(fs, opener, folders_[k], longest_[k]);
              });
   }
 
@@ -261,7 +362,7 @@ Waits ResolveTargets(std::span<PlanStep> steps, const CheckTables& t, std::span<
       PlanStep& s = steps[i];
       const auto self = static_cast<std::uint32_t>(i);
       if (s.kind == StepKind::kRename) {
-        const std::uint32_t j = t.byOld.Find(t.news[i], t.newHashes[i]);
+        const std::uint32_t j = t.byOld.Find(t.news[i]);
         if (j != NameIndex::kNone && j != i && found[j] != StepKind::kUnchanged && !IsConflict(found[j])) {
           s.next = j;
           out.prev[j] = self;
@@ -370,10 +471,11 @@ std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
                const std::unordered_set<std::string>* gone, DeferredFree* later) {
   const std::span<PlanStep> steps = plan.steps;
-  CheckTables tables(steps.size(), SharesFor(steps.size(), true));
+  CheckTables tables(steps, SharesFor(steps.size(), true));
   NormalisePaths(steps, tables, ahead != nullptr && ahead->ListsAll());
   MarkListedTwice(steps, tables);
   MarkRunConflicts(steps, tables);
+  std::vector<std::uint32_t>().swap(tables.hashes);
   DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings(), gone);
   const unsigned chunks = SharesFor(steps.size(), CallsFromAnyThread(fs));
   const std::vector<StepKind> found = FindOldFiles(steps, disk, fs, chunks);

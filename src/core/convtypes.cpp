@@ -79,8 +79,8 @@ bool QueueHas(const TConvQueue& queue, ConvFlags flag) {
   return false;
 }
 
-std::string ApplyFilters(ConvEnv& env, const TConvQueue& queue, const std::string& text, const FilePlace& place) {
-  std::string running = text;
+std::string ApplyFilters(ConvEnv& env, const TConvQueue& queue, std::string_view text, const FilePlace& place) {
+  std::string running(text);
   for (std::uint16_t p = 0; p < queue.count; ++p) {
     const ConvTypeRec* type = ConvTypeOf(queue[p].TypeNo);
     if (type == nullptr) continue;

@@ -67,6 +67,6 @@ bool QueueHas(const TConvQueue& queue, ConvFlags flag);
 // Runs every live filter of the queue over text, in order. Name-part routines get
 // the name part of the running text and their result replaces all of it. place: where
 // the file stands, for the filters that number files.
-std::string ApplyFilters(ConvEnv& env, const TConvQueue& queue, const std::string& text, const FilePlace& place = {});
+std::string ApplyFilters(ConvEnv& env, const TConvQueue& queue, std::string_view text, const FilePlace& place = {});
 
 }  // namespace jov

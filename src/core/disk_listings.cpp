@@ -58,15 +58,18 @@ std::vector<std::pair<std::string_view, std::size_t>> FolderCounter::WorthListin
   return worth;
 }
 
-DiskListingBuilder::DiskListingBuilder(std::uint64_t dev, std::size_t expected)
+DiskListingBuilder::DiskListingBuilder(std::uint64_t dev, std::size_t expected, std::size_t bytes)
     : listing_(std::make_unique<DiskListing>()) {
   listing_->dev = dev;
-  at_.reserve(expected);
+  listing_->starts.reserve(expected);
+  listing_->inos.reserve(expected);
+  if (bytes > 0) listing_->arena.reserve(bytes + expected);
 }
 
 std::size_t DiskListingBuilder::Add(std::string_view name, std::uint64_t ino) {
   const std::size_t at = listing_->arena.size();
-  at_.emplace_back(at, ino);
+  listing_->starts.push_back(static_cast<std::uint32_t>(at));
+  listing_->inos.push_back(ino);
   listing_->arena.append(name);
   listing_->arena.push_back('\0');
   return at;
@@ -78,21 +81,40 @@ std::unique_ptr<DiskListing> DiskListingBuilder::Done() {
   return listing;
 }
 
-std::unique_ptr<DiskListing> DiskListingBuilder::DoneUnindexed() {
-  listing_->unindexed = std::move(at_);
-  return std::move(listing_);
+std::unique_ptr<DiskListing> DiskListingBuilder::DoneUnindexed() { return std::move(listing_); }
+
+std::uint32_t DiskListing::Find(std::string_view name) const {
+  if (slots.empty()) return kNone;
+  const std::size_t h = NameIndex::Hash(name);
+  const auto tag = static_cast<std::uint32_t>(h >> 32);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots[i];
+    if (s.at == kNone) return kNone;
+    if (s.tag == tag && Name(s.at) == name) return s.at;
+  }
 }
 
 void IndexListing(DiskListing& l) {
-  if (l.unindexed.empty()) return;
-  // The views only now: the arena does not move any more.
-  l.names = NameIndex(l.unindexed.size());
-  l.inos.reserve(l.unindexed.size());
-  for (const auto& [offset, ino] : l.unindexed) {
-    l.names.Emplace(std::string_view(l.arena.data() + offset), static_cast<std::uint32_t>(l.inos.size()));
-    l.inos.push_back(ino);
+  if (l.Indexed()) return;
+  std::size_t cap = 16;
+  while (cap * 3 < l.starts.size() * 4) cap *= 2;
+  l.slots.assign(cap, DiskListing::Slot{});
+  const std::size_t mask = cap - 1;
+  for (std::uint32_t n = 0; n < l.starts.size(); ++n) {
+    const std::string_view name = l.Name(n);
+    const std::size_t h = NameIndex::Hash(name);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      DiskListing::Slot& s = l.slots[i];
+      if (s.at == DiskListing::kNone) {
+        s = DiskListing::Slot{tag, n};
+        break;
+      }
+      // A name listed twice (a listing read while the folder changed): the first counts.
+      if (s.tag == tag && l.Name(s.at) == name) break;
+    }
   }
-  std::vector<std::pair<std::size_t, std::uint64_t>>().swap(l.unindexed);
 }
 
 void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, std::size_t>>& folders,
@@ -122,6 +144,16 @@ void ListFolders(FileSystem& fs, const std::vector<std::pair<std::string_view, s
 
 FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready)
     : got_(std::move(ready)) {
+  Start(fs, paths);
+}
+
+FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string_view> paths, DiskListings ready)
+    : got_(std::move(ready)) {
+  Start(fs, paths);
+}
+
+template <class Path>
+void FolderPrefetch::Start(FileSystem& fs, std::span<const Path> paths) {
   if (!CallsFromAnyThread(fs)) {
     for (auto& [folder, listing] : got_) IndexListing(*listing);
     return;
@@ -132,7 +164,7 @@ FolderPrefetch::FolderPrefetch(FileSystem& fs, std::span<const std::string> path
     // The ready folders' indexes are made here too.
     for (auto& [folder, listing] : got_) IndexListing(*listing);
     FolderCounter counter;
-    for (const std::string& p : paths) counter.Add(FolderPartView(p));
+    for (const Path& p : paths) counter.Add(FolderPartView(p));
     ListFolders(fs, counter.WorthListing(), got_);
   });
 }

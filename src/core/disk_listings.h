@@ -19,16 +19,35 @@ namespace jov {
 
 class FileSystem;
 
+// A folder's names with their inodes, each name once: tens of thousands of them are
+// held through a run's check, so an entry costs its name and a few numbers.
 struct DiskListing {
+  static constexpr std::uint32_t kNone = NameIndex::kNone;
+
+  // The number of the entry with this name (its inode is inos[n]), or kNone.
+  std::uint32_t Find(std::string_view name) const;
+  std::string_view Name(std::uint32_t n) const {
+    return std::string_view(arena).substr(starts[n], EndOf(n) - starts[n] - 1);
+  }
+  bool Indexed() const { return !slots.empty() || starts.empty(); }
+
   std::uint64_t dev = 0;
-  std::string arena;  // the names, one after the other; names points into it
-  NameIndex names;
+  std::string arena;                  // the names, each with a NUL after it
+  std::vector<std::uint32_t> starts;  // where each entry's name begins in arena
   std::vector<std::uint64_t> inos;
-  // Names in the arena not yet in the index (offset, inode): IndexListing adds them.
-  std::vector<std::pair<std::size_t, std::uint64_t>> unindexed;
+  // Open addressing over the entries' numbers, filled to three quarters at most;
+  // empty until IndexListing.
+  struct Slot {
+    std::uint32_t tag = 0;     // the hash's upper half
+    std::uint32_t at = kNone;  // the entry's number
+  };
+  std::vector<Slot> slots;
+
+ private:
+  std::size_t EndOf(std::uint32_t n) const { return n + 1 < starts.size() ? starts[n + 1] : arena.size(); }
 };
 
-// Puts the listing's unindexed names into its index; nothing to do for most listings.
+// Makes the listing's index; nothing to do for one made already.
 void IndexListing(DiskListing& listing);
 
 // Each listing stays where it was made: its index points into its arena.
@@ -37,7 +56,8 @@ using DiskListings = std::unordered_map<std::string, std::unique_ptr<DiskListing
 // A listing made entry by entry, by whoever reads the folder anyway (a folder scan).
 class DiskListingBuilder {
  public:
-  DiskListingBuilder(std::uint64_t dev, std::size_t expected);
+  // expected: entries, bytes: of their names, when known.
+  DiskListingBuilder(std::uint64_t dev, std::size_t expected, std::size_t bytes = 0);
   // Returns where the name starts in the listing's arena.
   std::size_t Add(std::string_view name, std::uint64_t ino);
   // The listing being made, until Done: it stays where it is once Done gives it away.
@@ -48,7 +68,6 @@ class DiskListingBuilder {
 
  private:
   std::unique_ptr<DiskListing> listing_;
-  std::vector<std::pair<std::size_t, std::uint64_t>> at_;  // offset in the arena, inode
 };
 
 // The files of a run counted by folder, folders in the order first seen, for the ones
@@ -81,6 +100,7 @@ class FolderPrefetch {
   // ready: folders listed already (by a scan), which are not read again. The thread
   // reads paths: they stay as they are until Take (or the end of this object).
   FolderPrefetch(FileSystem& fs, std::span<const std::string> paths, DiskListings ready = {});
+  FolderPrefetch(FileSystem& fs, std::span<const std::string_view> paths, DiskListings ready = {});
   FolderPrefetch(const FolderPrefetch&) = delete;
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;
   // The listings, each with its index made.
@@ -90,6 +110,9 @@ class FolderPrefetch {
   bool ListsAll() const { return listsAll_; }
 
  private:
+  template <class Path>
+  void Start(FileSystem& fs, std::span<const Path> paths);
+
   bool listsAll_ = false;
   DiskListings got_;
   BackgroundTask worker_;  // last: ends before got_ goes

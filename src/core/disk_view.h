@@ -62,7 +62,7 @@ class DiskView {
     }
     if (at.last != nullptr) {
       const DiskListing& l = *at.last->second;
-      if (const std::uint32_t n = l.names.Find(name); n != NameIndex::kNone) {
+      if (const std::uint32_t n = l.Find(name); n != DiskListing::kNone) {
         dev = l.dev;
         ino = l.inos[n];
         return 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "filters/names.h"
+
 namespace jov::plan {
 
 // Normal: no part is "." or "..", and none is empty but the one before the first slash of an
@@ -64,6 +66,63 @@ std::pair<std::string_view, std::string_view> PutPath(char*& at, std::string_vie
   const std::string_view n(at, name.size());
   at += name.size();
   return {f, n};
+}
+
+ResultAt WhereResultLies(std::string_view path, std::string_view result) {
+  const std::string_view folder = FolderPartView(path);
+  const std::string_view resultFolder = FolderPartView(result);
+  if (resultFolder == folder) return ResultAt::kNewPath;
+  return resultFolder.empty() ? ResultAt::kNewName : ResultAt::kApart;
+}
+
+std::size_t StepTextBytes(std::string_view path, std::string_view result, bool oldKept) {
+  const std::size_t folder = FolderPartView(path).size();
+  const std::size_t old = oldKept ? 0 : path.size();
+  switch (WhereResultLies(path, result)) {
+    case ResultAt::kNewPath:
+      return old + result.size();
+    case ResultAt::kNewName:
+      return old + folder + result.size();
+    case ResultAt::kApart:
+      break;
+  }
+  return old + result.size() + folder + NamePartView(result).size();
+}
+
+std::string_view PutStepTexts(char*& at, std::string_view path, std::string_view result, bool oldKept) {
+  const std::string_view folder = FolderPartView(path);
+  const ResultAt where = WhereResultLies(path, result);
+  if (!oldKept) at = std::copy(path.begin(), path.end(), at);
+  if (where == ResultAt::kNewName) at = std::copy(folder.begin(), folder.end(), at);
+  const std::string_view copy(at, result.size());
+  at = std::copy(result.begin(), result.end(), at);
+  if (where == ResultAt::kApart) PutPath(at, folder, NamePartView(result));
+  return copy;
+}
+
+void StepViewsOf(PlanStep& s, std::string_view path, std::string_view copy, bool oldKept) {
+  const std::size_t folder = FolderPartView(path).size();
+  const char* newPath = copy.data();  // the new folder's copy, then the new name
+  const char* old = copy.data() - path.size();
+  std::size_t name = copy.size() - folder;
+  switch (WhereResultLies(path, copy)) {
+    case ResultAt::kNewPath:
+      break;
+    case ResultAt::kNewName:
+      newPath = copy.data() - folder;
+      old = newPath - path.size();
+      name = copy.size();
+      break;
+    case ResultAt::kApart:
+      newPath = copy.data() + copy.size();
+      name = NamePartView(copy).size();
+      break;
+  }
+  if (oldKept) old = path.data();
+  s.Folder = std::string_view(old, folder);
+  s.OldName = std::string_view(old + folder, path.size() - folder);
+  s.NewFolder = std::string_view(newPath, folder);
+  s.NewName = std::string_view(newPath + folder, name);
 }
 
 std::string HexOf(std::uint64_t v) {

@@ -21,6 +21,19 @@ bool Joined(std::string_view folder, std::string_view name, std::string_view& pa
 // Writes folder and name at at, one after the other, and moves at past them: the views
 // of the two copies.
 std::pair<std::string_view, std::string_view> PutPath(char*& at, std::string_view folder, std::string_view name);
+// A step's texts as a plan of the filters holds them: the old path, then the new one,
+// which shares the copy of the chain's result where that is the new name (a bare name)
+// or the new path (in the file's folder); another result is kept apart after the old
+// path, and the new path after it.
+enum class ResultAt : std::uint8_t { kNewPath, kNewName, kApart };
+ResultAt WhereResultLies(std::string_view path, std::string_view result);
+// With oldKept the old path is not copied: the step views it where it lies.
+std::size_t StepTextBytes(std::string_view path, std::string_view result, bool oldKept = false);
+// Writes them at at, StepTextBytes bytes, and moves at past them: the view of the
+// result's copy.
+std::string_view PutStepTexts(char*& at, std::string_view path, std::string_view result, bool oldKept = false);
+// The step's four views of the texts PutStepTexts wrote, found from the result's copy.
+void StepViewsOf(PlanStep& s, std::string_view path, std::string_view copy, bool oldKept = false);
 // v as 16 lower-case hex digits.
 std::string HexOf(std::uint64_t v);
 // ".mp3" of "a.b.mp3"; empty for a name without a dot or whose only dot leads.

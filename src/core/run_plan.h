@@ -57,6 +57,7 @@ class PlanTexts {
   PlanTexts(PlanTexts&& other) noexcept { *this = std::move(other); }
   PlanTexts& operator=(PlanTexts&& other) noexcept {
     blocks_ = std::move(other.blocks_);
+    kept_ = std::move(other.kept_);
     free_ = std::exchange(other.free_, nullptr);
     left_ = std::exchange(other.left_, 0);
     return *this;
@@ -65,11 +66,14 @@ class PlanTexts {
   // A block of bytes of its own, for one chunk of a long plan, filled by one thread.
   static std::unique_ptr<char[]> Block(std::size_t bytes) { return std::make_unique_for_overwrite<char[]>(bytes); }
   void Adopt(std::unique_ptr<char[]> block) { blocks_.push_back(std::move(block)); }
+  // Texts of another owner that the steps view, kept as long as the plan.
+  void Keep(std::shared_ptr<const void> texts) { kept_.push_back(std::move(texts)); }
   // A copy of folder and name, one after the other: the views of the two copies.
   std::pair<std::string_view, std::string_view> CopyPath(std::string_view folder, std::string_view name);
 
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::shared_ptr<const void>> kept_;
   char* free_ = nullptr;  // the capacity left in the last block copied into
   std::size_t left_ = 0;
 };
@@ -113,9 +117,9 @@ struct RunPlan {
 
   std::vector<PlanStep> steps;
   PlanTexts texts;  // what the steps' views show
-  // The chain's own result for each file: a bare name or a full path (the preview with
-  // paths shows it as it is). Empty for a plan built from moves.
-  std::vector<std::string> results;
+  // The chain's own result for each file, in texts: a bare name or a full path (the
+  // preview with paths shows it as it is). Empty for a plan built from moves.
+  std::vector<PlanText> results;
   std::size_t conflicts = 0;  // files in conflict, after CheckPlan
 };
 
@@ -126,6 +130,11 @@ struct RunPlan {
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
                   std::atomic<std::size_t>* filtered = nullptr,
                   const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+// The same over paths whose texts stay as they are while texts lives: the plan keeps
+// texts and its steps view the old paths where they lie, with no copy of their own.
+// Without results the plan keeps no results (a caller that reads only the steps).
+RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
+                  std::shared_ptr<const void> texts, std::atomic<std::size_t>* filtered = nullptr, bool results = true);
 
 // A plan from explicit moves (old full path, new full path), for renames that do not
 // come from the filters: an edited list of names, the undo of a record.

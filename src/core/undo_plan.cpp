@@ -182,7 +182,7 @@ class FileFinder {
   std::optional<FileId> Match(const std::string& path, const FileId* known) {
     if (known != nullptr) {
       if (const DiskListing* l = ListingOf(FolderPartView(path)); l != nullptr) {
-        const std::uint32_t n = l->names.Find(NamePartView(path));
+        const std::uint32_t n = l->Find(NamePartView(path));
         if (n != NameIndex::kNone && l->dev == known->dev && l->inos[n] == known->ino) return *known;
       }
     }
@@ -194,7 +194,7 @@ class FileFinder {
   // Whether the listing of path's folder shows no such name: the disk need not be asked.
   bool ListedAbsent(const std::string& path) {
     const DiskListing* l = ListingOf(FolderPartView(path));
-    return l != nullptr && l->names.Find(NamePartView(path)) == NameIndex::kNone;
+    return l != nullptr && l->Find(NamePartView(path)) == NameIndex::kNone;
   }
 
   DiskListings Take() { return std::move(listings_); }
@@ -518,7 +518,7 @@ UndoPlan PlanUndo(FileSystem& fs, const std::string& recordPath, std::uint64_t t
   for (const StrayName& s : out.strays) gone.insert(s.path);
   {
     // The check takes the folders listed for the plan instead of reading them again.
-    FolderPrefetch listed(fs, {}, finder.Take());
+    FolderPrefetch listed(fs, std::span<const std::string>(), finder.Take());
     CheckPlan(out.plan, fs, tempSeed, &listed, &gone);
   }
   if (SortOutHomeFiles(fs, out, gone)) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/disk_listings.h"
 #include "core/sharded_name_index.h"
 #include "platform/deferred_free.h"
 
@@ -37,6 +38,12 @@ TEST(ShardedNameIndex, AnswersAsOneTableMadeInOrder) {
   std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   EXPECT_FALSE(want.empty());
   EXPECT_EQ(got, want);
+  // The same pairs from the parts made half at a time and not kept.
+  std::vector<std::uint32_t> hashes;
+  for (const std::string_view key : keys) hashes.push_back(ShardedNameIndex::Hash(key));
+  auto met = ShardedNameIndex::MetAgain(IndexKeys::Of(keys), hashes, take);
+  std::sort(met.begin(), met.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_EQ(met, want);
   for (const std::string_view key : keys) ASSERT_EQ(sharded.Find(key), one.Find(key)) << key;
   EXPECT_EQ(sharded.Find("/music/none.mp3"), NameIndex::kNone);
 }
@@ -62,7 +69,7 @@ TEST(ShardedNameIndex, AnswersAsOneTableWhenAllKeysFallIntoOnePart) {
   std::vector<std::string> texts;
   for (int i = 0; texts.size() < 400; ++i) {
     std::string key = "/g/" + std::to_string(i);
-    if (((NameIndex::Hash(key) >> 29) & 7) == 0) texts.push_back(std::move(key));  // the index's parting
+    if ((ShardedNameIndex::Hash(key) >> 29) == 0) texts.push_back(std::move(key));  // the index's parting
   }
   for (std::size_t i = 0; i < 100; ++i) texts.push_back(texts[i * 3]);  // some met again
   const std::vector<std::string_view> keys(texts.begin(), texts.end());
@@ -70,6 +77,31 @@ TEST(ShardedNameIndex, AnswersAsOneTableWhenAllKeysFallIntoOnePart) {
   const auto again = sharded.Build(keys, [](std::uint32_t) { return true; });
   EXPECT_EQ(again.size(), 100u);
   for (std::uint32_t i = 0; i < 400; ++i) ASSERT_EQ(sharded.Find(keys[i]), i) << keys[i];
+}
+
+// A folder's listing finds each name it holds, and no other: names that begin
+// alike, the last one, a name listed twice (the first counts), at every size.
+TEST(DiskListing, FindsEachNameItHoldsAndNoOther) {
+  for (const std::size_t size : {0U, 1U, 11U, 12U, 13U, 500U}) {
+    DiskListingBuilder builder(7, size);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < size; ++i) names.push_back(std::string(i % 5 + 1, 'a') + std::to_string(i / 5));
+    for (std::size_t i = 0; i < size; ++i) {
+      builder.Add(names[i], 1000 + i);
+      if (i == size / 2) builder.Add(names[0], 1);  // met again
+    }
+    const std::unique_ptr<DiskListing> listing = builder.Done();
+    EXPECT_EQ(listing->dev, 7u);
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint32_t n = listing->Find(names[i]);
+      ASSERT_NE(n, DiskListing::kNone) << size << " " << names[i];
+      EXPECT_EQ(listing->inos[n], 1000 + i) << names[i];
+      EXPECT_EQ(listing->Name(n), names[i]);
+    }
+    for (const char* other : {"", "a", "aa", "a0a", "zzz"}) {
+      EXPECT_EQ(listing->Find(other), DiskListing::kNone) << size << " " << other;
+    }
+  }
 }
 
 struct Counted {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/chain_all.h"
+#include "core/plan_paths.h"
 #include "platform/filesystem.h"
 #include "support/failing_fs.h"
 #include "support/fake_env.h"
@@ -174,6 +176,43 @@ TEST(RunPlan, TheCheckFindsWhatTheCommitCouldNotDo) {
   RunPlan away = PlanOfMoves(std::vector<Move>{{a, other.Path("a")}});
   CheckPlan(away, RealFileSystem(), 0);
   EXPECT_EQ(away.steps[0].kind, StepKind::kOtherDevice);
+}
+
+// The folders a run renames into, asked one after another down a tree and across it:
+// each answer is that of its own folder, wherever the one asked before it lay. The
+// same names stand at several depths, and exist at some only.
+TEST(RunPlan, FoldersDownAndAcrossATreeAreEachAskedAboutThemselves) {
+  ScratchDir dir;
+  for (const char* d : {"d/d/d/d", "d/d/d/q", "d/d/x", "d/y", "e", "locked/d", "src"}) {
+    std::filesystem::create_directories(dir.Path(d));
+  }
+  dir.File("d/d/plain", "2");
+  // Folder by folder, as a run lists them; the kind each step is to get.
+  const std::pair<const char*, StepKind> targets[] = {
+      {"d/", StepKind::kRename},           {"d/d/", StepKind::kRename},       {"d/d/d/", StepKind::kRename},
+      {"d/d/q/", StepKind::kNoFolder},     {"d/d/d/x/", StepKind::kNoFolder}, {"d/d/x/", StepKind::kRename},
+      {"d/x/", StepKind::kNoFolder},       {"d/y/", StepKind::kRename},       {"d/d/y/", StepKind::kNoFolder},
+      {"d/d/plain/", StepKind::kNoFolder}, {"d/d/../y/", StepKind::kRename},  {"locked/d/", StepKind::kNoWriteAccess},
+      {"e/", StepKind::kRename},           {"e/d/", StepKind::kNoFolder},     {"d/d/d/d/", StepKind::kRename},
+  };
+  std::vector<Move> moves;
+  for (std::size_t k = 0; k < std::size(targets); ++k) {
+    const std::string name = "n" + std::to_string(k);
+    moves.push_back({dir.File("src/" + name, "x"), dir.Path(targets[k].first) + name});
+  }
+  FailingFs failing;
+  failing.FailWhen(
+      FsOp::kAccessAt, [](const FailingFs::Call& call) { return call.path.find("/locked/") != std::string::npos; },
+      EACCES);
+  for (FileSystem* fs : {static_cast<FileSystem*>(&failing), &RealFileSystem()}) {
+    RunPlan plan = PlanOfMoves(moves);
+    CheckPlan(plan, *fs, 0);
+    for (std::size_t k = 0; k < std::size(targets); ++k) {
+      // The real system lets root write anywhere.
+      if (targets[k].second == StepKind::kNoWriteAccess && fs != &failing) continue;
+      EXPECT_EQ(plan.steps[k].kind, targets[k].second) << targets[k].first << (fs == &failing ? "" : " real");
+    }
+  }
 }
 
 TEST(RunPlan, ConflictGroupAndCycleTemporaryName) {
@@ -384,6 +423,84 @@ TEST(RunPlan, BuildRunsTheChainOncePerFile) {
   EXPECT_EQ(plan.steps[1].NewFolder, "/m/sub/");
   EXPECT_EQ(plan.steps[2].Folder, "");
   EXPECT_EQ(plan.results[0], "x_a.mp3");
+}
+
+// The chain's result is a bare name, a full path in the file's folder (no routine
+// wrote) or a path elsewhere; the step's views and the result's copy share one layout.
+TEST(RunPlan, StepTextsOfEachKindOfResult) {
+  struct Case {
+    const char* path;
+    const char* result;
+    plan::ResultAt where;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"/m/a.mp3", "x_a.mp3", plan::ResultAt::kNewName, 8 + 3 + 7},
+      {"/m/a.mp3", "/m/b.mp3", plan::ResultAt::kNewPath, 8 + 8},
+      {"/m/a.mp3", "/n/b.mp3", plan::ResultAt::kApart, 8 + 8 + 3 + 5},
+      {"/m/a.mp3", "", plan::ResultAt::kNewName, 8 + 3},
+      {"a.mp3", "b.mp3", plan::ResultAt::kNewPath, 5 + 5},
+      {"a.mp3", "/n/b.mp3", plan::ResultAt::kApart, 5 + 8 + 5},
+      {"/m/sub/", "/m/sub/", plan::ResultAt::kNewPath, 7 + 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plan::WhereResultLies(c.path, c.result), c.where) << c.path << " " << c.result;
+    ASSERT_EQ(plan::StepTextBytes(c.path, c.result), c.bytes) << c.path << " " << c.result;
+    // Guards on both sides: nothing is written outside the bytes asked for.
+    std::string buf(c.bytes + 2, '#');
+    char* at = buf.data() + 1;
+    const std::string_view copy = plan::PutStepTexts(at, c.path, c.result);
+    EXPECT_EQ(at, buf.data() + 1 + c.bytes) << c.path;
+    EXPECT_EQ(buf.front(), '#');
+    EXPECT_EQ(buf.back(), '#');
+    EXPECT_EQ(copy, c.result);
+    PlanStep s;
+    plan::StepViewsOf(s, c.path, copy);
+    const std::string path = c.path;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string result = c.result;
+    EXPECT_EQ(s.OldPath(), path);
+    EXPECT_EQ(s.Folder, folder);
+    EXPECT_EQ(s.NewFolder, folder) << c.path << " " << c.result;
+    EXPECT_EQ(s.NewName, result.substr(result.rfind('/') + 1)) << c.path << " " << c.result;
+    // Every view lies in the bytes written, and each path is one piece, as the check
+    // wants it.
+    for (const std::string_view v : {s.Folder, s.OldName, s.NewFolder, s.NewName}) {
+      EXPECT_GE(v.data(), buf.data() + 1);
+      EXPECT_LE(v.data() + v.size(), buf.data() + 1 + c.bytes);
+    }
+    std::string_view joined;
+    EXPECT_TRUE(plan::Joined(s.Folder, s.OldName, joined));
+    EXPECT_TRUE(plan::Joined(s.NewFolder, s.NewName, joined));
+  }
+}
+
+// A long plan is laid out by chunks on several threads: each step's names, and the
+// chain's result for each file, as the chain gives them one by one.
+TEST(RunPlan, BuildLaysOutEveryStepAsTheChainGivesIt) {
+  FakeEnv env;
+  TConvQueue q;
+  q[q.count++] = {12, "drop", ""};  // a path without "drop" is left alone: the whole path stays
+  q[q.count++] = {3, "7", "seven"};
+  env.Use(12, "drop");
+  env.Use(3, "7", "seven");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20000; ++i) {
+    // Names of many lengths, so that chunks outgrow their first block.
+    paths.push_back("/m/folder " + std::to_string(i % 13) + "/" + std::string(static_cast<std::size_t>(i % 97), 'n') +
+                    (i % 3 == 0 ? "drop" : "") + std::to_string(i));
+  }
+  const RunPlan plan = BuildPlan(env, q, paths);
+  const std::vector<std::string> one = ApplyFiltersToAll(env, q, paths);
+  ASSERT_EQ(plan.steps.size(), paths.size());
+  ASSERT_EQ(plan.results.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const PlanStep& s = plan.steps[i];
+    ASSERT_EQ(plan.results[i], one[i]) << i;
+    ASSERT_EQ(s.OldPath(), paths[i]) << i;
+    const std::string folder = paths[i].substr(0, paths[i].rfind('/') + 1);
+    ASSERT_EQ(s.NewPath(), folder + one[i].substr(one[i].rfind('/') + 1)) << i;
+  }
 }
 
 // A plan holds its own copy of every name: the list it was made of may change or go,
