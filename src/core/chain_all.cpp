@@ -27,6 +27,10 @@ std::vector<FilePlace> PlacesOf(std::span<const Path> paths) {
 
 bool OnlyTextFilters(const TConvQueue& queue) { return !QueueHas(queue, kTouchesFiles); }
 
+bool FiltersMayRunBeside(const TConvQueue& queue, std::size_t files, const FileSystem& fs) {
+  return SharesFor(files, true) > 1 && OnlyTextFilters(queue) && CallsFromAnyThread(fs);
+}
+
 namespace {
 
 constexpr std::size_t kCountEvery = 1024;  // files between two additions to done

@@ -19,6 +19,10 @@ namespace jov {
 // True when every filter of the queue only computes text: none of a type that touches
 // files (the tag filters, which read and write files and share a tag buffer).
 bool OnlyTextFilters(const TConvQueue& queue);
+// Whether the filters of queue over a list of files may be run on a thread beside the
+// caller's, which paints meanwhile: text filters only, a list long enough to pay for
+// it, and a file system that takes calls from any thread.
+bool FiltersMayRunBeside(const TConvQueue& queue, std::size_t files, const FileSystem& fs);
 
 // The effects of filters on another thread: a log of their own whose lines (and the
 // files a tag filter could not read) are given to the window later, in order. Made

@@ -102,8 +102,7 @@ PreparedRun PrepareRun(ConvEnv& env, const RunSetup& setup, FileSystem& fs, cons
                        DeferredFree* later) {
   PreparedRun run;
   const std::size_t total = setup.files.size();
-  const bool beside = total != 0 && setup.hasFilters && OnlyTextFilters(*setup.queue) && SharesFor(total, true) > 1 &&
-                      CallsFromAnyThread(fs);
+  const bool beside = setup.hasFilters && FiltersMayRunBeside(*setup.queue, total, fs);
   if (beside && PlanBeside(env, setup, fs, hooks, run, later)) {
     run.anyDropped = AnyOf(run.dropped);
     if (!run.anyDropped) {

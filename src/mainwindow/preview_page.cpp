@@ -46,7 +46,7 @@ std::optional<PreviewRows> Tfrm_Main::MakePreviewRows() {
   const std::size_t count = FileList.Count();
   // A long list of text filters is previewed on a thread of its own, the window
   // painting its count meanwhile; their log lines follow once it is done.
-  if (SharesFor(count, true) > 1 && OnlyTextFilters(ConvQueue) && CallsFromAnyThread(svc_.fs)) {
+  if (FiltersMayRunBeside(ConvQueue, count, svc_.fs)) {
     const BusyStep busy(*this);
     KeptLog log;
     ConvEnv env = RoutineEnv().With(log);
