@@ -21,6 +21,7 @@
 #include "mainwindow/add_folder_form.h"
 #include "mainwindow/frm_main.h"
 #include "platform/allocator.h"
+#include "proc_status.h"
 
 namespace {
 
@@ -37,16 +38,7 @@ class QuietUi : public jov::Dialogs, public jov::MessagePump, public jov::TextMe
   int TextWidth(const std::string&, const std::string& text) override { return 7 * static_cast<int>(text.size()); }
 };
 
-// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
-double StatusMB(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string k;
-  double kb = 0;
-  while (status >> k) {
-    if (k == key + ":" && status >> kb) return kb / 1024;
-  }
-  return 0;
-}
+using jov::bench::StatusMB;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

@@ -26,6 +26,7 @@
 #include "platform/allocator.h"
 #include "platform/filesystem.h"
 #include "platform/mounts.h"
+#include "proc_status.h"
 #include "qt/main_window.h"
 #include "qt/qt_dialogs.h"
 
@@ -37,15 +38,7 @@ class YesDialogs : public jov::qt::QtDialogs {
   bool Confirm(const std::string&, const std::string&) override { return true; }
 };
 
-double StatusMB(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string k;
-  double kb = 0;
-  while (status >> k) {
-    if (k == key + ":" && status >> kb) return kb / 1024;
-  }
-  return 0;
-}
+using jov::bench::StatusMB;
 
 double HeapMB() {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)

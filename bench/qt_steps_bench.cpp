@@ -20,6 +20,7 @@
 #include "mainwindow/frm_main.h"
 #include "platform/allocator.h"
 #include "platform/mounts.h"
+#include "proc_status.h"
 #include "qt/main_window.h"
 #include "qt/qt_dialogs.h"
 
@@ -31,16 +32,8 @@ class YesDialogs : public jov::qt::QtDialogs {
   bool Confirm(const std::string&, const std::string&) override { return true; }
 };
 
-// The peak resident memory of the process so far (VmHWM), in MB.
-double PeakMB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  double kb = 0;
-  while (status >> key) {
-    if (key == "VmHWM:" && status >> kb) break;
-  }
-  return kb / 1024;
-}
+// The peak resident memory of the process so far, in MB.
+double PeakMB() { return jov::bench::StatusMB("VmHWM"); }
 
 template <typename Step>
 void Watch(const char* name, Step step) {
