@@ -28,6 +28,7 @@ struct Watched {
   qint64 ms = 0;
   qint64 longestGap = 0;  // the longest time the event loop did not run
   std::size_t ticks = 0;
+  bool counted = false;  // the status bar showed how far the step was (WatchCount)
 };
 
 // Runs step with a timer of 5 ms going, pressing Escape in the window at the first
@@ -63,6 +64,22 @@ template <typename Step>
 Watched Watch(QWidget& view, qint64 escapeAtMs, Step step) {
   return WatchUntil(
       view, [escapeAtMs](qint64 now) { return escapeAtMs >= 0 && now >= escapeAtMs; }, step);
+}
+
+// Watch, noting whether the status bar's message ever began with prefix: the step
+// showed how far it was.
+template <typename Step>
+Watched WatchCount(QWidget& view, const TStatusBar& status, const std::string& prefix, qint64 escapeAtMs, Step step) {
+  bool counted = false;
+  Watched w = WatchUntil(
+      view,
+      [&](qint64 now) {
+        counted = counted || status.Panel(2).rfind(prefix, 0) == 0;
+        return escapeAtMs >= 0 && now >= escapeAtMs;
+      },
+      step);
+  w.counted = counted;
+  return w;
 }
 
 // At least ten runs of the event loop a second, and no pause of a quarter second
@@ -115,16 +132,9 @@ TEST(LongRun, PaintsTenTimesASecondAndStopsAtEscape) {
   // renamed, the window painting meanwhile.
   f.PageControl1.Open(&f.TabSheet4);
   f.undo.Select(1, 1);
-  bool counted = false;  // the status bar showed how far the renames back are
-  const Watched undo = WatchUntil(
-      view,
-      [&](qint64) {
-        counted = counted || f.status.Panel(2).rfind("Renaming: ", 0) == 0;
-        return false;
-      },
-      [&] { f.UndoRunButton.Click(); });
+  const Watched undo = WatchCount(view, f.status, "Renaming: ", -1, [&] { f.UndoRunButton.Click(); });
   ExpectAlive(undo);
-  EXPECT_TRUE(counted);
+  EXPECT_TRUE(undo.counted);
   for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(t.dir.Exists("f" + std::to_string(i) + ".txt")) << i;
   EXPECT_EQ(f.status.Panel(2).rfind("[!] Undo: " + std::to_string(renamed) + " renamed back", 0), 0u)
       << f.status.Panel(2);
@@ -173,17 +183,10 @@ TEST(LongUndo, OnTheWindowsThreadPaintsCountsAndStopsAtEscape) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   f.PageControl1.Open(&f.TabSheet4);
   f.undo.Select(1, 1);
-  bool counted = false;  // the status bar showed how far the renames are
-  const Watched undo = WatchUntil(
-      view,
-      [&](qint64 now) {
-        counted = counted || f.status.Panel(2).rfind("Renaming: ", 0) == 0;
-        return now >= 500;
-      },
-      [&] { f.UndoRunButton.Click(); });
+  const Watched undo = WatchCount(view, f.status, "Renaming: ", 500, [&] { f.UndoRunButton.Click(); });
   ASSERT_TRUE(undo.escaped) << "the undo ended after " << undo.ms << " ms";
   ExpectAlive(undo);
-  EXPECT_TRUE(counted);
+  EXPECT_TRUE(undo.counted);
   const Names stopped = Count(t, kFiles, ".txt");
   EXPECT_GT(stopped.old, 0);
   EXPECT_LT(stopped.old, kFiles);
@@ -268,17 +271,10 @@ TEST(LongPreview, PaintsTenTimesASecondAndEscapeKeepsTheFormerRows) {
   fs.before = [&slow](const test::FailingFs::Call& c) {
     if (slow && c.op == test::FsOp::kStatAt) std::this_thread::sleep_for(std::chrono::microseconds(100));
   };
-  bool counted = false;
-  const Watched stopped = WatchUntil(
-      view,
-      [&](qint64 now) {
-        counted = counted || f.status.Panel(2).rfind("Making the preview: ", 0) == 0;
-        return now >= 300;
-      },
-      [&] { f.showlocation.Click(); });
+  const Watched stopped = WatchCount(view, f.status, "Making the preview: ", 300, [&] { f.showlocation.Click(); });
   ASSERT_TRUE(stopped.escaped) << "the preview ended after " << stopped.ms << " ms";
   ExpectAlive(stopped);
-  EXPECT_TRUE(counted);
+  EXPECT_TRUE(stopped.counted);
   EXPECT_EQ(f.status.Panel(2), "[#] The preview was stopped.");
   EXPECT_EQ(f.FilesPreview.Cell(0, 0), "f.txt");
 
