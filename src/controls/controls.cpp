@@ -51,41 +51,16 @@ void TComboBox::Select(int i) {
   if (OnChange) OnChange();
 }
 
-namespace {
-// A log's chunks grow from small (the help text, a short session) to this size; a
-// longer line gets a chunk of its own size.
-constexpr std::size_t kFirstMemoChunk = 4 * 1024;
-constexpr std::size_t kMemoChunk = 256 * 1024;
-}  // namespace
-
 std::string_view TMemo::LineList::at(std::size_t i) const {
   if (i >= size()) throw std::out_of_range("TMemo line " + std::to_string(i));
   return (*this)[i];
-}
-
-void TMemo::Append(std::string_view line) {
-  if (line.size() > UINT32_MAX) throw std::length_error("TMemo line too long");
-  if (chunks_.empty() || lastSize_ - lastUsed_ < line.size()) {
-    const std::size_t next = std::clamp(lastSize_ * 2, kFirstMemoChunk, kMemoChunk);
-    if (chunks_.size() == UINT32_MAX) throw std::length_error("TMemo too long");
-    lastSize_ = std::max(next, line.size());
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(lastSize_));
-    lastUsed_ = 0;
-  }
-  if (!line.empty()) std::memcpy(chunks_.back().get() + lastUsed_, line.data(), line.size());
-  if (count_ % kSpansPerBlock == 0) spans_.push_back(std::make_unique_for_overwrite<Span[]>(kSpansPerBlock));
-  spans_.back()[count_ % kSpansPerBlock] =
-      Span{static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(lastUsed_),
-           static_cast<std::uint32_t>(line.size())};
-  ++count_;
-  lastUsed_ += line.size();
 }
 
 void TMemo::Add(std::string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-      Append(text.substr(start, i - start));
+      lines_.Add({text.substr(start, i - start)});
       if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       start = i + 1;
     }
@@ -94,11 +69,7 @@ void TMemo::Add(std::string_view text) {
 }
 
 void TMemo::Clear() {
-  decltype(chunks_)().swap(chunks_);
-  decltype(spans_)().swap(spans_);
-  count_ = 0;
-  lastSize_ = 0;
-  lastUsed_ = 0;
+  lines_ = TextRows();
   Changed();
 }
 

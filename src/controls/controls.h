@@ -159,9 +159,9 @@ class TComboBox : public Control {
   int itemIndex_ = -1;
 };
 
-// A log keeps every line it is given, a million of them at a long run: their bytes lie
-// end to end in a few large chunks, each line a place in one of them, instead of a
-// string of its own each (which costs its header and a heap block a line).
+// A log keeps every line it is given, a million of them at a long run: they are rows of
+// one cell in a TextRows, whose bytes lie end to end in a few large blocks, instead of
+// a string of its own each (which costs its header and a heap block a line).
 class TMemo : public Control {
  public:
   explicit TMemo(std::string name) : Control(std::move(name)) {}
@@ -230,11 +230,8 @@ class TMemo : public Control {
   };
 
   LineList Lines() const { return LineList(*this); }
-  std::size_t Count() const { return count_; }
-  std::string_view Line(std::size_t i) const {
-    const Span& s = spans_[i / kSpansPerBlock][i % kSpansPerBlock];
-    return {chunks_[s.chunk].get() + s.offset, s.size};
-  }
+  std::size_t Count() const { return lines_.Count(); }
+  std::string_view Line(std::size_t i) const { return lines_.Cell(i, 0); }
   // A text with line breaks (CR LF, CR or LF) adds one line each; every other byte
   // (a NUL, bytes that are not UTF-8) is kept as it is.
   void Add(std::string_view text);
@@ -243,21 +240,7 @@ class TMemo : public Control {
   std::vector<std::string> StateLines() const override;
 
  private:
-  struct Span {
-    std::uint32_t chunk;
-    std::uint32_t offset;
-    std::uint32_t size;
-  };
-  void Append(std::string_view line);
-
-  // The places are kept in blocks too: a table grown by doubling would be copied, and
-  // hold up to twice its room, at every power of two.
-  static constexpr std::size_t kSpansPerBlock = 4096;
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  std::size_t lastSize_ = 0;  // the size of the last chunk
-  std::size_t lastUsed_ = 0;  // its bytes taken
-  std::vector<std::unique_ptr<Span[]>> spans_;
-  std::size_t count_ = 0;
+  TextRows lines_;
 };
 
 class TStatusBar : public Control {
