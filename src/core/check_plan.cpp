@@ -263,7 +263,8 @@ class FolderOpener {
   Open last_, base_;
 };
 
-FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folder, std::size_t longest) {
+// dev: the folder's file system is asked too (a move's target).
+FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folder, std::size_t longest, bool dev) {
   FolderFacts f;
   f.longest = longest;
   const int fd = opener.Of(folder);
@@ -273,7 +274,7 @@ FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folde
     return f;
   }
   struct stat st {};
-  if (fs.Fstat(fd, st) == 0) {
+  if (dev && fs.Fstat(fd, st) == 0) {
     f.devKnown = true;
     f.dev = st.st_dev;
   }
@@ -284,66 +285,110 @@ FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folde
   return f;
 }
 
-// The folders of the steps that rename, each once, with the longest new name aimed at it.
+// What the steps ask of a folder: the longest new name aimed at it, and whether a file
+// moves into it from another folder.
+struct FolderNeed {
+  std::string_view folder;
+  std::size_t longest = 0;
+  bool target = false;
+};
+
+// The folders of the steps that rename, each once, with what is asked of it.
 class FolderTable {
  public:
-  void Note(std::string_view folder, std::size_t nameLength) {
-    // Steps of one folder mostly come one after another.
-    if (last_ == kNoStep || folders_[last_] != folder) {
-      const auto [it, fresh] = at_.emplace(folder, static_cast<std::uint32_t>(folders_.size()));
-      if (fresh) {
-        folders_.push_back(folder);
-        longest_.push_back(0);
-      }
-      last_ = it->second;
+  void Note(const FolderNeed& need) {
+    const auto [it, fresh] = at_.emplace(need.folder, static_cast<std::uint32_t>(needs_.size()));
+    if (fresh) {
+      needs_.push_back(need);
+      return;
     }
-    longest_[last_] = std::max(longest_[last_], nameLength);
+    FolderNeed& known = needs_[it->second];
+    known.longest = std::max(known.longest, need.longest);
+    known.target = known.target || need.target;
   }
   const FolderFacts& Of(std::string_view folder) const { return facts_[at_.find(folder)->second]; }
   // Asks the disk about every folder noted.
   void Learn(FileSystem& fs, unsigned chunks) {
-    facts_.resize(folders_.size());
-    ShareOut(folders_.size(),
-             std::min<unsigned>(chunks, static_cast<unsigned>(std::max<std::size_t>(1, folders_.size()))),
+    facts_.resize(needs_.size());
+    ShareOut(needs_.size(), std::min<unsigned>(chunks, static_cast<unsigned>(std::max<std::size_t>(1, needs_.size()))),
              [&](unsigned, std::size_t begin, std::size_t end) {
                FolderOpener opener(fs);
-               for (std::size_t k = begin; k < end; ++k) facts_[k] = FactsOf(fs, opener, folders_[k], longest_[k]);
+               for (std::size_t k = begin; k < end; ++k) {
+                 const FolderNeed& n = needs_[k];
+                 facts_[k] = FactsOf(fs, opener, n.folder, n.longest, n.target);
+               }
              });
   }
 
  private:
-  std::vector<std::string_view> folders_;
-  std::vector<std::size_t> longest_;
+  std::vector<FolderNeed> needs_;
   std::vector<FolderFacts> facts_;
   std::unordered_map<std::string_view, std::uint32_t> at_;
-  std::uint32_t last_ = kNoStep;
 };
+
+// What each chunk of the steps that rename asks of its folders, in list order; the steps
+// of one folder, which mostly come one after another, are noted once.
+std::vector<std::vector<FolderNeed>> FolderNeeds(std::span<const PlanStep> steps, unsigned chunks) {
+  std::vector<std::vector<FolderNeed>> parts(chunks);
+  ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+    std::vector<FolderNeed> needs;
+    const auto note = [&](std::string_view folder, std::size_t length, bool target) {
+      if (needs.empty() || needs.back().folder != folder) needs.push_back({folder, 0, false});
+      FolderNeed& n = needs.back();
+      n.longest = std::max(n.longest, length);
+      n.target = n.target || target;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+      const PlanStep& s = steps[i];
+      if (s.kind != StepKind::kRename) continue;
+      if (s.NewFolder == s.Folder) {
+        note(s.Folder, s.NewName.size(), false);
+      } else {
+        note(s.Folder, 0, false);
+        note(s.NewFolder, s.NewName.size(), true);
+      }
+    }
+    parts[c] = std::move(needs);
+  });
+  return parts;
+}
 
 // Pass 4b: what the commit could not do in the folders: a new folder that is not there,
 // a folder the user cannot write, a move to another file system, a name too long for
 // the target's. Writes the kind of those steps.
 void CheckFolders(std::span<PlanStep> steps, FileSystem& fs, unsigned chunks) {
   FolderTable table;
-  for (const PlanStep& s : steps) {
-    if (s.kind != StepKind::kRename) continue;
-    table.Note(s.Folder, 0);
-    table.Note(s.NewFolder, s.NewName.size());
+  for (const std::vector<FolderNeed>& part : FolderNeeds(steps, chunks)) {
+    for (const FolderNeed& need : part) table.Note(need);
   }
   table.Learn(fs, chunks);
-  for (PlanStep& s : steps) {
-    if (s.kind != StepKind::kRename) continue;
-    const FolderFacts& from = table.Of(s.Folder);
-    const FolderFacts& to = table.Of(s.NewFolder);
-    if (!to.exists) {
-      s.kind = StepKind::kNoFolder;
-    } else if (!from.writable || !to.writable) {
-      s.kind = StepKind::kNoWriteAccess;
-    } else if (s.NewFolder != s.Folder && to.devKnown && s.ino != 0 && to.dev != s.dev) {
-      s.kind = StepKind::kOtherDevice;
-    } else if (s.NewName.size() > to.nameMax) {
-      s.kind = StepKind::kNameTooLong;
+  ShareOut(steps.size(), chunks, [&](unsigned, std::size_t begin, std::size_t end) {
+    // Steps of one folder mostly come one after another: a folder is looked up once.
+    std::string_view lastFolder;
+    const FolderFacts* last = nullptr;
+    const auto factsOf = [&](std::string_view folder) -> const FolderFacts& {
+      if (last == nullptr || folder != lastFolder) {
+        last = &table.Of(folder);
+        lastFolder = folder;
+      }
+      return *last;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+      PlanStep& s = steps[i];
+      if (s.kind != StepKind::kRename) continue;
+      const FolderFacts& from = factsOf(s.Folder);
+      const FolderFacts& to = s.NewFolder == s.Folder ? from : table.Of(s.NewFolder);
+      if (!to.exists) {
+        s.kind = StepKind::kNoFolder;
+      } else if (!from.writable || !to.writable) {
+        s.kind = StepKind::kNoWriteAccess;
+      } else if (s.NewFolder != s.Folder && to.devKnown && s.ino != 0 && to.dev != s.dev) {
+        s.kind = StepKind::kOtherDevice;
+      } else if (s.NewName.size() > to.nameMax) {
+        s.kind = StepKind::kNameTooLong;
+      }
     }
-  }
+  });
 }
 
 // Pass 5, in chunks: whether each step's target is freed by another step of the run or
