@@ -167,7 +167,7 @@ void FolderReadAhead::Stop() {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  queued_.notify_all();
   helpers_.clear();  // each task is joined as it goes
 }
 
@@ -195,13 +195,17 @@ void FolderReadAhead::Schedule(const std::string& folder, std::size_t depth, int
   // In front, in listing order: the scan enters them next, before any folder queued
   // earlier.
   queue_.insert(queue_.begin(), subfolders.begin(), subfolders.end());
-  if (!subfolders.empty()) changed_.notify_all();
+  if (subfolders.size() == 1) {
+    queued_.notify_one();
+  } else if (!subfolders.empty()) {
+    queued_.notify_all();
+  }
 }
 
 void FolderReadAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
     if (stop_) return;
     const std::shared_ptr<Job> job = queue_.front();
     queue_.pop_front();
@@ -220,7 +224,7 @@ void FolderReadAhead::Work() {
     job->listing = std::move(listing);
     job->state = Job::kDone;
     Schedule(job->path, job->depth, job->type, job->listing);
-    changed_.notify_all();
+    if (wanted_ == job.get()) read_.notify_one();
   }
 }
 
@@ -236,7 +240,9 @@ bool FolderReadAhead::Take(const std::string& folder, FolderListing& listing) {
     std::erase(queue_, job);
     return false;
   }
-  changed_.wait(lock, [&] { return job->state == Job::kDone; });
+  wanted_ = job.get();
+  read_.wait(lock, [&] { return job->state == Job::kDone; });
+  wanted_ = nullptr;
   listing = std::move(job->listing);
   return true;
 }

@@ -126,7 +126,11 @@ class FolderReadAhead {
   const ListingRules& rules_;
   const SubfolderRule& subfolders_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each is told only those who wait for it: a wake-up a folder is a good part of a
+  // scan's time.
+  std::condition_variable queued_;                              // the helpers wait for work
+  std::condition_variable read_;                                // the scan waits for the folder it takes
+  const Job* wanted_ = nullptr;                                 // the job the scan waits for
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;  // not yet taken
   std::deque<std::shared_ptr<Job>> queue_;                      // next to read first
   bool stop_ = false;
