@@ -161,11 +161,24 @@ void FolderPrefetch::Start(FileSystem& fs, std::span<const Path> paths) {
   // The thread counts the folder parts too: the filters work meanwhile.
   listsAll_ = true;
   worker_ = BackgroundTask([this, &fs, paths] {
-    // The ready folders' indexes are made here too.
-    for (auto& [folder, listing] : got_) IndexListing(*listing);
-    FolderCounter counter;
-    for (const Path& p : paths) counter.Add(FolderPartView(p));
-    ListFolders(fs, counter.WorthListing(), got_);
+    // The ready folders' indexes are made here too, and the folders counted, in
+    // chunks: a scan of a million files hands over fifty thousand listings, and the
+    // filters may be done before this is.
+    std::vector<DiskListing*> ready;
+    ready.reserve(got_.size());
+    for (auto& [folder, listing] : got_) ready.push_back(listing.get());
+    ShareOut(ready.size(), SharesFor(ready.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) IndexListing(*ready[k]);
+    });
+    const unsigned chunks = SharesFor(paths.size(), true);
+    std::vector<FolderCounter> counted(chunks);
+    ShareOut(paths.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+      FolderCounter here;
+      for (std::size_t i = begin; i < end; ++i) here.Add(FolderPartView(paths[i]));
+      counted[c] = std::move(here);
+    });
+    for (unsigned c = 1; c < chunks; ++c) counted[0].Merge(counted[c]);
+    ListFolders(fs, counted[0].WorthListing(), got_);
   });
 }
 
