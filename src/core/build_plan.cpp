@@ -33,38 +33,14 @@ class PlanLayout : public FilterResults {
     results_[i] = plan::PutStepTexts(at, path, result, oldKept_);
   }
   void MoveInto(PlanTexts& texts) {
-    for (Chunk& c : chunks_) {
-      for (std::unique_ptr<char[]>& block : c.blocks) texts.Adopt(std::move(block));
-    }
+    for (plan::ChunkTexts& c : chunks_) c.MoveInto(texts);
   }
 
  private:
-  // Blocks sized for the chunk's files, each taken for half as long again as the one
-  // that opens the block, up to a bound (a long first path must not ask for gigabytes);
-  // what does not fit opens another. Pages never written are never made resident.
-  struct Chunk {
-    char* Room(std::size_t bytes, std::size_t files) {
-      if (bytes > left) {
-        constexpr std::size_t kLeast = 64 * 1024, kMost = 16 * 1024 * 1024;
-        const std::size_t guess = std::max<std::size_t>(files, 1) * (bytes + bytes / 2 + 16);
-        left = std::max(bytes, std::clamp(guess, kLeast, kMost));
-        blocks.push_back(PlanTexts::Block(left));
-        free = blocks.back().get();
-      }
-      char* at = free;
-      free += bytes;
-      left -= bytes;
-      return at;
-    }
-    std::vector<std::unique_ptr<char[]>> blocks;
-    char* free = nullptr;
-    std::size_t left = 0;
-  };
-
   std::span<const Path> paths_;
   std::vector<PlanText>& results_;
   bool oldKept_;
-  std::vector<Chunk> chunks_;
+  std::vector<plan::ChunkTexts> chunks_;
 };
 
 template <class Path>

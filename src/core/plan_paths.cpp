@@ -100,6 +100,27 @@ std::string_view PutStepTexts(char*& at, std::string_view path, std::string_view
   return copy;
 }
 
+char* ChunkTexts::Room(std::size_t bytes, std::size_t files) {
+  if (bytes > left_) {
+    constexpr std::size_t kLeast = 64 * 1024, kMost = 16 * 1024 * 1024;
+    const std::size_t guess = std::max<std::size_t>(files, 1) * (bytes + bytes / 2 + 16);
+    left_ = std::max(bytes, std::clamp(guess, kLeast, kMost));
+    blocks_.push_back(PlanTexts::Block(left_));
+    free_ = blocks_.back().get();
+  }
+  char* at = free_;
+  free_ += bytes;
+  left_ -= bytes;
+  return at;
+}
+
+void ChunkTexts::MoveInto(PlanTexts& texts) {
+  for (std::unique_ptr<char[]>& block : blocks_) texts.Adopt(std::move(block));
+  blocks_.clear();
+  free_ = nullptr;
+  left_ = 0;
+}
+
 void StepViewsOf(PlanStep& s, std::string_view path, std::string_view copy, bool oldKept) {
   const std::size_t folder = FolderPartView(path).size();
   const char* newPath = copy.data();  // the new folder's copy, then the new name

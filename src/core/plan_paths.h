@@ -2,10 +2,13 @@
 // normal paths, paths laid out in the plan's texts, and the case-only test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/run_plan.h"
 
@@ -38,6 +41,22 @@ void StepViewsOf(PlanStep& s, std::string_view path, std::string_view copy, bool
 std::string HexOf(std::uint64_t v);
 // ".mp3" of "a.b.mp3"; empty for a name without a dot or whose only dot leads.
 std::string ExtensionOf(std::string_view name);
+// Blocks of a plan's texts that one thread fills, sized for the files it is to hold:
+// each is taken for half as long again as the text that opens it for each file, within
+// bounds (a long first path must not ask for gigabytes); what does not fit opens
+// another. Pages never written are never made resident.
+class ChunkTexts {
+ public:
+  // bytes to write, for one of about files files.
+  char* Room(std::size_t bytes, std::size_t files);
+  void MoveInto(PlanTexts& texts);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // The names differ in ASCII letter case at most (the test of a case-only change).
 bool CaseMatter(const PlanStep& s);
 
