@@ -7,7 +7,8 @@
 # (/usr/bin/time -v, the median of the rounds). Usage:
 #   bench/cli_dry_run.sh [BUILD-DIR]
 # N=1000000 files (several sizes: N="100000 1000000"), ROUNDS=3; BASELINE=an earlier
-# build dir is timed in the same turns; WORK=a scratch folder (default /var/tmp).
+# build dir is timed in the same turns; WORK=a scratch folder (default /var/tmp);
+# TREE=an existing tree of bench/gen_data.py (one size, N its files) is used as it is.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/default}" && pwd)
@@ -33,10 +34,12 @@ peak_kb() {
 dry() { echo "$1 --mount $2=3 rename --quiet -r --prefix x_ --replace Track Song --case upper $2"; }
 
 for n in $sizes; do
-  tree=$W/t$n
-  echo "cli_dry_run: making $n files" >&2
-  python3 "$here/gen_data.py" tree "$tree" $((n / 20)) 20
-  sync
+  tree=${TREE:-$W/t$n}
+  if [ -z "${TREE:-}" ]; then
+    echo "cli_dry_run: making $n files" >&2
+    python3 "$here/gen_data.py" tree "$tree" $((n / 20)) 20
+    sync
+  fi
   names=(now)
   cmds=("$(dry "$cli" "$tree")")
   if [ -n "$base" ]; then
@@ -74,5 +77,5 @@ for n in $sizes; do
     echo "$line"
   done
   unset times
-  rm -rf "$tree"
+  [ -n "${TREE:-}" ] || rm -rf "$tree"
 done

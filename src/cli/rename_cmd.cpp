@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "base/errors.h"
 #include "base/strconv.h"
@@ -13,7 +14,9 @@
 #include "cli/progress.h"
 #include "cli/run_report.h"
 #include "core/disk_listings.h"
+#include "core/plan_stream.h"
 #include "core/run_record.h"
+#include "platform/deferred_free.h"
 #include "queue/filter_file.h"
 
 namespace jov::cli {
@@ -97,19 +100,25 @@ void ClearReadOnly(FileSystem& fs, const InputFiles& files, bool quiet) {
 
 // With record, the run's record is begun once its names are known, and written while
 // the plan is checked. paths: the files' paths, in the order of scan.files. ready: the
-// folders the scan read, for the check.
+// folders the scan read, for the check. stream, when given, was handed the paths by the
+// scan and has filtered most of them already. later, when given, frees the check's
+// tables beside what follows.
 ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
                    std::span<const std::string_view> paths, FileSystem& fs, Progress& progress, RunRecordWriter* record,
-                   DiskListings ready = {}) {
+                   DiskListings ready = {}, PlanStream* stream = nullptr, DeferredFree* later = nullptr) {
   progress.StartUnticked("filtering", paths.size());
   ShownRun run;
   FolderPrefetch ahead(fs, paths, std::move(ready));  // the others are read while the filters work
-  ConvEnv routines = env.RoutineEnv();
-  run.plan = BuildPlan(routines, queue, paths, scan.files.Texts(), nullptr, false);
+  if (stream != nullptr) {
+    run.plan = stream->Finish(paths, scan.files.Texts());
+  } else {
+    ConvEnv routines = env.RoutineEnv();
+    run.plan = BuildPlan(routines, queue, paths, scan.files.Texts(), nullptr, false);
+  }
   if (record != nullptr) record->Begin(run.plan);
   progress.StartUnticked("checking", paths.size());
   try {
-    CheckPlan(run.plan, fs, TempNameSeed(), &ahead);
+    CheckPlan(run.plan, fs, TempNameSeed(), &ahead, nullptr, later);
   } catch (...) {
     if (record != nullptr) record->Cancel();  // it reads the plan, which goes now
     throw;
@@ -196,9 +205,18 @@ int RunRename(Common& common, const RenameArgs& args) {
   env.SetQueue(&queue);
   std::vector<std::string> given;
   if (!AllPaths(common, args.paths, args.filesFrom, given)) return kExitRefused;
+  // The chain runs in test mode first: a tag filter writes nothing before the plan is
+  // known to hold no conflict.
+  env.SetRenaming(false);
   ScanOptions scanOptions = args.scan;
   scanOptions.keepListings = true;
   scanOptions.anyDrive = common.anyDrive;
+  // Text filters run on the files the scan found while it goes on.
+  std::optional<PlanStream> stream;
+  if (PlanStream::Streams(queue, fs)) {
+    stream.emplace(env.RoutineEnv(), queue);
+    scanOptions.taken = [&](std::span<const std::string_view> paths) { stream->Add(paths); };
+  }
   ScanResult scan = CollectFiles(fs, common.mounts, given, scanOptions, progress);
   if (scan.files.empty()) {
     if (!common.quiet) Message("no files to rename");
@@ -208,14 +226,12 @@ int RunRename(Common& common, const RenameArgs& args) {
 
   const std::span<const std::string_view> paths = scan.files.Paths();
 
-  // The chain runs in test mode first: a tag filter writes nothing before the plan is
-  // known to hold no conflict.
   // The record is begun for the plan that is committed: with tag filters, the second.
-  env.SetRenaming(false);
   RunRecordWriter record(fs, UndoFolderForRun(common));
   const bool tags = WritesTags(queue);
+  DeferredFree later;  // the check's tables go while the plan is printed or committed
   ShownRun run = FilterRun(env, queue, scan, paths, fs, progress, common.apply && !tags ? &record : nullptr,
-                           std::move(scan.listings));
+                           std::move(scan.listings), stream ? &*stream : nullptr, &later);
   if (common.apply && run.plan.conflicts == 0 && tags) {
     env.SetRenaming(true);
     run = FilterRun(env, queue, scan, paths, fs, progress, &record);

@@ -18,6 +18,7 @@
 #include "core/disk_listings.h"
 #include "filelist/folder_scan.h"
 #include "filelist/mask.h"
+#include "platform/executor.h"
 #include "platform/ioerror.h"
 
 namespace jov::cli {
@@ -76,6 +77,7 @@ class Collector {
         anyDrive_(options.anyDrive),
         filesOnly_(options.filesOnly),
         keepListings_(options.keepListings),
+        taken_(options.taken),
         progress_(progress),
         seen_(0, Hash{&result.files}, Same{&result.files}) {}
 
@@ -116,6 +118,13 @@ class Collector {
     const std::string path = folder + name;
     result.files.Spell(arg, path.size());
     Add(path);
+  }
+
+  // The files taken and not yet handed on, to taken.
+  void HandOn() {
+    if (!taken_ || handed_ == result.files.size()) return;
+    taken_(result.files.Paths().subspan(handed_));
+    handed_ = result.files.size();
   }
 
   ScanResult result;
@@ -180,12 +189,12 @@ class Collector {
     result.files.Add(path);
     // The same file named twice is taken once; one folder alone cannot name a file
     // twice, and its files are counted once a folder.
-    if (!many) return;
-    if (!seen_.insert(result.files.size() - 1).second) {
+    if (many && !seen_.insert(result.files.size() - 1).second) {
       result.files.DropLast();
       return;
     }
-    progress_.Tick(result.files.size());
+    if (many) progress_.Tick(result.files.size());
+    if (taken_ && result.files.size() - handed_ >= batch_) HandOn();
   }
 
   void Refuse(const std::string& path, const std::string& why) {
@@ -210,6 +219,11 @@ class Collector {
   bool anyDrive_;
   bool filesOnly_;
   bool keepListings_;
+  const std::function<void(std::span<const std::string_view>)>& taken_;
+  // Files a batch of taken: enough to pay for handing them on, few enough that the last
+  // batch after the scan is short.
+  std::size_t batch_ = ThreadsFrom(16384);
+  std::size_t handed_ = 0;
   Progress& progress_;
   std::unordered_set<std::size_t, Hash, Same> seen_;
   // A mask the dialog takes as an error matches every name; the user hears of it once.
@@ -235,6 +249,7 @@ ScanResult CollectFiles(FileSystem& fs, const MountTable& mounts, const std::vec
   Collector collector(fs, mounts, options, progress);
   collector.many = args.size() > 1;
   for (const std::string& arg : args) collector.Arg(arg);
+  collector.HandOn();
   progress.Done();
   if (collector.MaskError())
     Message("--mask " + options.rules.mask + ": " + std::string(kMaskErrorLine) + " (every name matches)");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,9 @@ struct ScanOptions {
   bool anyDrive = false;      // removable and network drives are taken too
   bool filesOnly = false;     // a folder is refused rather than scanned
   bool keepListings = false;  // the folders' listings are kept for the check of a run
+  // Told the paths of the files taken (InputFiles::Path), a batch at a time in their
+  // order, while the scan goes on; the last batch when it ends.
+  std::function<void(std::span<const std::string_view> paths)> taken;
 };
 
 struct ScanResult {
