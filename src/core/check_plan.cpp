@@ -229,6 +229,9 @@ class FolderOpener {
   // An O_PATH descriptor of folder (a path with its "/"), the opener's until the next
   // call, or -errno.
   int Of(std::string_view folder) {
+    for (const Open* o : {&last_, &base_}) {
+      if (o->fd >= 0 && o->path == folder) return o->fd;
+    }
     int fd = -1;
     if (Below(folder, last_)) {
       fd = fs_.OpenAt(last_.fd, std::string(folder.substr(last_.path.size())), O_PATH | O_DIRECTORY);
@@ -251,8 +254,9 @@ class FolderOpener {
     std::string path;
   };
   static bool Below(std::string_view folder, const Open& o) {
+    // What follows must be relative: "a//b/" is not below "a/" (it would name "/b/").
     return o.fd >= 0 && !o.path.empty() && o.path.back() == '/' && folder.size() > o.path.size() &&
-           folder.starts_with(o.path);
+           folder.starts_with(o.path) && folder[o.path.size()] != '/';
   }
   void Set(Open& slot, Open value) {
     if (slot.fd >= 0) fs_.Close(slot.fd);
@@ -263,10 +267,30 @@ class FolderOpener {
   Open last_, base_;
 };
 
+// Where the last name of folder (a path with its "/") begins; npos for a folder with
+// no parent in its path.
+std::size_t NameOfFolderAt(std::string_view folder) {
+  if (folder.size() < 2 || folder.back() != '/') return std::string_view::npos;
+  const std::size_t slash = folder.rfind('/', folder.size() - 2);
+  if (slash == folder.size() - 2) return std::string_view::npos;  // "a//": no name of its own
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 // dev: the folder's file system is asked too (a move's target).
 FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folder, std::size_t longest, bool dev) {
   FolderFacts f;
   f.longest = longest;
+  // Whether it is there and may be written is one question to its open parent, which
+  // the folders beside it share; the trailing "/" takes a folder only.
+  if (const std::size_t name = NameOfFolderAt(folder);
+      !dev && longest <= kShortestNameMax && name != 0 && name != std::string_view::npos) {
+    if (const int parent = opener.Of(folder.substr(0, name)); parent >= 0) {
+      const int rc = fs.AccessAt(parent, std::string(folder.substr(name)), W_OK | X_OK);
+      f.exists = rc != -ENOENT && rc != -ENOTDIR;
+      f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
+      return f;
+    }
+  }
   const int fd = opener.Of(folder);
   if (fd < 0) {
     f.exists = fd != -ENOENT && fd != -ENOTDIR;

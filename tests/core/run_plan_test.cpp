@@ -180,7 +180,7 @@ TEST(RunPlan, TheCheckFindsWhatTheCommitCouldNotDo) {
 
 // The folders a run renames into, asked one after another down a tree and across it:
 // each answer is that of its own folder, wherever the one asked before it lay. The
-// same names stand at several depths, and exist at some only.
+// same names stand at several depths, and exist at some only; "d//tmp/" is no /tmp.
 TEST(RunPlan, FoldersDownAndAcrossATreeAreEachAskedAboutThemselves) {
   ScratchDir dir;
   for (const char* d : {"d/d/d/d", "d/d/d/q", "d/d/x", "d/y", "e", "locked/d", "src"}) {
@@ -189,11 +189,22 @@ TEST(RunPlan, FoldersDownAndAcrossATreeAreEachAskedAboutThemselves) {
   dir.File("d/d/plain", "2");
   // Folder by folder, as a run lists them; the kind each step is to get.
   const std::pair<const char*, StepKind> targets[] = {
-      {"d/", StepKind::kRename},           {"d/d/", StepKind::kRename},       {"d/d/d/", StepKind::kRename},
-      {"d/d/q/", StepKind::kNoFolder},     {"d/d/d/x/", StepKind::kNoFolder}, {"d/d/x/", StepKind::kRename},
-      {"d/x/", StepKind::kNoFolder},       {"d/y/", StepKind::kRename},       {"d/d/y/", StepKind::kNoFolder},
-      {"d/d/plain/", StepKind::kNoFolder}, {"d/d/../y/", StepKind::kRename},  {"locked/d/", StepKind::kNoWriteAccess},
-      {"e/", StepKind::kRename},           {"e/d/", StepKind::kNoFolder},     {"d/d/d/d/", StepKind::kRename},
+      {"d/", StepKind::kRename},
+      {"d//tmp/", StepKind::kNoFolder},
+      {"d/d/", StepKind::kRename},
+      {"d/d/d/", StepKind::kRename},
+      {"d/d/q/", StepKind::kNoFolder},
+      {"d/d/d/x/", StepKind::kNoFolder},
+      {"d/d/x/", StepKind::kRename},
+      {"d/x/", StepKind::kNoFolder},
+      {"d/y/", StepKind::kRename},
+      {"d/d/y/", StepKind::kNoFolder},
+      {"d/d/plain/", StepKind::kNoFolder},
+      {"d/d/../y/", StepKind::kRename},
+      {"locked/d/", StepKind::kNoWriteAccess},
+      {"e/", StepKind::kRename},
+      {"e/d/", StepKind::kNoFolder},
+      {"d/d/d/d/", StepKind::kRename},
   };
   std::vector<Move> moves;
   for (std::size_t k = 0; k < std::size(targets); ++k) {
