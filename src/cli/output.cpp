@@ -121,25 +121,31 @@ JsonLine& JsonLine::Add(std::string_view key, const std::vector<std::string>& te
   return *this;
 }
 
-void PrintChange(Form form, ChangeKeys keys, const std::string& from, const std::string& to, bool unchanged,
-                 const char* status) {
+void AppendChange(std::string& out, Form form, ChangeKeys keys, std::string_view from, std::string_view to,
+                  bool unchanged, const char* status) {
   switch (form) {
     case Form::kPlain:
     case Form::kNul: {
-      // One write a line: a run prints tens of thousands of them.
-      static std::string line;
       const bool plain = form == Form::kPlain;
-      line.assign(from);
-      line += plain ? (unchanged ? " = " : " -> ") : std::string_view("\0", 1);
-      line += unchanged ? from : to;
-      line += plain ? '\n' : '\0';
-      Out(line);
+      out += from;
+      out += plain ? (unchanged ? " = " : " -> ") : std::string_view("\0", 1);
+      out += unchanged ? from : to;
+      out += plain ? '\n' : '\0';
       break;
     }
     case Form::kJson:
-      Out(JsonLine().Add(keys.from, from).Add(keys.to, unchanged ? from : to).Add("status", status).Line());
+      out += JsonLine().Add(keys.from, from).Add(keys.to, unchanged ? from : to).Add("status", status).Line();
       break;
   }
+}
+
+void PrintChange(Form form, ChangeKeys keys, const std::string& from, const std::string& to, bool unchanged,
+                 const char* status) {
+  // One write a line: a run prints tens of thousands of them.
+  static std::string line;
+  line.clear();
+  AppendChange(line, form, keys, from, to, unchanged, status);
+  Out(line);
 }
 
 }  // namespace jov::cli

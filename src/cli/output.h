@@ -60,5 +60,8 @@ inline constexpr ChangeKeys kRenameKeys{"old", "new"};
 inline constexpr ChangeKeys kUndoKeys{"from", "to"};
 void PrintChange(Form form, ChangeKeys keys, const std::string& from, const std::string& to, bool unchanged,
                  const char* status);
+// The same line added to out, for a caller that writes many at once.
+void AppendChange(std::string& out, Form form, ChangeKeys keys, std::string_view from, std::string_view to,
+                  bool unchanged, const char* status);
 
 }  // namespace jov::cli

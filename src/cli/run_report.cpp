@@ -6,6 +6,7 @@
 #include "cli/moves.h"
 #include "cli/progress.h"
 #include "core/run_record.h"
+#include "core/share_out.h"
 #include "filters/names.h"
 #include "platform/stop_signals.h"
 #include "undodb/undo_record.h"
@@ -53,26 +54,50 @@ bool ReportConflicts(const ShownRun& run) {
   return any;
 }
 
+namespace {
+
+// The plan's line for step i, added to out; shownOld and shownNew are buffers.
+void PlanLineInto(const Common& common, const ShownRun& run, bool all, bool changes, std::size_t i, std::string& out,
+                  std::string& shownOld, std::string& shownNew) {
+  const PlanStep& s = run.plan.steps[i];
+  if (IsConflict(s.kind)) {
+    // Conflicts are messages; the JSON form has them in the order of the files too.
+    if (common.form != Form::kJson) return;
+    JsonLine json;
+    json.Add("old", run.Old(i)).Add("new", run.New(i)).Add("status", "conflict");
+    json.Add("reason", ConflictReason(s.kind));
+    if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.Old(s.group));
+    out += json.Line();
+    return;
+  }
+  const bool unchanged = s.kind == StepKind::kUnchanged;
+  if (!changes || (unchanged && !all)) return;
+  run.OldInto(i, shownOld);
+  run.NewInto(i, shownNew);
+  AppendChange(out, common.form, kRenameKeys, shownOld, shownNew, unchanged, unchanged ? "same" : "rename");
+}
+
+}  // namespace
+
 void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes) {
-  const auto& steps = run.plan.steps;
-  std::string shownOld, shownNew;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const PlanStep& s = steps[i];
-    if (IsConflict(s.kind)) {
-      // Conflicts are messages; the JSON form has them in the order of the files too.
-      if (common.form != Form::kJson) continue;
-      JsonLine json;
-      json.Add("old", run.Old(i)).Add("new", run.New(i)).Add("status", "conflict");
-      json.Add("reason", ConflictReason(s.kind));
-      if (s.kind == StepKind::kRunConflict && s.group != kNoStep) json.Add("with", run.Old(s.group));
-      Out(json.Line());
-      continue;
-    }
-    const bool unchanged = s.kind == StepKind::kUnchanged;
-    if (!changes || (unchanged && !all)) continue;
-    run.OldInto(i, shownOld);
-    run.NewInto(i, shownNew);
-    PrintChange(common.form, kRenameKeys, shownOld, shownNew, unchanged, unchanged ? "same" : "rename");
+  // The lines of a long plan are made on the pool, a round of files at a time in
+  // chunks, and written in order: a million of them took a tenth of a second alone.
+  constexpr std::size_t kRound = 65536;
+  const std::size_t n = run.plan.steps.size();
+  std::vector<std::string> parts;
+  for (std::size_t first = 0; first < n; first += kRound) {
+    const std::size_t count = std::min(kRound, n - first);
+    const unsigned chunks = SharesFor(count, true);
+    parts.resize(chunks);
+    ShareOut(count, chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
+      std::string text = std::move(parts[c]);
+      std::string shownOld, shownNew;
+      text.clear();
+      for (std::size_t i = first + begin; i < first + end; ++i)
+        PlanLineInto(common, run, all, changes, i, text, shownOld, shownNew);
+      parts[c] = std::move(text);
+    });
+    for (const std::string& part : parts) Out(part);
   }
 }
 
