@@ -155,7 +155,9 @@ class Collector {
       if (!keepListings_ || listing.error != 0 || listing.ignoresCase) return;
       DiskListingBuilder builder(listing.dev, listing.all.size(), listing.names.size());
       for (const FolderListing::Entry& e : listing.all) builder.Add(listing.Name(e), e.ino);
-      result.listings.emplace(folder, builder.DoneUnindexed());  // indexed while the filters work
+      std::unique_ptr<DiskListing> made = builder.DoneUnindexed();  // indexed while the filters work
+      made->access = listing.access;
+      result.listings.emplace(folder, std::move(made));
     };
     std::string path;
     calls.file = [&](const std::string& folder, const FolderListing& listing, const FolderListing::Item& file) {

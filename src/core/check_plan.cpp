@@ -276,6 +276,15 @@ std::size_t NameOfFolderAt(std::string_view folder) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+// A folder known by the answer to whether it may be written (0 or -errno) alone.
+FolderFacts FactsOfAnswer(int access, std::size_t longest) {
+  FolderFacts f;
+  f.longest = longest;
+  f.exists = access != -ENOENT && access != -ENOTDIR;
+  f.writable = access != -EACCES && access != -EPERM && access != -EROFS;
+  return f;
+}
+
 // dev: the folder's file system is asked too (a move's target).
 FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folder, std::size_t longest, bool dev) {
   FolderFacts f;
@@ -285,10 +294,7 @@ FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folde
   if (const std::size_t name = NameOfFolderAt(folder);
       !dev && longest <= kShortestNameMax && name != 0 && name != std::string_view::npos) {
     if (const int parent = opener.Of(folder.substr(0, name)); parent >= 0) {
-      const int rc = fs.AccessAt(parent, std::string(folder.substr(name)), W_OK | X_OK);
-      f.exists = rc != -ENOENT && rc != -ENOTDIR;
-      f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
-      return f;
+      return FactsOfAnswer(fs.AccessAt(parent, std::string(folder.substr(name)), W_OK | X_OK), longest);
     }
   }
   const int fd = opener.Of(folder);
@@ -331,15 +337,22 @@ class FolderTable {
     known.target = known.target || need.target;
   }
   const FolderFacts& Of(std::string_view folder) const { return facts_[at_.find(folder)->second]; }
-  // Asks the disk about every folder noted.
-  void Learn(FileSystem& fs, unsigned chunks) {
+  // Asks the disk about every folder noted; a folder read for the check was asked
+  // whether it may be written when it was read.
+  void Learn(FileSystem& fs, const DiskView& disk, unsigned chunks) {
     facts_.resize(needs_.size());
     ShareOut(needs_.size(), std::min<unsigned>(chunks, static_cast<unsigned>(std::max<std::size_t>(1, needs_.size()))),
              [&](unsigned, std::size_t begin, std::size_t end) {
                FolderOpener opener(fs);
                for (std::size_t k = begin; k < end; ++k) {
                  const FolderNeed& n = needs_[k];
-                 facts_[k] = FactsOf(fs, opener, n.folder, n.longest, n.target);
+                 const DiskListing* listed = disk.Listed(n.folder);
+                 if (listed != nullptr && listed->access != DiskListing::kNotAsked && !n.target &&
+                     n.longest <= kShortestNameMax) {
+                   facts_[k] = FactsOfAnswer(listed->access, n.longest);
+                 } else {
+                   facts_[k] = FactsOf(fs, opener, n.folder, n.longest, n.target);
+                 }
                }
              });
   }
@@ -380,12 +393,12 @@ std::vector<std::vector<FolderNeed>> FolderNeeds(std::span<const PlanStep> steps
 // Pass 4b: what the commit could not do in the folders: a new folder that is not there,
 // a folder the user cannot write, a move to another file system, a name too long for
 // the target's. Writes the kind of those steps.
-void CheckFolders(std::span<PlanStep> steps, FileSystem& fs, unsigned chunks) {
+void CheckFolders(std::span<PlanStep> steps, const DiskView& disk, FileSystem& fs, unsigned chunks) {
   FolderTable table;
   for (const std::vector<FolderNeed>& part : FolderNeeds(steps, chunks)) {
     for (const FolderNeed& need : part) table.Note(need);
   }
-  table.Learn(fs, chunks);
+  table.Learn(fs, disk, chunks);
   ShareOut(steps.size(), chunks, [&](unsigned, std::size_t begin, std::size_t end) {
     // Steps of one folder mostly come one after another: a folder is looked up once.
     std::string_view lastFolder;
@@ -548,7 +561,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   DiskView disk(fs, tables.folders, ahead != nullptr ? ahead->Take() : DiskListings(), gone);
   const unsigned chunks = SharesFor(steps.size(), CallsFromAnyThread(fs));
   const std::vector<StepKind> found = FindOldFiles(steps, disk, fs, chunks);
-  CheckFolders(steps, fs, chunks);
+  CheckFolders(steps, disk, fs, chunks);
   const Waits waits = ResolveTargets(steps, tables, found, disk, fs, chunks);
   HoldBackStuck(steps, waits);
   MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -24,7 +25,10 @@ std::unique_ptr<DiskListing> ListFolder(FileSystem& fs, const std::string& folde
   struct stat st {};
   if (fs.Fstat(fd, st) == 0 && static_cast<std::size_t>(st.st_size) / 16 <= count * 64 && !fs.IgnoresCase(fd)) {
     DiskListingBuilder listing(st.st_dev, count * 2);
-    if (fs.ReadDir(fd, [&](const DirEntry& e) { listing.Add(e.name, e.ino); }) == 0) out = listing.Done();
+    if (fs.ReadDir(fd, [&](const DirEntry& e) { listing.Add(e.name, e.ino); }) == 0) {
+      out = listing.Done();
+      out->access = fs.AccessAt(fd, ".", W_OK | X_OK);
+    }
   }
   fs.Close(fd);
   return out;

@@ -31,7 +31,12 @@ struct DiskListing {
   }
   bool Indexed() const { return !slots.empty() || starts.empty(); }
 
+  static constexpr int kNotAsked = 1;
+
   std::uint64_t dev = 0;
+  // Whether the user may write the folder, asked when it was read: 0, the -errno of
+  // asking, or kNotAsked.
+  int access = kNotAsked;
   std::string arena;                  // the names, each with a NUL after it
   std::vector<std::uint32_t> starts;  // where each entry's name begins in arena
   std::vector<std::uint64_t> inos;

@@ -38,6 +38,12 @@ class DiskView {
     ListFolders(fs, folders.WorthListing(), listings_);
   }
 
+  // The listing of folder, or nullptr.
+  const DiskListing* Listed(std::string_view folder) const {
+    const auto it = listings_.find(std::string(folder));
+    return it == listings_.end() ? nullptr : it->second.get();
+  }
+
   // Whether the folder finds a name under another spelling of its letter case. A
   // folder that was listed does not: one that does is never listed.
   bool IgnoresCase(Cursor& at, std::string_view folder) const {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -57,6 +58,7 @@ std::vector<RawEntry> ReadEntries(FileSystem& fs, int fd, const ListingRules& ru
     struct stat folder {};
     if (fs.Fstat(fd, folder) == 0) listing.dev = folder.st_dev;
     listing.ignoresCase = fs.IgnoresCase(fd);
+    listing.access = fs.AccessAt(fd, ".", W_OK | X_OK);
   }
   const int rc = fs.ReadDir(fd, [&](const DirEntry& e) {
     raw.push_back({listing.names.size(), e.name.size(), e.type});

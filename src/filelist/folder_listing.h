@@ -52,11 +52,14 @@ struct FolderListing {
   };
   std::string names;
   std::vector<Item> items;
-  // With keepWhole: every entry in the order of the listing, the folder's device and
-  // whether it finds names under another spelling of their letter case.
+  // With keepWhole: every entry in the order of the listing, the folder's device,
+  // whether it finds names under another spelling of their letter case, and whether it
+  // may be written.
   std::vector<Entry> all;
   std::uint64_t dev = 0;
   bool ignoresCase = false;
+  // With keepWhole: whether the user may write the folder (0), or the -errno of asking.
+  int access = 0;
   int error = 0;  // the folder could not be read whole: the errno of its reading
 
   std::string_view Name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
