@@ -101,8 +101,8 @@ void ClearReadOnly(FileSystem& fs, const InputFiles& files, bool quiet) {
 // With record, the run's record is begun once its names are known, and written while
 // the plan is checked. paths: the files' paths, in the order of scan.files. ready: the
 // folders the scan read, for the check. stream, when given, was handed the paths by the
-// scan and has filtered most of them already. later, when given, frees the check's
-// tables beside what follows.
+// scan and has filtered most of them already. later, when given, takes the check's
+// tables.
 ShownRun FilterRun(CliEnv& env, const TConvQueue& queue, const ScanResult& scan,
                    std::span<const std::string_view> paths, FileSystem& fs, Progress& progress, RunRecordWriter* record,
                    DiskListings ready = {}, PlanStream* stream = nullptr, DeferredFree* later = nullptr) {
@@ -229,9 +229,8 @@ int RunRename(Common& common, const RenameArgs& args) {
   // The record is begun for the plan that is committed: with tag filters, the second.
   RunRecordWriter record(fs, UndoFolderForRun(common));
   const bool tags = WritesTags(queue);
-  DeferredFree later;  // the check's tables go while the plan is printed or committed
   ShownRun run = FilterRun(env, queue, scan, paths, fs, progress, common.apply && !tags ? &record : nullptr,
-                           std::move(scan.listings), stream ? &*stream : nullptr, &later);
+                           std::move(scan.listings), stream ? &*stream : nullptr, &DeferredFree::KeptToExit());
   if (common.apply && run.plan.conflicts == 0 && tags) {
     env.SetRenaming(true);
     run = FilterRun(env, queue, scan, paths, fs, progress, &record);

@@ -5,10 +5,15 @@
 
 namespace jov {
 
+DeferredFree& DeferredFree::KeptToExit() {
+  static DeferredFree* const kept = new DeferredFree(Keeps{});  // reachable to the end
+  return *kept;
+}
+
 void DeferredFree::Push(std::unique_ptr<Item> item) {
   std::unique_lock lock(mutex_);
   queue_.push_back(std::move(item));
-  if (running_) return;
+  if (running_ || keeps_) return;
   try {
     hurry_ = false;
     // The last task has said it is done; it only has to return.

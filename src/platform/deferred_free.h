@@ -20,6 +20,9 @@ class DeferredFree {
  public:
   DeferredFree() = default;
   ~DeferredFree() { Wait(); }
+  // One that never frees what it is given, for a program that ends soon after: the
+  // system takes the memory back at once at the end. It lives as long as the process.
+  static DeferredFree& KeptToExit();
   DeferredFree(const DeferredFree&) = delete;
   DeferredFree& operator=(const DeferredFree&) = delete;
 
@@ -47,6 +50,10 @@ class DeferredFree {
   // The task: frees until nothing is left, then ends.
   void Drain();
 
+  struct Keeps {};
+  explicit DeferredFree(Keeps) : keeps_(true) {}
+
+  bool keeps_ = false;
   std::mutex mutex_;
   std::condition_variable idle_;
   std::condition_variable wake_;

@@ -127,6 +127,17 @@ TEST(DeferredFree, FreesEverythingGivenByTheTimeItIsWaitedForOrGoes) {
   EXPECT_EQ(freed, 3);
 }
 
+// The freer for a program about to end frees nothing, waited for or not.
+TEST(DeferredFree, TheOneKeptToExitFreesNothing) {
+  static std::atomic<int> freed = 0;  // what is kept outlives the test
+  DeferredFree& kept = DeferredFree::KeptToExit();
+  EXPECT_EQ(&kept, &DeferredFree::KeptToExit());
+  kept.Give(Counted(freed));
+  kept.Give(Counted(freed));
+  kept.Wait();
+  EXPECT_EQ(freed, 0);
+}
+
 // What is given goes on while an earlier gift is still being freed, from any thread.
 TEST(DeferredFree, GivingNeverWaitsForTheFreeingBeforeIt) {
   struct Slow {
