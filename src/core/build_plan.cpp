@@ -45,7 +45,8 @@ class PlanLayout : public FilterResults {
 
 template <class Path>
 RunPlan BuildOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, bool oldKept,
-                std::atomic<std::size_t>* filtered, const FilterProgress& progress) {
+                std::atomic<std::size_t>* filtered, const FilterProgress& progress,
+                const std::atomic<bool>* stop = nullptr) {
   RunPlan plan;
   ResizeFaulted(plan.results, paths.size());
   PlanLayout<Path> layout(paths, plan.results, oldKept);
@@ -63,8 +64,10 @@ RunPlan BuildOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> pat
         }
       });
     }
-    ApplyFiltersEach(env, queue, paths, layout, filtered, progress);
+    ApplyFiltersEach(env, queue, paths, layout, filtered, progress, stop);
   }
+  // Some files have no result: their steps could show nothing true.
+  if (stop != nullptr && stop->load()) return {};
   plan.steps.resize(paths.size());  // made already unless there was no memory for it
   ShareOut(paths.size(), SharesFor(paths.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) plan::StepViewsOf(plan.steps[i], paths[i], plan.results[i], oldKept);
@@ -77,8 +80,9 @@ RunPlan BuildOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> pat
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
                   std::atomic<std::size_t>* filtered,
-                  const std::function<void(std::size_t done, std::size_t total)>& progress) {
-  return BuildOf(env, queue, paths, false, filtered, progress);
+                  const std::function<void(std::size_t done, std::size_t total)>& progress,
+                  const std::atomic<bool>* stop) {
+  return BuildOf(env, queue, paths, false, filtered, progress, stop);
 }
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,

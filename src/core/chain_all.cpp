@@ -34,6 +34,11 @@ bool FiltersMayRunBeside(const TConvQueue& queue, std::size_t files, const FileS
 namespace {
 
 constexpr std::size_t kCountEvery = 1024;  // files between two additions to done
+constexpr std::size_t kStopEvery = 64;     // files between two looks at the stop flag
+
+bool Stopped(const std::atomic<bool>* stop, std::size_t i) {
+  return stop != nullptr && i % kStopEvery == 0 && stop->load(std::memory_order_relaxed);
+}
 // Files between two calls of progress: a tag filter may take a millisecond a file.
 constexpr std::size_t kProgressEvery = 64;
 
@@ -91,7 +96,7 @@ namespace {
 
 template <class Path>
 void EachOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, FilterResults& out,
-            std::atomic<std::size_t>* done, const FilterProgress& progress) {
+            std::atomic<std::size_t>* done, const FilterProgress& progress, const std::atomic<bool>* stop) {
   const std::size_t n = paths.size();
   FilterCount count(done, progress, n);
   const bool text = OnlyTextFilters(queue);
@@ -100,7 +105,7 @@ void EachOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, 
   const auto placeOf = [&](std::size_t i) { return places.empty() ? FilePlace{i, 0} : places[i]; };
   out.Chunks(shares);
   if (shares == 1) {
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && !Stopped(stop, i); ++i) {
       std::string result = ApplyFilters(env, queue, paths[i], placeOf(i));
       out.Put(0, i, result);
       count.Filtered(0, i, 0);
@@ -119,7 +124,7 @@ void EachOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, 
   ShareOut(n, shares, [&](unsigned t, std::size_t begin, std::size_t end) {
     KeptLog& log = logs[t];
     ConvEnv here = env.With(log);
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i = begin; i < end && !Stopped(stop, i - begin); ++i) {
       try {
         std::string result = ApplyFilters(here, queue, paths[i], placeOf(i));
         out.Put(t, i, result);
@@ -139,13 +144,14 @@ void EachOf(ConvEnv& env, const TConvQueue& queue, std::span<const Path> paths, 
 }  // namespace
 
 void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FilterResults& out,
-                      std::atomic<std::size_t>* done, const FilterProgress& progress) {
-  EachOf(env, queue, paths, out, done, progress);
+                      std::atomic<std::size_t>* done, const FilterProgress& progress, const std::atomic<bool>* stop) {
+  EachOf(env, queue, paths, out, done, progress, stop);
 }
 
 void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
-                      FilterResults& out, std::atomic<std::size_t>* done, const FilterProgress& progress) {
-  EachOf(env, queue, paths, out, done, progress);
+                      FilterResults& out, std::atomic<std::size_t>* done, const FilterProgress& progress,
+                      const std::atomic<bool>* stop) {
+  EachOf(env, queue, paths, out, done, progress, stop);
 }
 
 std::vector<std::string> ApplyFiltersToAll(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,

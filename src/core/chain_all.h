@@ -95,11 +95,13 @@ class FilterResults {
 };
 
 // ApplyFiltersToAll with each result handed to out as soon as it is made, for a caller
-// that keeps it in a form of its own.
+// that keeps it in a form of its own. stop, when given, is looked at every few files:
+// once it is set the filters end, some files without a result.
 void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FilterResults& out,
-                      std::atomic<std::size_t>* done = nullptr, const FilterProgress& progress = {});
+                      std::atomic<std::size_t>* done = nullptr, const FilterProgress& progress = {},
+                      const std::atomic<bool>* stop = nullptr);
 void ApplyFiltersEach(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
-                      FilterResults& out, std::atomic<std::size_t>* done = nullptr,
-                      const FilterProgress& progress = {});
+                      FilterResults& out, std::atomic<std::size_t>* done = nullptr, const FilterProgress& progress = {},
+                      const std::atomic<bool>* stop = nullptr);
 
 }  // namespace jov

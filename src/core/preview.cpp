@@ -48,10 +48,11 @@ void MakeRows(const RunPlan& plan, std::span<const std::string> paths, PreviewOp
 
 PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FileSystem& fs,
                         std::uint64_t tempSeed, PreviewOptions options, DeferredFree* later,
-                        std::atomic<std::size_t>* filtered) {
+                        std::atomic<std::size_t>* filtered, const std::atomic<bool>* stop) {
   // The folders of the list are read while the filters work.
   FolderPrefetch ahead(fs, paths);
-  RunPlan plan = BuildPlan(env, queue, paths, filtered);
+  RunPlan plan = BuildPlan(env, queue, paths, filtered, {}, stop);
+  if (stop != nullptr && stop->load()) return {};
   // The rows need the names only: they are made in chunks while the plan is checked,
   // which changes no name; the marks follow the check.
   const unsigned chunks = SharesFor(paths.size(), true);

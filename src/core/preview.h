@@ -38,9 +38,11 @@ struct PreviewRows {
 // raised, and nothing is made), checks the plan against the disk as a run would, with
 // tempSeed for its temporary names, and makes the rows. later, when given, frees the
 // plan and the check's tables beside what the caller does next. filtered, when given,
-// counts the files the filters are done with, for another thread to show.
+// counts the files the filters are done with, for another thread to show. stop, when
+// given, is looked at every few files: once it is set the preview is given up, and no
+// row is made.
 PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths, FileSystem& fs,
                         std::uint64_t tempSeed, PreviewOptions options, DeferredFree* later = nullptr,
-                        std::atomic<std::size_t>* filtered = nullptr);
+                        std::atomic<std::size_t>* filtered = nullptr, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace jov

@@ -127,9 +127,12 @@ struct RunPlan {
 // effects and log lines happen here. Raises what the chain raises.
 // filtered, when given, counts the files the filters are done with, and progress is
 // told on this thread every few files (ApplyFiltersToAll).
+// stop, when given, is looked at every few files: once it is set the plan is given up,
+// and the plan returned holds no step.
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
                   std::atomic<std::size_t>* filtered = nullptr,
-                  const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+                  const std::function<void(std::size_t done, std::size_t total)>& progress = {},
+                  const std::atomic<bool>* stop = nullptr);
 // The same over paths whose texts stay as they are while texts lives: the plan keeps
 // texts and its steps view the old paths where they lie, with no copy of their own.
 // Without results the plan keeps no results (a caller that reads only the steps).

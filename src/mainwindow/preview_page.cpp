@@ -54,12 +54,12 @@ std::optional<PreviewRows> Tfrm_Main::MakePreviewRows() {
     std::optional<PreviewRows> made;
     RunBeside(
         "Making the preview ...",
-        [&](const std::atomic<bool>*) {
-          made = MakePreview(env, ConvQueue, FileList.Entries(), svc_.fs, seed, options, &freeLater_, &filtered);
+        [&](const std::atomic<bool>* stop) {
+          made = MakePreview(env, ConvQueue, FileList.Entries(), svc_.fs, seed, options, &freeLater_, &filtered, stop);
         },
         {}, [&] { ShowProgress("Making the preview", filtered.load(std::memory_order_relaxed), count); });
     for (const std::string& line : log.lines) LogDebug(line);
-    // Stopped: the former preview stays as it was.
+    // Stopped: the former preview stays as it was; the filters ended at the stop.
     if (AbortRequested) {
       if (made) freeLater_.Give(std::move(made->rows));
       return std::nullopt;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "platform/deferred_free.h"
+#include "platform/executor.h"
 #include "support/fake_env.h"
 #include "support/memory_fs.h"
 
@@ -76,6 +78,36 @@ TEST(Preview, AFilterThatFailsMakesNoRows) {
   env.Use(20, "(");
   const std::vector<std::string> paths{"/d/a"};
   EXPECT_ANY_THROW(MakePreview(env, q, paths, fs, 1, {}));
+}
+
+// Stopped, the filters end within a few files and no row is made: a stop before the
+// first file runs no filter at all.
+TEST(Preview, AStopEndsTheFiltersAndMakesNoRows) {
+  struct StoppingEnv : FakeEnv {
+    std::atomic<bool> stop{false};
+    std::size_t stopAt = 0;
+    void LogDebug(const std::string& line) override {
+      FakeEnv::LogDebug(line);
+      if (log.size() == stopAt) stop = true;
+    }
+  };
+  MemoryFs fs;
+  const std::vector<std::string> paths(2000, "/d/ab");  // one chunk unless the tests share all out
+  for (const std::size_t stopAt : {std::size_t{0}, std::size_t{100}}) {
+    StoppingEnv env;
+    env.stopAt = stopAt;
+    env.stop = stopAt == 0;
+    TConvQueue q;
+    q[q.count++] = {6, "9", ""};  // an unknown mode: a line a file
+    env.Use(6, "9");
+    const PreviewRows rows = MakePreview(env, q, paths, fs, 1, {}, nullptr, nullptr, &env.stop);
+    EXPECT_TRUE(rows.rows.Empty()) << stopAt;
+    EXPECT_EQ(rows.changed, 0) << stopAt;
+    // On threads the lines are told after the filters: only a stop before them shows.
+    if (stopAt == 0 || !ShareAll()) {
+      EXPECT_LE(env.log.size(), stopAt + 64) << stopAt;
+    }
+  }
 }
 
 }  // namespace
