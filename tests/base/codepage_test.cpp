@@ -91,6 +91,26 @@ TEST(LegacyCodec, EveryByteComesBack) {
   }
 }
 
+TEST(LegacyCodec, BuiltInPagesDecodeAsIcuDoes) {
+  // The four pages the program picks are tables of its own; an alias of each goes
+  // through ICU's converter, which must agree on every byte.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::pair<const char*, const char*> pages[] = {
+      {"windows-1250", "cp1250"}, {"windows-1251", "cp1251"}, {"windows-1252", "cp1252"}, {"windows-1253", "cp1253"}};
+  for (const auto& [name, alias] : pages) {
+    const LegacyCodec own(name);
+    const LegacyCodec icu(alias);
+    for (int b = 0; b < 256; ++b) {
+      const std::string byte(1, static_cast<char>(b));
+      EXPECT_EQ(own.FromLegacy(byte), icu.FromLegacy(byte)) << name << " byte " << b;
+    }
+    EXPECT_EQ(own.ToLegacy(icu.FromLegacy(all)), all) << name;
+  }
+  // A page that ICU does not know leaves every byte as it is.
+  EXPECT_EQ(LegacyCodec("no-such-page").FromLegacy("a\x41"), "aA");
+}
+
 TEST(LegacyCodec, KeepsBytesThatAreNotUtf8) {
   // Already legacy bytes: written back as they are, whatever the code page holds there.
   const LegacyCodec latin("windows-1252");
