@@ -1,8 +1,12 @@
 #include "qt/qt_platform.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
@@ -25,14 +29,60 @@ bool CanShowTranslucentWindows() {
   return name == QLatin1String("xcb") || name == QLatin1String("windows") || name == QLatin1String("cocoa");
 }
 
-QIcon ProgramIcon() {
-  QIcon own;
-  for (const ProgramIconPng& png : ProgramIconPngs()) {
-    QPixmap pixmap;
-    if (pixmap.loadFromData(png.data, static_cast<uint>(png.length), "PNG")) own.addPixmap(pixmap);
+namespace {
+
+// The program's icon, decoded from the PNG files carried inside the program only when
+// a size of it is first asked for: a window system that never shows it (offscreen)
+// decodes none, and none of Qt's image plugins is loaded for them.
+class EmbeddedIconEngine : public QIconEngine {
+ public:
+  // As a pixmap icon paints: the pixmap of the rectangle's size in device pixels,
+  // filling the rectangle.
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device != nullptr ? device->devicePixelRatio() : qGuiApp->devicePixelRatio();
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
   }
-  return QIcon::fromTheme(QStringLiteral("jovaro"), own);
-}
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Decoded().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Decoded().pixmap(size, 1.0, mode, state);
+  }
+  // The sizes of the files, as a pixmap icon tells them: for the normal mode and state.
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    QList<QSize> sizes;
+    if (mode != QIcon::Normal || state != QIcon::Off) return sizes;
+    for (const ProgramIconPng& png : ProgramIconPngs()) sizes.append(QSize(png.size, png.size));
+    return sizes;
+  }
+  bool isNull() override { return ProgramIconPngs().empty(); }
+  QIconEngine* clone() const override { return new EmbeddedIconEngine; }
+
+ private:
+  const QIcon& Decoded() {
+    if (decoded_.isNull()) {
+      for (const ProgramIconPng& png : ProgramIconPngs()) {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data),
+                                                   static_cast<qsizetype>(png.length));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        // PNG and nothing else: guessing the format would load every image plugin.
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        reader.setDecideFormatFromContent(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) decoded_.addPixmap(QPixmap::fromImage(image));
+      }
+    }
+    return decoded_;
+  }
+  QIcon decoded_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon::fromTheme(QStringLiteral("jovaro"), QIcon(new EmbeddedIconEngine)); }
 
 #ifdef JOV_HAVE_XCB
 namespace {

@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -192,6 +194,18 @@ TEST_F(MainViewFixture, TheWindowsShowTheProgramsIcon) {
   EXPECT_FALSE(icon.pixmap(16, 16).isNull());
   EXPECT_FALSE(icon.pixmap(256, 256).isNull());
   EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon.cacheKey());  // the secondary windows too
+  // Every size the program carries, each decoded at its own size and painted whole.
+  const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+  EXPECT_EQ(icon.availableSizes(), sizes);
+  EXPECT_EQ(icon.pixmap(24, 24).size(), QSize(24, 24));
+  QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
+  painted.fill(Qt::transparent);
+  {
+    QPainter p(&painted);
+    icon.paint(&p, QRect(4, 4, 32, 32));
+  }
+  EXPECT_EQ(painted.pixelColor(1, 1).alpha(), 0);
+  EXPECT_EQ(painted.pixelColor(20, 20).rgba(), icon.pixmap(32, 32).toImage().pixelColor(16, 16).rgba());
 }
 
 TEST_F(MainViewFixture, EscapeStopsARunningDupeCheckWhereverTheFocusWent) {
