@@ -78,7 +78,11 @@ AddFolderWindow::AddFolderWindow(TAddFolderForm& form, Binder& binder, QWidget* 
   setFont(f);
   resize(form_.Width() > 0 ? form_.Width() : 455, form_.Height);
   setMinimumSize(form_.MinWidth, form_.MinHeight);
+  binder_.Follow(form_, [this] { Sync(); });
+}
 
+void AddFolderWindow::Build() {
+  built_ = true;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(6, 6, 6, 6);
   v->setSpacing(4);
@@ -138,7 +142,6 @@ AddFolderWindow::AddFolderWindow(TAddFolderForm& form, Binder& binder, QWidget* 
   setTabOrder(recurse, add);
   setTabOrder(add, finish);
   setTabOrder(finish, cancel);
-  binder_.Follow(form_, [this] { Sync(); });
 }
 
 void AddFolderWindow::BindFolderList(QListWidget* w) {
@@ -245,6 +248,7 @@ void AddFolderWindow::Sync() {
   setWindowTitle(Q(form_.Caption()));
   if (form_.Visible() == isVisible()) return;
   if (form_.Visible()) {
+    if (!built_) Build();
     if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     // Within the screen; on a small one the minimum gives way.
     KeepOnScreen(*this, size());

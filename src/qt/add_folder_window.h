@@ -29,6 +29,9 @@ class AddFolderWindow : public QWidget {
 
  private:
   void Sync();
+  // The controls are made when the dialog is first shown: a run that never shows it
+  // never loads what they need (the folder icons, the list views).
+  void Build();
   void BindFolderList(QListWidget* w);
   void BindFileList(QListWidget* w);
   void BindDriveList(QComboBox* w);
@@ -37,6 +40,7 @@ class AddFolderWindow : public QWidget {
   TAddFolderForm& form_;
   Binder& binder_;
   bool justShown_ = false;
+  bool built_ = false;
 };
 
 }  // namespace jov::qt
