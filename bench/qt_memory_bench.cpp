@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   jov::Services services{dialogs, dialogs, dialogs, jov::RealFileSystem(), mounts, argv[2], false};
   std::unique_ptr<jov::Tfrm_Main> form = jov::StartProgram(services, jov::kQuietSwitch);
   jov::Tfrm_Main& f = *form;
-  jov::qt::MainWindowView window(f);
+  jov::qt::MainWindowView window(f, jov::qt::MainWindowView::PageBuild::WhenOpened);
   window.show();
   Report("start");
 

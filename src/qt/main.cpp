@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   {
-    jov::qt::MainWindowView window(*form);
+    jov::qt::MainWindowView window(*form, jov::qt::MainWindowView::PageBuild::WhenOpened);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       // Centred, with the title bar on the screen where the window is taller than it.
       const QRect area = screen->availableGeometry();

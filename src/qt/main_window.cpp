@@ -110,7 +110,7 @@ void ChainTabOrder(const std::vector<QWidget*>& order) {
 
 }  // namespace
 
-MainWindowView::MainWindowView(Tfrm_Main& form)
+MainWindowView::MainWindowView(Tfrm_Main& form, PageBuild pages)
     : QWidget(nullptr), form_(form), binder_([&form](const std::exception& e) { form.ShowException(e); }) {
   setObjectName(QString::fromStdString(form_.Name()));
   // No maximize button: the window manager is asked for the others only.
@@ -140,9 +140,15 @@ MainWindowView::MainWindowView(Tfrm_Main& form)
   scroll->setWidget(pages_);
   layout->addWidget(scroll, 1);
   pages_->AddPage(form_.TabSheet1, BuildFilesPage());
-  pages_->AddPage(form_.TabSheet3, BuildPreviewPage());
-  pages_->AddPage(form_.TabSheet2, BuildSetupPage());
-  pages_->AddPage(form_.TabSheet4, BuildUndoPage());
+  if (pages == PageBuild::WhenOpened) {
+    pages_->AddPage(form_.TabSheet3, [this] { return BuildPreviewPage(); });
+    pages_->AddPage(form_.TabSheet2, BuildSetupPage());
+    pages_->AddPage(form_.TabSheet4, [this] { return BuildUndoPage(); });
+  } else {
+    pages_->AddPage(form_.TabSheet3, BuildPreviewPage());
+    pages_->AddPage(form_.TabSheet2, BuildSetupPage());
+    pages_->AddPage(form_.TabSheet4, BuildUndoPage());
+  }
   layout->addWidget(BuildStatusBar());
 
   if (form_.AddFolderForm) addFolder_ = new AddFolderWindow(*form_.AddFolderForm, binder_, this);

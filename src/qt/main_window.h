@@ -22,8 +22,14 @@ class MainWindowView : public QWidget {
   static constexpr int kDesignWidth = 466;
   static constexpr int kDesignHeight = 522;
 
+  // When the Preview and Undo pages are made: with the window, or each when it is
+  // first opened (the program's way: a run that never opens one never pays for its
+  // widgets). The Setup page is always made with the window: it is the largest, and
+  // the pages scroll on a small screen by the room the largest needs.
+  enum class PageBuild { AtOnce, WhenOpened };
+
   // The form must outlive the view.
-  explicit MainWindowView(Tfrm_Main& form);
+  explicit MainWindowView(Tfrm_Main& form, PageBuild pages = PageBuild::AtOnce);
   ~MainWindowView() override;
 
   Tfrm_Main& Form() { return form_; }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include "qt/binder.h"
 #include "qt/text.h"
@@ -82,6 +83,9 @@ class FixedTabBar : public QTabBar {
 PageControlView::PageControlView(TPageControl& control, Binder& binder, std::function<void()> onResize, QWidget* parent)
     : QTabWidget(parent), control_(control), binder_(binder), onResize_(std::move(onResize)) {
   auto* bar = new FixedTabBar(this);
+  // Before the tab widget's own handler: the page is made before it is shown, so the
+  // focus moves into it as into a page made at start.
+  connect(bar, &QTabBar::currentChanged, this, [this](int index) { Build(index); });
   setTabBar(bar);
   bar->setCursor(Qt::PointingHandCursor);
   bar->setExpanding(false);
@@ -106,6 +110,30 @@ void PageControlView::AddPage(TTabSheet& sheet, QWidget* page) {
   // The tab widget shows and hides its pages itself, so only the name is bound.
   page->setObjectName(QString::fromStdString(sheet.Name()));
   Sync();
+}
+
+void PageControlView::AddPage(TTabSheet& sheet, std::function<QWidget*()> build) {
+  auto* holder = new QWidget;
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  builders_.resize(static_cast<std::size_t>(count()) + 1);
+  builders_.back() = [layout, build = std::move(build)] {
+    QWidget* page = build();
+    layout->addWidget(page);
+    page->show();
+  };
+  AddPage(sheet, holder);
+  if (currentIndex() == count() - 1) Build(count() - 1);
+}
+
+void PageControlView::Build(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= builders_.size()) return;
+  auto& slot = builders_[static_cast<std::size_t>(index)];
+  if (!slot) return;
+  const std::function<void()> build = std::move(slot);
+  slot = nullptr;
+  build();
 }
 
 int PageControlView::HoveredTab() const { return static_cast<FixedTabBar*>(tabBar())->HoveredTab(); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QTabWidget>
+#include <functional>
+#include <vector>
 
 #include "controls/controls.h"
 
@@ -20,6 +22,9 @@ class PageControlView : public QTabWidget {
 
   // Adds the view of one of the control's pages, in the control's order.
   void AddPage(TTabSheet& sheet, QWidget* page);
+  // The same for a page that build makes when it is first opened: a run that never
+  // opens it never makes its widgets nor loads their fonts.
+  void AddPage(TTabSheet& sheet, std::function<QWidget*()> build);
   int TabWidth() const;
   // The tab lit up under the mouse, -1 for none.
   int HoveredTab() const;
@@ -30,11 +35,13 @@ class PageControlView : public QTabWidget {
  private:
   void Sync();
   void ApplyTabWidth();
+  void Build(int index);
 
   TPageControl& control_;
   Binder& binder_;
   std::function<void()> onResize_;
   bool syncing_ = false;
+  std::vector<std::function<void()>> builders_;  // by page, until it is built
 };
 
 }  // namespace jov::qt

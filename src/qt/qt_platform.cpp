@@ -63,8 +63,8 @@ class EmbeddedIconEngine : public QIconEngine {
   const QIcon& Decoded() {
     if (decoded_.isNull()) {
       for (const ProgramIconPng& png : ProgramIconPngs()) {
-        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data),
-                                                   static_cast<qsizetype>(png.length));
+        QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(png.data), static_cast<qsizetype>(png.length));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         // PNG and nothing else: guessing the format would load every image plugin.

@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <filesystem>
+#include <map>
 
 #include "qt/add_folder_window.h"
 #include "qt/grid_view.h"
@@ -300,6 +301,73 @@ TEST_F(MainViewFixture, OpeningAPageRunsItsEventsAndTheFormMovesThePage) {
 
   f.PageControl1.SetActivePage(&f.TabSheet4);
   EXPECT_EQ(view.Pages()->currentWidget()->objectName(), "TabSheet4");
+}
+
+// The program's window makes the Preview and Undo pages when they are first opened; a
+// page made then shows the state its controls took meanwhile, lays out as a page made
+// with the window, and takes the focus as it does.
+TEST(PagesMadeWhenOpened, ShowTheStateLayOutAndTakeTheFocusAsPagesMadeAtOnce) {
+  test::TestWindow late, early;
+  MainWindowView lazy(*late.form, MainWindowView::PageBuild::WhenOpened);
+  MainWindowView eager(*early.form);
+  for (MainWindowView* view : {&lazy, &eager}) {
+    view->show();
+    view->Form().showchanged.SetChecked(!view->Form().showchanged.Checked());
+    view->findChild<QLineEdit*>("ConvText1")->setFocus();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lazy.findChild<QCheckBox*>("showchanged"), nullptr);  // not made yet
+  EXPECT_EQ(lazy.findChild<QPushButton*>("UndoRunButton"), nullptr);
+  // The pages scroll on a small screen by the room the largest page needs.
+  EXPECT_EQ(lazy.Pages()->minimumSizeHint(), eager.Pages()->minimumSizeHint());
+  EXPECT_EQ(lazy.Pages()->sizeHint(), eager.Pages()->sizeHint());
+
+  // Each page as the user opens it: a click on its tab, the focus in the page before.
+  for (int page = 1; page < 4; ++page) {
+    std::map<QString, QRect> places[2];
+    QString focus[2];
+    for (int i = 0; i < 2; ++i) {
+      MainWindowView& view = i == 0 ? lazy : eager;
+      // The focus moves in the window that is active.
+      view.activateWindow();
+      for (int wait = 0; wait < 100 && QApplication::activeWindow() != &view; ++wait) QTest::qWait(10);
+      ASSERT_EQ(QApplication::activeWindow(), &view);
+      QTabBar* bar = view.Pages()->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+      QCoreApplication::processEvents();
+      ASSERT_EQ(view.Pages()->currentIndex(), page);
+      QWidget* shown = view.Pages()->currentWidget();
+      for (QWidget* w : shown->findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && w->isVisible())
+          places[i][w->objectName()] = QRect(w->mapTo(&view, QPoint(0, 0)), w->size());
+      }
+      focus[i] = view.focusWidget() != nullptr ? view.focusWidget()->objectName() : QString();
+    }
+    EXPECT_FALSE(places[0].empty()) << page;
+    EXPECT_EQ(places[0], places[1]) << page;
+    EXPECT_EQ(focus[0], focus[1]) << page;
+  }
+  auto* changed = lazy.findChild<QCheckBox*>("showchanged");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->isChecked(), late.form->showchanged.Checked());
+  EXPECT_EQ(changed->isChecked(), eager.findChild<QCheckBox*>("showchanged")->isChecked());
+  EXPECT_TRUE(lazy.findChild<QPushButton*>("UndoRunButton")->isVisible());
+}
+
+TEST(PagesMadeWhenOpened, TheFormOpeningAPageMakesIt) {
+  test::TestWindow t;
+  MainWindowView view(*t.form, MainWindowView::PageBuild::WhenOpened);
+  t.Add({t.dir.File("one.mp3"), t.dir.File("two.mp3")});
+  t.AddFilter(0, "x_");
+  t.form->PageControl1.Open(&t.form->TabSheet3);
+  t.form->FinishBackgroundWork();
+  QCoreApplication::processEvents();
+  auto* preview = view.findChild<GridView*>("FilesPreview");
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(preview->model()->rowCount(), 2);
+  EXPECT_EQ(preview->model()->index(1, 1).data().toString().toStdString(), t.form->FilesPreview.Cell(1, 1));
+  EXPECT_EQ(view.findChild<QLabel*>("statsProcessed")->text(), "2");
+  EXPECT_EQ(view.findChild<GridView*>("undo"), nullptr);
 }
 
 TEST_F(MainViewFixture, AlphaArrowsStepThePositionAndTheWindowsOpacity) {
