@@ -24,8 +24,13 @@ SplashWindow::SplashWindow(Tfrm_SplashScreen& splash, Binder& binder)
   small.setPointSize(8);
   vText_->setFont(small);
   vText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // White on the backdrop, nothing filled behind it; a palette rather than a style
+  // sheet, which would bring up Qt's whole style sheet machinery for one label.
   vText_->setAttribute(Qt::WA_TranslucentBackground);
-  vText_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  vText_->setAutoFillBackground(false);
+  QPalette white = vText_->palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  vText_->setPalette(white);
   vText_->setGeometry(width() - 150 - 16, height() - 40, 150, 16);
   binder.Label(splash_.vText, vText_);
   binder.Follow(splash_, [this] {
