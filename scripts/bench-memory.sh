@@ -8,8 +8,9 @@
 #    and start-up), with what each step added;
 #  - a small run (100 files, three filters, renamed, with its undo record) of each
 #    program: the window, jovaro-drive, jovaro-cli rename --apply; and jovaro's own
-#    start-up alone under the offscreen platform; with heaptrack installed, the heap
-#    each small run holds at its peak, used or reserved ahead.
+#    start-up alone under the offscreen platform; beside them the floor, a bare Qt
+#    window of the same size (alone, and with one line of text); with heaptrack
+#    installed, the heap each small run holds at its peak, used or reserved ahead.
 # Usage: scripts/bench-memory.sh [PATH-TO-jovaro-drive]
 #   FILES=1000000 the size of the large tree (0 leaves it out); WORK=/var/tmp its place;
 #   TREE=DIR an existing tree of bench/gen_data.py to use instead of making one;
@@ -98,6 +99,13 @@ for round in 1 2 3; do
       pkill -TERM -P "$timer" || true
       wait "$timer" || true
       echo "$tag jovaro-start-up $(mb "$dir/rss")" >>"$dir/small_rows"
+    fi
+    # The floor: a bare Qt window of the same size, alone and with one line of text.
+    if [ -x "$b/bench/qt_bare_window" ]; then
+      QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_bare_window" >/dev/null 2>&1
+      echo "$tag qt-bare-window $(mb "$dir/rss")" >>"$dir/small_rows"
+      QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_bare_window" --text >/dev/null 2>&1
+      echo "$tag qt-bare-window-text $(mb "$dir/rss")" >>"$dir/small_rows"
     fi
   done
 done
