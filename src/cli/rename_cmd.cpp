@@ -229,8 +229,12 @@ int RunRename(Common& common, const RenameArgs& args) {
   // The record is begun for the plan that is committed: with tag filters, the second.
   RunRecordWriter record(fs, UndoFolderForRun(common));
   const bool tags = WritesTags(queue);
+  // The check's tables: freed beside a commit, which takes its time; a dry run ends
+  // once its plan is printed.
+  DeferredFree later;
   ShownRun run = FilterRun(env, queue, scan, paths, fs, progress, common.apply && !tags ? &record : nullptr,
-                           std::move(scan.listings), stream ? &*stream : nullptr, &DeferredFree::KeptToExit());
+                           std::move(scan.listings), stream ? &*stream : nullptr,
+                           common.apply ? &later : &DeferredFree::KeptToExit());
   if (common.apply && run.plan.conflicts == 0 && tags) {
     env.SetRenaming(true);
     run = FilterRun(env, queue, scan, paths, fs, progress, &record);
