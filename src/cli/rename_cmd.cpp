@@ -175,6 +175,14 @@ int Finish(Common& common, ShownRun& run, bool all, int errors, RunRecordWriter&
   return errors > 0 && rc == kExitDone ? kExitRefused : rc;
 }
 
+// A tag the filters could not write: the file is named, and the run is not "done".
+void ReportTagFailures(const CliEnv& env) {
+  for (const CliEnv::Failure& f : env.Failures())
+    Message("Error opening " + f.path + (f.why.empty() ? "" : ": " + f.why));
+  if (env.FailedFiles() > 1)
+    Message(Plural(static_cast<std::size_t>(env.FailedFiles()), "file") + " failed in the tag filters");
+}
+
 }  // namespace
 
 int RunRename(Common& common, const RenameArgs& args) {
@@ -215,7 +223,9 @@ int RunRename(Common& common, const RenameArgs& args) {
   std::optional<PlanStream> stream;
   if (PlanStream::Streams(queue, fs)) {
     stream.emplace(env.RoutineEnv(), queue);
-    scanOptions.taken = [&](std::span<const std::string_view> paths) { stream->Add(paths); };
+    scanOptions.taken = [&](std::span<const std::string_view> paths, const std::shared_ptr<const void>& texts) {
+      stream->Add(paths, texts);
+    };
   }
   ScanResult scan = CollectFiles(fs, common.mounts, given, scanOptions, progress);
   if (scan.files.empty()) {
@@ -239,11 +249,7 @@ int RunRename(Common& common, const RenameArgs& args) {
     env.SetRenaming(true);
     run = FilterRun(env, queue, scan, paths, fs, progress, &record);
   }
-  // A tag the filters could not write: the file is named, and the run is not "done".
-  for (const CliEnv::Failure& f : env.Failures())
-    Message("Error opening " + f.path + (f.why.empty() ? "" : ": " + f.why));
-  if (env.FailedFiles() > 1)
-    Message(Plural(static_cast<std::size_t>(env.FailedFiles()), "file") + " failed in the tag filters");
+  ReportTagFailures(env);
   const int rc = Finish(common, run, args.all, scan.errors + env.FailedFiles(), record);
   KeepToExit(std::move(run));
   KeepToExit(std::move(scan));

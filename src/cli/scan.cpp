@@ -123,7 +123,7 @@ class Collector {
   // The files taken and not yet handed on, to taken.
   void HandOn() {
     if (!taken_ || handed_ == result.files.size()) return;
-    taken_(result.files.Paths().subspan(handed_));
+    taken_(result.files.Paths().subspan(handed_), result.files.Texts());
     handed_ = result.files.size();
   }
 
@@ -221,7 +221,7 @@ class Collector {
   bool anyDrive_;
   bool filesOnly_;
   bool keepListings_;
-  const std::function<void(std::span<const std::string_view>)>& taken_;
+  const std::function<void(std::span<const std::string_view>, const std::shared_ptr<const void>&)>& taken_;
   // Files a batch of taken: enough to pay for handing them on, few enough that the last
   // batch after the scan is short.
   std::size_t batch_ = ThreadsFrom(16384);

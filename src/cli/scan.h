@@ -86,8 +86,9 @@ struct ScanOptions {
   bool filesOnly = false;     // a folder is refused rather than scanned
   bool keepListings = false;  // the folders' listings are kept for the check of a run
   // Told the paths of the files taken (InputFiles::Path), a batch at a time in their
-  // order, while the scan goes on; the last batch when it ends.
-  std::function<void(std::span<const std::string_view> paths)> taken;
+  // order, while the scan goes on; the last batch when it ends. texts holds what the
+  // paths view (InputFiles::Texts).
+  std::function<void(std::span<const std::string_view> paths, const std::shared_ptr<const void>& texts)> taken;
 };
 
 struct ScanResult {

@@ -47,8 +47,9 @@ void PlanStream::Close() {
   helper_.Wait();
 }
 
-void PlanStream::Add(std::span<const std::string_view> paths) {
+void PlanStream::Add(std::span<const std::string_view> paths, const std::shared_ptr<const void>& texts) {
   if (paths.empty()) return;
+  if (texts != nullptr && (viewed_.empty() || viewed_.back() != texts)) viewed_.push_back(texts);
   auto batch = std::make_unique<Batch>();
   batch->first = handed_;
   batch->count = paths.size();

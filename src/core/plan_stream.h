@@ -33,9 +33,9 @@ class PlanStream {
   PlanStream(const PlanStream&) = delete;
   PlanStream& operator=(const PlanStream&) = delete;
 
-  // The next paths of the plan, in order; their texts stay where they are while the
-  // plan lives.
-  void Add(std::span<const std::string_view> paths);
+  // The next paths of the plan, in order; texts holds what they view, and is kept until
+  // the stream ends (whatever goes before it).
+  void Add(std::span<const std::string_view> paths, const std::shared_ptr<const void>& texts);
 
   // The plan of paths, which are the paths handed over, in order, as BuildPlan makes it
   // over views with no results kept: it keeps texts. The filters' log lines go to env
@@ -59,8 +59,9 @@ class PlanStream {
   bool closed_ = false;
   std::atomic<bool> failed_ = false;  // a filter raised: the batches after it wait for nothing
   struct Slot;
-  std::vector<std::unique_ptr<Slot>> slots_;  // per chunk of a batch, its texts
-  BackgroundTask helper_;                     // last: it ends first
+  std::vector<std::unique_ptr<Slot>> slots_;         // per chunk of a batch, its texts
+  std::vector<std::shared_ptr<const void>> viewed_;  // what the paths handed over view
+  BackgroundTask helper_;                            // last: it ends first
 };
 
 }  // namespace jov

@@ -32,7 +32,7 @@ RunPlan Streamed(Queue& queue, const std::vector<std::string_view>& paths, const
   std::size_t at = 0;
   for (std::size_t k = 0; at < paths.size(); ++k) {
     const std::size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], paths.size() - at);
-    stream.Add(std::span(paths).subspan(at, n));
+    stream.Add(std::span(paths).subspan(at, n), texts);
     at += n;
   }
   return stream.Finish(paths, std::move(texts));
@@ -97,11 +97,29 @@ TEST(PlanStream, TakesTextFiltersOnlyAndEndsWhenDropped) {
   const std::vector<std::string_view> paths(texts.begin(), texts.end());
   {
     PlanStream stream(text.env, text.q);
-    stream.Add(paths);
+    stream.Add(paths, nullptr);
   }
   PlanStream stream(text.env, text.q);
-  stream.Add(std::span(paths).first(10));
+  stream.Add(std::span(paths).first(10), nullptr);
   EXPECT_THROW(stream.Finish(paths, nullptr), std::logic_error);
+}
+
+// What the paths view is kept while the stream lives: the caller's texts may go first
+// (an error after the scan), and a helper may still be filtering them then.
+TEST(PlanStream, KeepsWhatThePathsViewUntilItEnds) {
+  Queue queue;
+  queue.Add(1, "x_");
+  for (const bool finish : {false, true}) {
+    auto texts = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < 50000; ++i) texts->push_back("/m/f/a" + std::to_string(i));
+    const std::vector<std::string_view> paths(texts->begin(), texts->end());
+    PlanStream stream(queue.env, queue.q);
+    stream.Add(paths, texts);
+    texts.reset();
+    if (finish) {
+      EXPECT_EQ(stream.Finish(paths, nullptr).steps[49999].NewPath(), "/m/f/x_a49999");
+    }
+  }
 }
 
 }  // namespace
