@@ -67,6 +67,22 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
+// A folder's listing for the check of a run.
+struct MadeListing : PreparedListing {
+  std::unique_ptr<DiskListing> listing;
+};
+
+void PrepareListing(FolderListing& listing) {
+  if (listing.error != 0 || listing.ignoresCase) return;
+  DiskListingBuilder builder(listing.dev, listing.all.size(), listing.names.size());
+  for (const FolderListing::Entry& e : listing.all) builder.Add(listing.Name(e), e.ino);
+  auto made = std::make_unique<MadeListing>();
+  made->listing = builder.Done();
+  made->listing->access = listing.access;
+  std::vector<FolderListing::Entry>().swap(listing.all);  // in the listing made now
+  listing.prepared = std::move(made);
+}
+
 class Collector {
  public:
   Collector(FileSystem& fs, const MountTable& mounts, const ScanOptions& options, Progress& progress)
@@ -150,14 +166,13 @@ class Collector {
     calls.failed = [&](const std::string& folder, int code) {
       Refuse(shownOf(folder), IoErrorMessage(IoErrorCode(code)));
     };
-    // Every entry's name, for the check of the run: the folder is not read again.
-    calls.listed = [&](const std::string& folder, const FolderListing& listing) {
-      if (!keepListings_ || listing.error != 0 || listing.ignoresCase) return;
-      DiskListingBuilder builder(listing.dev, listing.all.size(), listing.names.size());
-      for (const FolderListing::Entry& e : listing.all) builder.Add(listing.Name(e), e.ino);
-      std::unique_ptr<DiskListing> made = builder.DoneUnindexed();  // indexed while the filters work
-      made->access = listing.access;
-      result.listings.emplace(folder, std::move(made));
+    // Every entry's name, for the check of the run: the folder is not read again. The
+    // listing is made and indexed where the folder was read, beside the scan.
+    if (keepListings_) rules.listing.prepare = PrepareListing;
+    calls.listed = [&](const std::string& folder, FolderListing& listing) {
+      if (auto* made = dynamic_cast<MadeListing*>(listing.prepared.get()); made != nullptr) {
+        result.listings.emplace(folder, std::move(made->listing));
+      }
     };
     std::string path;
     calls.file = [&](const std::string& folder, const FolderListing& listing, const FolderListing::Item& file) {

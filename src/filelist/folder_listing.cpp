@@ -125,6 +125,7 @@ FolderListing ReadListing(FileSystem& fs, int fd, const ListingRules& rules) {
   std::string name;  // one buffer for the folder
   for (const RawEntry& r : raw) TakeEntry(fs, fd, rules, r, name, listing);
   if (rules.byName) SortByName(listing);
+  if (rules.prepare) rules.prepare(listing);
   return listing;
 }
 

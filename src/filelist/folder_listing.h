@@ -27,6 +27,13 @@ namespace jov {
 // taken as an error). It may be called from helper threads at once.
 using EntryFilter = std::function<bool(std::string_view name, bool folder, bool& mark)>;
 
+struct FolderListing;
+
+// What a caller makes of a folder's listing on the thread that read it.
+struct PreparedListing {
+  virtual ~PreparedListing() = default;
+};
+
 // What a folder's reading takes from it.
 struct ListingRules {
   EntryFilter takes;       // empty: every file and subfolder
@@ -34,6 +41,10 @@ struct ListingRules {
   bool byName = false;     // files in the byte order of their names, then subfolders so
   bool sizes = false;      // each file's size is read
   bool keepWhole = false;  // every entry's name and inode is kept (see FolderListing::all)
+  // Called with each listing on the thread that read it (a helper of the scan, or the
+  // scan's own), for work on it that is better done beside the scan; what it makes goes
+  // into listing.prepared. It may be called from helper threads at once.
+  std::function<void(FolderListing& listing)> prepare;
 };
 
 // The entries of a folder that the scan acts on, in the order of the scan; the names
@@ -60,7 +71,8 @@ struct FolderListing {
   bool ignoresCase = false;
   // With keepWhole: whether the user may write the folder (0), or the -errno of asking.
   int access = 0;
-  int error = 0;  // the folder could not be read whole: the errno of its reading
+  int error = 0;                              // the folder could not be read whole: the errno of its reading
+  std::unique_ptr<PreparedListing> prepared;  // what ListingRules::prepare made
 
   std::string_view Name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
   std::string_view Name(const Entry& entry) const { return std::string_view(names).substr(entry.offset, entry.length); }

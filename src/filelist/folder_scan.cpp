@@ -55,7 +55,7 @@ class Walker {
   }
 
   // The folder of path_ at levels_.back(), its listing read.
-  void Visit(const FolderListing& listing) {
+  void Visit(FolderListing& listing) {
     const std::size_t depth = levels_.size() - 1;
     if (listing.error != 0 && calls_.failed) calls_.failed(path_, listing.error);
     if (calls_.listed) calls_.listed(path_, listing);

@@ -24,8 +24,9 @@ struct FolderScanRules {
 // What the scan hands on; each call may be empty. folder is the folder's path as the
 // scan spells it (the top as given), with its "/".
 struct FolderScanCalls {
-  // A folder's listing, before any of its entries is handed on.
-  std::function<void(const std::string& folder, const FolderListing& listing)> listed;
+  // A folder's listing, before any of its entries is handed on; what was prepared of
+  // it may be taken.
+  std::function<void(const std::string& folder, FolderListing& listing)> listed;
   // Each file taken, in the scan's order.
   std::function<void(const std::string& folder, const FolderListing& listing, const FolderListing::Item& file)> file;
   // A folder that could not be opened or read whole (what was read is handed on):
