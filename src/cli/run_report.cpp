@@ -112,10 +112,10 @@ std::size_t PrintRenamed(Form form, const ShownRun& run, const CommitOutcome& ou
     ++renamed;
     // A file may have ended under another name than its new one (a numbered name, a
     // temporary one): it is shown where it is, in its folder as given.
-    if (outcome.elsewhere[i].empty()) {
+    if (const std::string_view other = outcome.Elsewhere(i); other.empty()) {
       run.NewInto(i, where);
     } else {
-      run.InOldFolder(i, NamePartView(outcome.elsewhere[i]), where);
+      run.InOldFolder(i, NamePartView(other), where);
     }
     run.OldInto(i, shown);
     PrintChange(form, kRenameKeys, shown, where, false, "renamed");

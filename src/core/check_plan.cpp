@@ -132,7 +132,7 @@ void NormalisePaths(std::span<PlanStep> steps, CheckTables& t, bool listedAhead)
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       s.next = s.group = kNoStep;
-      s.temp.clear();
+      s.caseTemp = false;
       s.dev = s.ino = 0;
       const bool same = s.Folder == s.NewFolder && s.OldName == s.NewName;
       s.kind = same ? StepKind::kUnchanged : s.NewName.empty() ? StepKind::kEmptyName : StepKind::kRename;
@@ -498,9 +498,11 @@ std::string CycleTempName(const PlanStep& s, const DiskView& disk, DiskView::Cur
 
 // Pass 7: chains and cycles. Each step has at most one next and one prev, and only a
 // step that waits for another can start one: the walks go from those, in list order.
-// Writes the kind of each step on a walk and the temp of each cycle's first member.
+// Writes the kind of each step on a walk; the temp of each cycle's first member goes
+// into temps, ascending by step.
 void MarkChainsAndCycles(std::span<PlanStep> steps, std::span<const std::uint32_t> waiting, const DiskView& disk,
-                         FileSystem& fs, std::uint64_t tempSeed) {
+                         FileSystem& fs, std::uint64_t tempSeed,
+                         std::vector<std::pair<std::uint32_t, std::string>>& temps) {
   std::vector<Walk> state(steps.size(), Walk::kUnseen);
   std::uint64_t tempNo = 0;
   DiskView::Cursor at(fs);
@@ -524,12 +526,13 @@ void MarkChainsAndCycles(std::span<PlanStep> steps, std::span<const std::uint32_
       if (inCycle) first = std::min(first, k);
       state[k] = Walk::kDone;
     }
-    if (first != kNoStep) steps[first].temp = CycleTempName(steps[first], disk, at, tempSeed, tempNo);
+    if (first != kNoStep) temps.emplace_back(first, CycleTempName(steps[first], disk, at, tempSeed, tempNo));
   }
+  std::sort(temps.begin(), temps.end());
 }
 
-// Pass 8, in chunks: the temporary name of each change of letter case; returns the
-// number of conflicts. Writes the temp of those steps.
+// Pass 8, in chunks: which changes of letter case pass through a temporary name;
+// returns the number of conflicts. Writes the caseTemp of the steps.
 std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
   std::vector<std::size_t> conflicts(chunks, 0);
   ShareOut(steps.size(), chunks, [&](unsigned c, std::size_t begin, std::size_t end) {
@@ -537,9 +540,8 @@ std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
     for (std::size_t i = begin; i < end; ++i) {
       PlanStep& s = steps[i];
       if (IsConflict(s.kind)) ++here;
-      if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s)) {
-        s.temp = s.OldPath() + ".JOVtemp";
-      }
+      // A cycle's first member has a name of its own, and another kind.
+      s.caseTemp = (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && CaseMatter(s);
     }
     conflicts[c] = here;
   });
@@ -553,6 +555,7 @@ std::size_t FinishSteps(std::span<PlanStep> steps, unsigned chunks) {
 void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPrefetch* ahead,
                const std::unordered_set<std::string>* gone, DeferredFree* later) {
   const std::span<PlanStep> steps = plan.steps;
+  plan.temps.clear();
   CheckTables tables(steps, SharesFor(steps.size(), true));
   NormalisePaths(steps, tables, ahead != nullptr && ahead->ListsAll());
   MarkListedTwice(steps, tables);
@@ -564,7 +567,7 @@ void CheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t tempSeed, FolderPref
   CheckFolders(steps, disk, fs, chunks);
   const Waits waits = ResolveTargets(steps, tables, found, disk, fs, chunks);
   HoldBackStuck(steps, waits);
-  MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed);
+  MarkChainsAndCycles(steps, waits.waiting, disk, fs, tempSeed, plan.temps);
   plan.conflicts = FinishSteps(steps, chunks);
   // The listings and tables are tens of thousands of blocks, many of them made on other
   // threads: freed beside what follows where the caller keeps a freer.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "base/strconv.h"
 #include "core/folder_cache.h"
 #include "core/plan_paths.h"
@@ -30,7 +32,6 @@ class Committer {
       journal_->Add(current_, plan_.steps[current_].OldPath(), full);
     };
     out_.moved.assign(plan.steps.size(), false);
-    out_.elsewhere.assign(plan.steps.size(), std::string());
     done_.assign(plan.steps.size(), false);
   }
 
@@ -60,6 +61,15 @@ class Committer {
       }
       if (Interrupted(i) || !CommitFrom(i)) break;
     }
+    // In step order, the last word on a step kept.
+    auto& elsewhere = out_.elsewhere;
+    std::stable_sort(elsewhere.begin(), elsewhere.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::reverse(elsewhere.begin(), elsewhere.end());
+    elsewhere.erase(std::unique(elsewhere.begin(), elsewhere.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    elsewhere.end());
+    std::reverse(elsewhere.begin(), elsewhere.end());
     return std::move(out_);
   }
 
@@ -113,12 +123,12 @@ class Committer {
   // The file of step i is done with, under another name than its new one.
   void DoneElsewhere(std::uint32_t i, const std::string& where) {
     Done(i);
-    out_.elsewhere[i] = where;
+    out_.elsewhere.emplace_back(i, where);
   }
   // The file of step i is not done, and parked under another name.
   void Parked(std::uint32_t i, const std::string& where) {
     out_.moved[i] = true;
-    out_.elsewhere[i] = where;
+    out_.elsewhere.emplace_back(i, where);
   }
 
   // Step i with every step it waits for: a path of the chain is renamed from its free
@@ -141,8 +151,9 @@ class Committer {
       return true;
     }
     const PlanStep& first = plan_.steps[i];
+    const std::string temp = plan_.Temp(i);
     current_ = i;
-    if (MovePaths(first.OldPath(), first.temp) != 0) {
+    if (MovePaths(first.OldPath(), temp) != 0) {
       Stop(i, "the temporary name cannot be used");
       return false;
     }
@@ -151,17 +162,17 @@ class Committer {
         // The first member goes back while its old name is still free; otherwise it
         // stays under its temporary name, which the undo knows from the journal.
         current_ = i;
-        if (MovePaths(first.temp, first.OldPath()) != 0) {
-          log_("[#] \"" + first.temp + "\" holds \"" + first.OldPath() + "\"");
-          Parked(i, first.temp);
+        if (MovePaths(temp, first.OldPath()) != 0) {
+          log_("[#] \"" + temp + "\" holds \"" + first.OldPath() + "\"");
+          Parked(i, temp);
         }
         return false;
       }
     }
     current_ = i;
-    if (MovePaths(first.temp, first.NewPath()) != 0) {
+    if (MovePaths(temp, first.NewPath()) != 0) {
       Stop(i, "the temporary name cannot be renamed");
-      if (MovePaths(first.temp, first.OldPath()) != 0) Parked(i, first.temp);
+      if (MovePaths(temp, first.OldPath()) != 0) Parked(i, temp);
       return false;
     }
     Done(i);
@@ -195,7 +206,8 @@ class Committer {
   void CaseOnly(std::uint32_t i) {
     const PlanStep& s = plan_.steps[i];
     const std::string oldPath = s.OldPath();
-    const std::string temp = s.temp.empty() ? oldPath + ".JOVtemp" : s.temp;
+    std::string temp = plan_.Temp(i);
+    if (temp.empty()) temp = oldPath + ".JOVtemp";
     std::string at = oldPath;  // where the file is
     if (MovePaths(oldPath, temp) == 0) {
       if (MovePaths(temp, s.NewPath()) == 0) {
@@ -247,9 +259,16 @@ class Committer {
 
 }  // namespace
 
+std::string_view CommitOutcome::Elsewhere(std::uint32_t i) const {
+  const auto at = std::lower_bound(elsewhere.begin(), elsewhere.end(), i,
+                                   [](const auto& entry, std::uint32_t step) { return entry.first < step; });
+  return at != elsewhere.end() && at->first == i ? std::string_view(at->second) : std::string_view();
+}
+
 std::string CommitOutcome::MovedTo(const RunPlan& plan, std::uint32_t i) const {
   if (i >= moved.size() || !moved[i]) return {};
-  return elsewhere[i].empty() ? plan.steps[i].NewPath() : elsewhere[i];
+  const std::string_view other = Elsewhere(i);
+  return other.empty() ? plan.steps[i].NewPath() : std::string(other);
 }
 
 CommitOutcome CommitPlan(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,

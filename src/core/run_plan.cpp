@@ -1,6 +1,8 @@
 // What a step's kind means: which kinds are conflicts and the reasons they give.
 #include "core/run_plan.h"
 
+#include <algorithm>
+
 #include "filters/names.h"
 
 namespace jov {
@@ -45,6 +47,14 @@ const char* ConflictReason(StepKind kind) {
     default:
       return "";
   }
+}
+
+std::string RunPlan::Temp(std::uint32_t i) const {
+  const auto own = std::lower_bound(temps.begin(), temps.end(), i,
+                                    [](const auto& entry, std::uint32_t step) { return entry.first < step; });
+  if (own != temps.end() && own->first == i) return own->second;
+  if (i < steps.size() && steps[i].caseTemp) return steps[i].OldPath() + ".JOVtemp";
+  return {};
 }
 
 std::string CannotRenameText(const std::string& prefix, const std::string& oldPath, const std::string& newPath) {

@@ -97,9 +97,9 @@ struct PlanStep {
   std::uint32_t next = kNoStep;
   // For a conflict inside the run: the first step (in list order) of its group.
   std::uint32_t group = kNoStep;
-  // The temporary name this step may pass through (a cycle's first member, a change of
-  // letter case): a full path, decided by the check, written down before it is used.
-  std::string temp;
+  // A change of letter case, which passes through its old path with ".JOVtemp"
+  // (RunPlan::Temp): set by the check.
+  bool caseTemp = false;
   // The file's identity as the check found it (0 when it was not looked at).
   std::uint64_t dev = 0, ino = 0;
 
@@ -121,6 +121,14 @@ struct RunPlan {
   // preview with paths shows it as it is). Empty for a plan built from moves.
   std::vector<PlanText> results;
   std::size_t conflicts = 0;  // files in conflict, after CheckPlan
+  // The temporary names of the steps that have one apart from caseTemp (each cycle's
+  // first member, decided by the check): full paths, ascending by step. Few steps have
+  // one, so a step holds no name of its own.
+  std::vector<std::pair<std::uint32_t, std::string>> temps;
+
+  // The temporary name step i may pass through, written down before it is used; empty
+  // for most steps and before the check.
+  std::string Temp(std::uint32_t i) const;
 };
 
 // Runs the filter chain over each path, in order, exactly once: the routines' side
@@ -172,12 +180,15 @@ struct CommitOutcome {
   std::uint32_t stoppedAt = kNoStep;  // the step the commit stopped at
   std::string stopReason;             // why, for the status bar
   std::size_t renamed = 0;
-  // Per step: whether its file was moved, and where to when not to its new path (a
-  // numbered or temporary name; empty otherwise). Most files go where the plan says:
-  // their paths are not written out again.
+  // Per step: whether its file was moved.
   std::vector<bool> moved;
-  std::vector<std::string> elsewhere;
+  // The steps whose file was moved elsewhere than to its new path (a numbered or
+  // temporary name), with that path, ascending by step. Most files go where the plan
+  // says: their paths are not written out again.
+  std::vector<std::pair<std::uint32_t, std::string>> elsewhere;
 
+  // Where step i's file went when not to its new path; empty otherwise.
+  std::string_view Elsewhere(std::uint32_t i) const;
   // Where step i's file is now: its new path, the other name, or empty when not moved.
   std::string MovedTo(const RunPlan& plan, std::uint32_t i) const;
 };

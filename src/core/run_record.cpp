@@ -26,11 +26,13 @@ UndoRecordDraft::EntryTexts TextsOf(std::span<const PlanStep> steps) {
 
 // The entries of the steps [first, end) that let an undo find each file again: its
 // temporary name, its move to another folder and its identity.
-void AppendStepEntries(std::string& journal, std::span<const PlanStep> steps, std::size_t first, std::size_t end) {
+void AppendStepEntries(std::string& journal, const RunPlan& plan, std::size_t first, std::size_t end) {
   journal.reserve(journal.size() + (end - first) * 21);  // the identity of each file
   for (std::size_t i = first; i < end; ++i) {
-    const PlanStep& s = steps[i];
-    if (!s.temp.empty()) AppendJournalPaths(journal, JournalKind::kTemp, s.OldPath(), s.temp);
+    const PlanStep& s = plan.steps[i];
+    if (const std::string temp = plan.Temp(static_cast<std::uint32_t>(i)); !temp.empty()) {
+      AppendJournalPaths(journal, JournalKind::kTemp, s.OldPath(), temp);
+    }
     if (s.NewFolder != s.Folder) AppendJournalPaths(journal, JournalKind::kMoved, s.OldPath(), s.NewPath());
     if (s.ino != 0 && !IsConflict(s.kind) && s.kind != StepKind::kUnchanged) {
       AppendJournalInode(journal, static_cast<std::uint32_t>(i - first), s.dev, s.ino);
@@ -59,7 +61,7 @@ std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun, std::span
     std::string& journal = journals.emplace_back(EncodeJournalHead(testRun));
     const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
     if (!testRun) {
-      AppendStepEntries(journal, plan.steps, first, end);
+      AppendStepEntries(journal, plan, first, end);
       AppendWholePaths(journal, plan.steps, first, end);
     }
     if (parts > 1) {

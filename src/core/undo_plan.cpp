@@ -547,7 +547,12 @@ UndoResult CommitUndo(UndoPlan& plan, FileSystem& fs, const std::string& undoDir
     PlanStep s = plan.plan.steps[item.step];
     std::tie(s.Folder, s.OldName) = recordPlan.texts.CopyPath(FolderPartView(item.newPath), NamePartView(item.newPath));
     std::tie(s.NewFolder, s.NewName) = recordPlan.texts.CopyPath(s.NewFolder, s.NewName);
-    recordPlan.steps.push_back(std::move(s));
+    // The temporary name is the undo's own, whatever the path the record names.
+    s.caseTemp = false;
+    if (std::string temp = plan.plan.Temp(item.step); !temp.empty()) {
+      recordPlan.temps.emplace_back(recordStepOf[item.step], std::move(temp));
+    }
+    recordPlan.steps.push_back(s);
   }
   std::vector<std::string> undone;
   for (const std::string& r : plan.records) undone.emplace_back(NamePartView(r));

@@ -236,8 +236,8 @@ TEST(RunPlan, ConflictGroupAndCycleTemporaryName) {
   EXPECT_EQ(plan.steps[3].group, 0u);
   // Only the first member of the cycle in list order passes through a temporary name,
   // hidden in the same folder and unlike any name of the run.
-  EXPECT_EQ(plan.steps[1].temp, "/d/.JOV0000000000000010.JOVcycle");
-  EXPECT_TRUE(plan.steps[2].temp.empty());
+  EXPECT_EQ(plan.Temp(1), "/d/.JOV0000000000000010.JOVcycle");
+  EXPECT_TRUE(plan.Temp(2).empty());
 }
 
 TEST(RunPlan, TemporaryNameAvoidsExistingFiles) {
@@ -247,7 +247,7 @@ TEST(RunPlan, TemporaryNameAvoidsExistingFiles) {
   fs.Add("/d/.JOV0000000000000000.JOVcycle");
   RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/a", "/d/b"}, {"/d/b", "/d/a"}});
   CheckPlan(plan, fs, 0);
-  EXPECT_EQ(plan.steps[0].temp, "/d/.JOV0000000000000001.JOVcycle");
+  EXPECT_EQ(plan.Temp(0), "/d/.JOV0000000000000001.JOVcycle");
 }
 
 TEST(RunPlan, CommitStopsAtTheFirstConflictInListOrder) {
@@ -293,7 +293,7 @@ TEST(RunPlan, CaseOnlyChangeOnCaseBlindVolume) {
     RunPlan plan = PlanOfMoves(std::vector<Move>{{"/d/A.mp3", "/d/a.mp3"}});
     CheckPlan(plan, fs, 0);
     ASSERT_EQ(plan.steps[0].kind, StepKind::kCaseOnly);
-    EXPECT_EQ(plan.steps[0].temp, "/d/A.mp3.JOVtemp");
+    EXPECT_EQ(plan.Temp(0), "/d/A.mp3.JOVtemp");
     std::vector<std::string> log;
     const CommitOutcome out = CommitPlan(
         plan, fs, [&](const std::string& l) { log.push_back(l); }, nullptr);

@@ -91,7 +91,8 @@ inline std::string PlanDifference(const RunPlan& got, const RunPlan& want) {
     }
     if (a.next != b.next) return at + "next " + std::to_string(a.next) + " instead of " + std::to_string(b.next);
     if (a.group != b.group) return at + "group";
-    if (a.temp != b.temp) return at + "temp " + a.temp + " instead of " + b.temp;
+    const auto step = static_cast<std::uint32_t>(i);
+    if (got.Temp(step) != want.Temp(step)) return at + "temp " + got.Temp(step) + " instead of " + want.Temp(step);
     if (a.dev != b.dev || a.ino != b.ino) return at + "identity";
   }
   if (got.conflicts != want.conflicts) return "conflict count";

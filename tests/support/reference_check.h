@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -72,7 +73,7 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
   for (std::size_t i = 0; i < n; ++i) {
     PlanStep& s = steps[i];
     s.next = s.group = kNoStep;
-    s.temp.clear();
+    s.caseTemp = false;
     s.dev = s.ino = 0;
     if (s.Folder == s.NewFolder && s.OldName == s.NewName) {
       s.kind = StepKind::kUnchanged;
@@ -170,6 +171,7 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
   }
   std::vector<bool> seen(n, false);
   std::uint64_t tempNo = 0;
+  plan.temps.clear();
   for (const std::uint32_t start : waiting) {
     if (steps[start].next == kNoStep || seen[start]) continue;
     std::vector<std::uint32_t> walk;
@@ -189,19 +191,20 @@ inline void ReferenceCheckPlan(RunPlan& plan, FileSystem& fs, std::uint64_t temp
       if (k >= cycleFrom && walk[k] < first) first = walk[k];
     }
     if (first == kNoStep) continue;
-    PlanStep& f = steps[first];
+    const PlanStep& f = steps[first];
+    std::string temp;
     do {
       char hex[17];
       std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tempSeed + tempNo++));
-      f.temp = std::string(f.Folder) + ".JOV" + hex + ".JOVcycle";
-    } while (exists(f.temp));
+      temp = std::string(f.Folder) + ".JOV" + hex + ".JOVcycle";
+    } while (exists(temp));
+    plan.temps.emplace_back(first, temp);
   }
+  std::sort(plan.temps.begin(), plan.temps.end());
   plan.conflicts = 0;
   for (PlanStep& s : steps) {
     if (IsConflict(s.kind)) ++plan.conflicts;
-    if (s.temp.empty() && (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && ReferenceCaseOnly(s)) {
-      s.temp = s.OldPath() + ".JOVtemp";
-    }
+    s.caseTemp = (s.kind == StepKind::kCaseOnly || s.kind == StepKind::kRename) && ReferenceCaseOnly(s);
   }
 }
 
