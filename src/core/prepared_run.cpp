@@ -142,15 +142,27 @@ PreparedRun PrepareRun(ConvEnv& env, const RunSetup& setup, FileSystem& fs, cons
   return run;
 }
 
+void RunState::KeepNamesOnly(DeferredFree& later) {
+  if (plan.steps.empty()) return;
+  TextRows kept;
+  kept.Reserve(plan.steps.size());
+  for (const PlanStep& s : plan.steps) kept.Add({std::string_view(s.NewName)});
+  later.Give(std::make_tuple(std::move(plan), std::move(committed)));
+  plan = RunPlan();
+  committed = CommitOutcome();
+  names = std::move(kept);
+}
+
 void RunState::Forget(DeferredFree& later) {
-  if (plan.steps.empty() && committed.moved.empty()) {
+  if (plan.steps.empty() && committed.moved.empty() && names.Empty()) {
     plan = RunPlan();
     committed = CommitOutcome();
     return;
   }
-  later.Give(std::make_tuple(std::move(plan), std::move(committed)));
+  later.Give(std::make_tuple(std::move(plan), std::move(committed), std::move(names)));
   plan = RunPlan();
   committed = CommitOutcome();
+  names = TextRows();
 }
 
 }  // namespace jov

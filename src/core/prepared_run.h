@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_rows.h"
 #include "core/convtypes.h"
 #include "core/run_plan.h"
 #include "core/run_record.h"
@@ -63,10 +64,13 @@ struct PreparedRun {
 PreparedRun PrepareRun(ConvEnv& env, const RunSetup& setup, FileSystem& fs, const RunHooks& hooks,
                        DeferredFree* later = nullptr);
 
-// The new names of a plan's steps, read where the plan keeps them: no copy of each.
+struct RunState;
+
+// The new names of the last run: read where its plan keeps them, or its copy of them
+// once the plan is let go.
 class PlanNames {
  public:
-  explicit PlanNames(const RunPlan* plan) : plan_(plan) {}
+  explicit PlanNames(const RunState* run) : run_(run) {}
 
   class Iterator {
    public:
@@ -76,8 +80,8 @@ class PlanNames {
     using pointer = void;
     using reference = std::string_view;
     Iterator() = default;
-    Iterator(const RunPlan* plan, std::size_t i) : plan_(plan), i_(i) {}
-    std::string_view operator*() const { return plan_->steps[i_].NewName; }
+    Iterator(const RunState* run, std::size_t i) : run_(run), i_(i) {}
+    std::string_view operator*() const;
     Iterator& operator++() {
       ++i_;
       return *this;
@@ -90,20 +94,20 @@ class PlanNames {
     bool operator==(const Iterator& other) const { return i_ == other.i_; }
 
    private:
-    const RunPlan* plan_ = nullptr;
+    const RunState* run_ = nullptr;
     std::size_t i_ = 0;
   };
 
-  std::size_t size() const { return plan_->steps.size(); }
-  bool empty() const { return plan_->steps.empty(); }
-  std::string_view operator[](std::size_t i) const { return plan_->steps[i].NewName; }
-  std::string_view front() const { return plan_->steps.front().NewName; }
-  std::string_view back() const { return plan_->steps.back().NewName; }
-  Iterator begin() const { return {plan_, 0}; }
-  Iterator end() const { return {plan_, size()}; }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  std::string_view operator[](std::size_t i) const;
+  std::string_view front() const { return (*this)[0]; }
+  std::string_view back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {run_, 0}; }
+  Iterator end() const { return {run_, size()}; }
 
  private:
-  const RunPlan* plan_;
+  const RunState* run_;
 };
 
 // The state a window keeps of its runs: the plan of the last run that reached its
@@ -114,10 +118,22 @@ struct RunState {
   CommitOutcome committed;
   std::vector<std::string> records;
   std::unique_ptr<MountTable::Lookup> mountLookup;
+  // The new names of the last run once its plan is let go (KeepNamesOnly), a cell each.
+  TextRows names;
 
-  PlanNames NewNames() const { return PlanNames(&plan); }
+  std::size_t NameCount() const { return names.Empty() ? plan.steps.size() : names.Count(); }
+  std::string_view NewName(std::size_t i) const {
+    return names.Empty() ? std::string_view(plan.steps[i].NewName) : names.Cell(i, 0);
+  }
+  // The run is over: its plan and outcome go to later, freed beside what comes next;
+  // its new names stay, in a copy of their own.
+  void KeepNamesOnly(DeferredFree& later);
   // What the last run held goes to later, freed beside what comes next.
   void Forget(DeferredFree& later);
 };
+
+inline std::string_view PlanNames::Iterator::operator*() const { return run_->NewName(i_); }
+inline std::size_t PlanNames::size() const { return run_->NameCount(); }
+inline std::string_view PlanNames::operator[](std::size_t i) const { return run_->NewName(i); }
 
 }  // namespace jov

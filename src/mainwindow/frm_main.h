@@ -145,7 +145,7 @@ class Tfrm_Main : public TForm, public ConvEffects {
 
  public:
   // The new names of the last run, read from its plan.
-  const PlanNames NewNameList{&run_.plan};
+  const PlanNames NewNameList{&run_};
   TConvQueue ConvQueue;
   TRunStats RunStats;
   std::int64_t TotalFileSize = 0;

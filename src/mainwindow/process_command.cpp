@@ -175,6 +175,8 @@ void Tfrm_Main::ProcessFiles() {
     FileList.EndUpdate();
     fillcells();
   }
+  // The window shows the run's new names from now on, and needs no more of its plan.
+  run_.KeepNamesOnly(freeLater_);
   LogDebug("Done!");
   renchk.SetChecked(false);
   RefreshStatus();
