@@ -85,6 +85,11 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
   return BuildOf(env, queue, paths, false, filtered, progress, stop);
 }
 
+RunPlan BuildPlanOver(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
+                      std::atomic<std::size_t>* filtered, const std::atomic<bool>* stop) {
+  return BuildOf(env, queue, paths, true, filtered, {}, stop);
+}
+
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,
                   std::shared_ptr<const void> texts, std::atomic<std::size_t>* filtered, bool results) {
   RunPlan plan = BuildOf(env, queue, paths, texts != nullptr, filtered, {});

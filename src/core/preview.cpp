@@ -51,7 +51,8 @@ PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const s
                         std::atomic<std::size_t>* filtered, const std::atomic<bool>* stop) {
   // The folders of the list are read while the filters work.
   FolderPrefetch ahead(fs, paths);
-  RunPlan plan = BuildPlan(env, queue, paths, filtered, {}, stop);
+  // The plan is done with before the list can change: it views the paths.
+  RunPlan plan = BuildPlanOver(env, queue, paths, filtered, stop);
   if (stop != nullptr && stop->load()) return {};
   // The rows need the names only: they are made in chunks while the plan is checked,
   // which changes no name; the marks follow the check.
