@@ -86,8 +86,10 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
 }
 
 RunPlan BuildPlanOver(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                      std::atomic<std::size_t>* filtered, const std::atomic<bool>* stop) {
-  return BuildOf(env, queue, paths, true, filtered, {}, stop);
+                      std::atomic<std::size_t>* filtered,
+                      const std::function<void(std::size_t done, std::size_t total)>& progress,
+                      const std::atomic<bool>* stop) {
+  return BuildOf(env, queue, paths, true, filtered, progress, stop);
 }
 
 RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::string_view> paths,

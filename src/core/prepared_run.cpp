@@ -48,7 +48,10 @@ void Plan(ConvEnv& env, const RunSetup& setup, std::span<const std::string> file
           DeferredFree* later, std::atomic<std::size_t>* filtered,
           const std::function<void(std::size_t, std::size_t)>& progress) {
   FolderPrefetch ahead(fs, files);
-  run.plan = BuildPlan(env, *setup.queue, files, filtered, progress);
+  // The files left after a drop are a copy that goes on return; the list itself stays.
+  run.plan = files.data() == setup.files.data() ? BuildPlanOver(env, *setup.queue, files, filtered, progress)
+                                                : BuildPlan(env, *setup.queue, files, filtered, progress);
+  std::vector<PlanText>().swap(run.plan.results);  // read by the preview alone
   // The record's files hold only the names: where the file system allows it they are
   // written while the plan is checked, and go into place at the start of the commit.
   run.record->Begin(run.plan);

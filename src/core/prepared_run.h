@@ -28,9 +28,12 @@ class DeferredFree;
 // What a run is made from: values the caller copied out of its controls.
 struct RunSetup {
   const TConvQueue* queue = nullptr;
-  std::span<const std::string> files;  // the file list as it stands
-  bool hasFilters = false;             // the queue's first row is filled
-  bool keepLines = true;               // the filters' log lines are wanted
+  // The file list as it stands. The plan of a run that drops none of them views their
+  // texts: the caller changes a file's entry only once it has read that step's old
+  // path for the last time.
+  std::span<const std::string> files;
+  bool hasFilters = false;  // the queue's first row is filled
+  bool keepLines = true;    // the filters' log lines are wanted
   std::string undoDir;
   std::uint64_t tempSeed = 0;
 };

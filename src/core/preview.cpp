@@ -52,7 +52,7 @@ PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const s
   // The folders of the list are read while the filters work.
   FolderPrefetch ahead(fs, paths);
   // The plan is done with before the list can change: it views the paths.
-  RunPlan plan = BuildPlanOver(env, queue, paths, filtered, stop);
+  RunPlan plan = BuildPlanOver(env, queue, paths, filtered, {}, stop);
   if (stop != nullptr && stop->load()) return {};
   // The rows need the names only: they are made in chunks while the plan is checked,
   // which changes no name; the marks follow the check.

@@ -142,9 +142,11 @@ RunPlan BuildPlan(ConvEnv& env, const TConvQueue& queue, std::span<const std::st
                   const std::function<void(std::size_t done, std::size_t total)>& progress = {},
                   const std::atomic<bool>* stop = nullptr);
 // The same, the steps viewing the old paths where they lie, with no copy of their own:
-// for a plan that is done with before paths change (moved or freed).
+// for a plan whose steps' old paths are not read once paths change (moved or freed).
 RunPlan BuildPlanOver(ConvEnv& env, const TConvQueue& queue, std::span<const std::string> paths,
-                      std::atomic<std::size_t>* filtered = nullptr, const std::atomic<bool>* stop = nullptr);
+                      std::atomic<std::size_t>* filtered = nullptr,
+                      const std::function<void(std::size_t done, std::size_t total)>& progress = {},
+                      const std::atomic<bool>* stop = nullptr);
 // The same over paths whose texts stay as they are while texts lives: the plan keeps
 // texts and its steps view the old paths where they lie, with no copy of their own.
 // Without results the plan keeps no results (a caller that reads only the steps).
