@@ -121,20 +121,46 @@ void TStringGrid::SetRowCount(int rows) {
   Touch();
 }
 
+void TStringGrid::ShowColumn(int col, ColumnText text) {
+  if (col < 0 || col >= ColCount()) return;
+  shownCol_ = static_cast<std::size_t>(col);
+  shown_ = std::move(text);
+  // The column's cells below the first are not read again.
+  const std::size_t rows = rows_.Count();
+  for (std::size_t r = 1; r < rows; ++r) {
+    if (!rows_.Cell(r, shownCol_).empty()) rows_.Replace(r, RowWith(r, shownCol_, {}));
+  }
+  Touch();
+}
+
 std::string_view TStringGrid::CellView(int col, int row) const {
   if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return {};
-  return rows_.Cell(static_cast<std::size_t>(row), static_cast<std::size_t>(col));
+  const auto r = static_cast<std::size_t>(row);
+  if (static_cast<std::size_t>(col) == shownCol_) {
+    if (const std::optional<std::string_view> text = shown_(r)) return *text;
+  }
+  return rows_.Cell(r, static_cast<std::size_t>(col));
 }
 
 std::vector<std::string_view> TStringGrid::RowWith(std::size_t row, std::size_t col, std::string_view text) const {
   std::vector<std::string_view> cells(colWidths_.size());
   for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = c == col ? text : rows_.Cell(row, c);
+  // Below the first row the column another owner shows keeps no text here.
+  if (row > 0 && shownCol_ < cells.size()) cells[shownCol_] = {};
   return cells;
 }
 
 void TStringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || row >= rowCount_ || col >= ColCount()) return;
-  if (CellView(col, row) == text) return;
+  if (row > 0 && static_cast<std::size_t>(col) == shownCol_) {
+    Touch();
+    return;
+  }
+  if (rows_.Cell(static_cast<std::size_t>(row), static_cast<std::size_t>(col)) == text) {
+    // The shown column may show another text than its cell: the views are told.
+    if (static_cast<std::size_t>(col) == shownCol_) Touch();
+    return;
+  }
   const auto r = static_cast<std::size_t>(row);
   rows_.Replace(r, RowWith(r, static_cast<std::size_t>(col), text));
   Touch();
@@ -147,13 +173,18 @@ void TStringGrid::SetRow(int row, std::initializer_list<std::string_view> texts)
   bool same = true;
   std::size_t c = 0;
   for (std::string_view t : texts) {
-    if (c < cols && rows_.Cell(r, c) != t) same = false;
+    if (c < cols && (r == 0 || c != shownCol_) && rows_.Cell(r, c) != t) same = false;
     ++c;
   }
-  if (same) return;
+  if (same) {
+    // The shown column may show another text now: the views are told.
+    if (shownCol_ < std::min(texts.size(), cols)) Touch();
+    return;
+  }
   // Columns beyond the texts keep their cells.
   std::vector<std::string_view> cells = RowWith(r, cols, {});
   std::copy_n(texts.begin(), std::min(texts.size(), cols), cells.begin());
+  if (r > 0 && shownCol_ < cols) cells[shownCol_] = {};
   rows_.Replace(r, cells);
   Touch();
 }

@@ -10,8 +10,10 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -316,6 +318,13 @@ class TStringGrid : public Control {
   // a grid given no row keeps one row of empty cells. Rows beyond keep their cells.
   // Returns the rows replaced, for the caller to free when it suits it.
   GridRows TakeRows(GridRows rows);
+  // Column col shows text(row) from now on, read whenever a cell of it is read: texts
+  // another owner keeps (the file list's paths), with no copy here. Where text has none
+  // for a row (nullopt) the row shows its cell as written last, which only the first
+  // row keeps: the row a grid has when the owner has nothing (an emptied list) shows
+  // what it showed. A cell written elsewhere in the column tells the views, no more.
+  using ColumnText = std::function<std::optional<std::string_view>(std::size_t row)>;
+  void ShowColumn(int col, ColumnText text);
   int ColWidth(int col) const { return colWidths_.at(static_cast<std::size_t>(col)); }
   void SetColWidth(int col, int width);
   int DefaultColWidth() const { return defaultColWidth_; }
@@ -353,7 +362,9 @@ class TStringGrid : public Control {
   // The row's cells 0 .. ColCount()-1, with cell col holding text: views of the row's
   // own cells, good until it is written.
   std::vector<std::string_view> RowWith(std::size_t row, std::size_t col, std::string_view text) const;
-  TextRows rows_;  // kept beyond rowCount_ so cells survive
+  TextRows rows_;                                                   // kept beyond rowCount_ so cells survive
+  std::size_t shownCol_ = std::numeric_limits<std::size_t>::max();  // the column ShowColumn gave
+  ColumnText shown_;
   std::vector<int> colWidths_;
   int rowCount_;
   int defaultColWidth_ = 64;

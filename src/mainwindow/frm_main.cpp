@@ -79,6 +79,11 @@ Tfrm_Main::Tfrm_Main(Services services)
 
   // Settings of the design.
   fnamelist.FixedCols = 1;
+  // The grid shows the list's own paths: a million of them are not kept twice.
+  fnamelist.ShowColumn(1, [this](std::size_t row) -> std::optional<std::string_view> {
+    if (row < FileList.Count()) return FileList[row];
+    return std::nullopt;
+  });
   convq.FixedCols = 1;
   convq.SetDefaultColWidth(139);
   ConvText1.SetWidth(137);

@@ -2,7 +2,9 @@
 // written at once and rows made ahead.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/controls.h"
@@ -73,6 +75,36 @@ TEST(StringGrid, ObserversHearOfChangesOnlyOncePerUpdate) {
   g.SetRow(1, {"y", "z"});
   g.EndUpdate();
   EXPECT_EQ(told, 2);
+}
+
+// A column shown from another owner's texts reads them as they are now, keeps no copy
+// below the first row, and the first row shows what was written to it once the owner
+// has nothing for it (the one row of an emptied list).
+TEST(StringGrid, ShownColumnReadsItsOwnerAndTheFirstRowKeepsItsLastText) {
+  TStringGrid g("g", 3, 1);
+  std::vector<std::string> owner{"p0", "p1", "p2 of more than fifteen bytes"};
+  g.SetRowCount(3);
+  g.SetRow(1, {"1", "stale", "c"});
+  g.ShowColumn(1, [&](std::size_t row) -> std::optional<std::string_view> {
+    if (row < owner.size()) return owner[row];
+    return std::nullopt;
+  });
+  int told = 0;
+  g.Subscribe([&] { ++told; });
+  for (int r = 0; r < 3; ++r) g.SetRow(r, {std::to_string(r), owner[static_cast<std::size_t>(r)]});
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|0|p0|", "1|1|p1|c", "2|2|p2 of more than fifteen bytes|"}));
+  // Rewritten with the same texts, a row still tells the views: the owner's may differ.
+  told = 0;
+  owner[2] = "q2";
+  g.SetRow(2, {"2", "q2"});
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(g.Cell(1, 2), "q2");
+  // The owner has nothing left: the first row keeps its text, the others keep none.
+  owner.clear();
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|0|p0|", "1|1||c", "2|2||"}));
+  g.SetCell(1, 0, "");
+  g.SetRowCount(1);
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"0|0||"}));
 }
 
 }  // namespace
