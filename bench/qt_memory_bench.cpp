@@ -8,8 +8,10 @@
 // Prints "STEP RSS-MB PEAK-MB HEAP-MB" after each step (HEAP: the allocator's blocks in
 // use), then "log LINES MB": what clearing the debug log gave back.
 // Usage: qt_memory_bench FOLDER STARTUP-DIR [--apply]
+// MEMORY_BENCH_LAST=STEP ends the run after that step (for a heap profiler's peak).
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -49,10 +51,19 @@ double HeapMB() {
 #endif
 }
 
-void Report(const char* step) {
+// True when the run is to end after this step (MEMORY_BENCH_LAST=STEP), so that a heap
+// profiler's peak is the peak of the steps up to it.
+bool Report(const char* step) {
   QCoreApplication::processEvents();
   std::printf("%s %.1f %.1f %.1f\n", step, StatusMB("VmRSS"), StatusMB("VmHWM"), HeapMB());
   std::fflush(stdout);
+  const char* last = std::getenv("MEMORY_BENCH_LAST");
+  return last != nullptr && std::strcmp(last, step) == 0;
+}
+
+int Done(jov::qt::MainWindowView& window) {
+  window.Shutdown();
+  return 0;
 }
 
 }  // namespace
@@ -81,7 +92,7 @@ int main(int argc, char** argv) {
   f.AddFolderForm->dirbox1.SetDirectory(folder);
   f.AddFolderForm->wildcard.UserSet("*");
   f.AddFolderForm->AddButton.Click();
-  Report("add-folder");
+  if (Report("add-folder")) return Done(window);
   std::fprintf(stderr, "qt_memory_bench: %zu files, %s\n", f.FileList.Count(),
                QGuiApplication::platformName().toUtf8().constData());
 
@@ -96,12 +107,12 @@ int main(int argc, char** argv) {
   filter(5, "2", "");          // Case: upper
   f.PageControl1.Open(&f.TabSheet3);
   f.FinishBackgroundWork();
-  Report("preview");
+  if (Report("preview")) return Done(window);
 
   f.PageControl1.Open(&f.TabSheet1);
   f.renchk.SetChecked(apply);
   f.gobutton.Click();
-  Report(apply ? "run" : "test-run");
+  if (Report(apply ? "run" : "test-run")) return Done(window);
   std::fprintf(stderr, "qt_memory_bench: %s\n", f.status.Panel(2).c_str());
 
   // A line a file, as the Undo of a real run of them logs: the log at its longest.
@@ -118,6 +129,5 @@ int main(int argc, char** argv) {
   f.dbug.Clear();
   QCoreApplication::processEvents();
   std::printf("log %zu %.1f\n", lines, heap - HeapMB());
-  window.Shutdown();
-  return 0;
+  return Done(window);
 }

@@ -2,7 +2,8 @@
 # Peak memory (GNU time's maximum resident set size) of the programs:
 #  - the driver holding 64,000 file list entries;
 #  - the window holding a million files (20 a folder) with a three-filter preview and a
-#    finished test run, then a line a file in its debug log (as an Undo logs them): the
+#    finished test run, and again with a real run with its undo record (on a copy of the
+#    tree of hard links), then a line a file in its debug log (as an Undo logs them): the
 #    desktop program's views under the offscreen platform, driven through its form by
 #    bench/qt_memory_bench (the program's own code path: the same libraries, window
 #    and start-up), with what each step added;
@@ -156,16 +157,32 @@ if [ -z "$tree" ]; then
   python3 "$here/../bench/gen_data.py" tree "$tree" $((files / 20)) 20
 fi
 echo
-echo "The window, $files files (20 a folder), preview of three filters, a test run, a log line a file; offscreen (MB)"
+echo "The window, $files files (20 a folder), preview of three filters, a test run or a real one with its undo"
+echo "record (on a copy of the tree of hard links), then a log line a file; offscreen (MB)"
 echo "  step: RSS, peak so far, allocator's blocks in use; log: lines, MB given back by Clear"
 for b in "${builds[@]}"; do
   [ -x "$b/bench/qt_memory_bench" ] || continue
-  rm -rf "$dir/sd" && mkdir -p "$dir/sd"
-  cat "$tree"/*/*/01* >/dev/null 2>&1 || true
-  QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_memory_bench" "$tree" "$dir/sd/" \
-    >"$dir/steps" 2>"$dir/err" || { cat "$dir/err" >&2; exit 1; }
-  echo "  $(label "$b"): peak $(mb "$dir/rss") MB"
-  awk 'BEGIN {h = 0}
-    $1 == "log" {printf "    %-11s %s lines, %.1f MB\n", "log", $2, $3; next}
-    {printf "    %-11s RSS %7.1f  peak %7.1f  heap %7.1f  (+%.1f)\n", $1, $2, $3, $4, $4 - h; h = $4}' "$dir/steps"
+  for mode in test real; do
+    rm -rf "$dir/sd" "$dir/renamed" && mkdir -p "$dir/sd"
+    folder=$tree
+    args=()
+    if [ "$mode" = real ]; then
+      # The run renames every file: a copy of the tree's folders over the same files.
+      cp -al "$tree" "$dir/renamed" 2>/dev/null || cp -a "$tree" "$dir/renamed"
+      folder=$dir/renamed
+      args=(--apply)
+    fi
+    cat "$folder"/*/*/01* >/dev/null 2>&1 || true
+    QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$dir/rss" "$b/bench/qt_memory_bench" "$folder" "$dir/sd/" \
+      "${args[@]}" >"$dir/steps" 2>"$dir/err" || { cat "$dir/err" >&2; exit 1; }
+    if [ "$mode" = real ] && ! ls "$dir/sd/JOV-Undo/"*.JVU >/dev/null 2>&1; then
+      echo "bench-memory: the real run of $files files left no undo record" >&2
+      exit 1
+    fi
+    echo "  $(label "$b"), $mode run: peak $(mb "$dir/rss") MB"
+    awk 'BEGIN {h = 0}
+      $1 == "log" {printf "    %-11s %s lines, %.1f MB\n", "log", $2, $3; next}
+      {printf "    %-11s RSS %7.1f  peak %7.1f  heap %7.1f  (+%.1f)\n", $1, $2, $3, $4, $4 - h; h = $4}' "$dir/steps"
+  done
+  rm -rf "$dir/renamed"
 done
