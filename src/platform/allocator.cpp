@@ -45,6 +45,12 @@ void PrepareThreadHeap() {
 #endif
 }
 
+void ReturnFreePages() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
+}
+
 void PrefaultPages(void* at, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));

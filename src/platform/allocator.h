@@ -20,6 +20,11 @@ void TuneAllocator();
 // 169 ms without).
 void PrepareThreadHeap();
 
+// Gives the system the whole free pages inside every arena, not only at their ends:
+// after a long list's work is freed, the next step's blocks (made on another thread,
+// in another arena) would not take their place.
+void ReturnFreePages();
+
 // Pre-faults the pages inside [at, at + bytes): the kernel maps them now and nothing is
 // written, so that several threads can take the page faults of a fresh block of tens of
 // megabytes before one thread fills it. Does nothing where the kernel cannot.

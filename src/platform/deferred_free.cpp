@@ -3,6 +3,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/allocator.h"
+
 namespace jov {
 
 DeferredFree& DeferredFree::KeptToExit() {
@@ -40,6 +42,13 @@ void DeferredFree::Drain() {
     lock.unlock();
     item.reset();
     lock.lock();
+    if (queue_.empty()) {
+      // Most of what was freed lies inside the arenas of the threads that made it,
+      // where the next step's blocks (made on other threads) would not take its place.
+      lock.unlock();
+      ReturnFreePages();
+      lock.lock();
+    }
   }
   running_ = false;
   idle_.notify_all();
