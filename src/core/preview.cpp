@@ -54,6 +54,8 @@ PreviewRows MakePreview(ConvEnv& env, const TConvQueue& queue, std::span<const s
   // The plan is done with before the list can change: it views the paths.
   RunPlan plan = BuildPlanOver(env, queue, paths, filtered, {}, stop);
   if (stop != nullptr && stop->load()) return {};
+  // The chain's own results are shown only with the paths.
+  if (!options.withPath) std::vector<PlanText>().swap(plan.results);
   // The rows need the names only: they are made in chunks while the plan is checked,
   // which changes no name; the marks follow the check.
   const unsigned chunks = SharesFor(paths.size(), true);
