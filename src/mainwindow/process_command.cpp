@@ -154,7 +154,13 @@ void Tfrm_Main::ProcessFiles() {
   // Kept past the run: the window shows its new names. Its steps stay where the
   // record reads them.
   run_.plan = std::move(run.plan);
-  CommitRun(*run.record);
+  try {
+    CommitRun(*run.record);
+  } catch (...) {
+    // Its steps view the list's paths, which may change from now on.
+    run_.KeepNamesOnly(freeLater_);
+    throw;
+  }
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
     const RunPlan& plan = run_.plan;
