@@ -5,11 +5,14 @@
 // undo record (the files of FOLDER are renamed). Each step ends once the window has
 // shown it (its events processed). Then a line a file is logged, as an Undo of the run
 // would log them.
-// Prints "STEP RSS-MB PEAK-MB HEAP-MB" after each step (HEAP: the allocator's blocks in
-// use), then "log LINES MB": what clearing the debug log gave back.
+// Prints "STEP RSS-MB PEAK-MB HEAP-MB OWN-PEAK-MB" after each step (PEAK: so far; HEAP:
+// the allocator's blocks in use; OWN-PEAK: with MEMORY_BENCH_STEP_PEAKS=1 the step's
+// own, else the same as PEAK), then "log LINES MB": what clearing the debug log gave
+// back, and "end ..." once the window is shut down.
 // Usage: qt_memory_bench FOLDER STARTUP-DIR [--apply]
 // MEMORY_BENCH_LAST=STEP ends the run after that step (for a heap profiler's peak).
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,14 +58,23 @@ double HeapMB() {
 // profiler's peak is the peak of the steps up to it.
 bool Report(const char* step) {
   QCoreApplication::processEvents();
-  std::printf("%s %.1f %.1f %.1f\n", step, StatusMB("VmRSS"), StatusMB("VmHWM"), HeapMB());
+  static double before = 0;
+  const double own = StatusMB("VmHWM");
+  before = std::max(before, own);
+  std::printf("%s %.1f %.1f %.1f %.1f\n", step, StatusMB("VmRSS"), before, HeapMB(), own);
   std::fflush(stdout);
+  // With MEMORY_BENCH_STEP_PEAKS=1 the kernel's peak is set back to the resident size
+  // after each step (where it lets a process do so), so that it says what the next
+  // step itself reached; the process's peak (GNU time's) is then the last step's, so
+  // scripts/bench-memory.sh leaves it off.
+  if (qEnvironmentVariableIntValue("MEMORY_BENCH_STEP_PEAKS") == 1) std::ofstream("/proc/self/clear_refs") << "5";
   const char* last = std::getenv("MEMORY_BENCH_LAST");
   return last != nullptr && std::strcmp(last, step) == 0;
 }
 
 int Done(jov::qt::MainWindowView& window) {
   window.Shutdown();
+  Report("end");
   return 0;
 }
 
