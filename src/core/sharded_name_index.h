@@ -52,8 +52,7 @@ class ShardedNameIndex {
     return Pairs(keys, hashes, take, true);
   }
   // What Build returns, for a caller that asks the index nothing after: each part's
-  // table goes once its keys are in, and half the parts are made at a time, so that a
-  // long list holds half the slots at most.
+  // table goes once its keys are in.
   template <class Take>
   static std::vector<std::pair<std::uint32_t, std::uint32_t>> MetAgain(IndexKeys keys,
                                                                        std::span<const std::uint32_t> hashes,
@@ -82,24 +81,20 @@ class ShardedNameIndex {
                                                              bool keep) {
     const std::size_t n = hashes.size();
     std::array<std::vector<std::pair<std::uint32_t, std::uint32_t>>, kShards> again;
-    const unsigned wave = keep ? kShards : kShards / 2;
-    for (unsigned from = 0; from < kShards; from += wave) {
-      const unsigned shares = SharesFor(n, true) > 1 ? wave : 1;
-      ShareOut(wave, shares, [&](unsigned, std::size_t begin, std::size_t end) {
-        for (std::size_t s = from + begin; s < from + end; ++s) {
-          // Made apart and moved in at the end, as ShareOut says.
-          Shard shard(ExpectedIn(n));
-          std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
-          for (std::uint32_t i = 0; i < n; ++i) {
-            if (ShardOf(hashes[i]) != s || !take(i)) continue;
-            const std::uint32_t first = shard.Emplace(keys, hashes, i);
-            if (first != i) met.emplace_back(first, i);
-          }
-          if (keep) shards_[s] = std::move(shard);
-          again[s] = std::move(met);
+    ShareOut(kShards, SharesFor(n, true) > 1 ? kShards : 1, [&](unsigned, std::size_t begin, std::size_t end) {
+      for (std::size_t s = begin; s < end; ++s) {
+        // Made apart and moved in at the end, as ShareOut says.
+        Shard shard(ExpectedIn(n));
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          if (ShardOf(hashes[i]) != s || !take(i)) continue;
+          const std::uint32_t first = shard.Emplace(keys, hashes, i);
+          if (first != i) met.emplace_back(first, i);
         }
-      });
-    }
+        if (keep) shards_[s] = std::move(shard);
+        again[s] = std::move(met);
+      }
+    });
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
     for (auto& part : again) out.insert(out.end(), part.begin(), part.end());
     return out;
