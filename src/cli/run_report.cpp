@@ -81,8 +81,9 @@ void PlanLineInto(const Common& common, const ShownRun& run, bool all, bool chan
 
 void PrintPlan(const Common& common, const ShownRun& run, bool all, bool changes) {
   // The lines of a long plan are made on the pool, a round of files at a time in
-  // chunks, and written in order: a million of them took a tenth of a second alone.
-  constexpr std::size_t kRound = 65536;
+  // chunks, and written in order: a million of them took a tenth of a second alone. A
+  // round is short: its chunks' lines are all held at once.
+  constexpr std::size_t kRound = 16384;
   const std::size_t n = run.plan.steps.size();
   std::vector<std::string> parts;
   for (std::size_t first = 0; first < n; first += kRound) {
