@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
+
+#include "platform/executor.h"
 
 namespace jov {
 
@@ -186,13 +189,9 @@ std::string MountTable::MountKeyOf(const std::string& path) const {
   return e ? KeyOf(*e) : std::string();
 }
 
-MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(std::string_view folder) {
-  if (last_ != nullptr && lastFolder_ == folder) return *last_;
-  lastFolder_.assign(folder);
-  auto it = folders_.find(lastFolder_);
-  if (it != folders_.end()) return *(last_ = &it->second);
+MountTable::Lookup::Folder MountTable::Lookup::Resolve(const std::string& folder) const {
   Folder f;
-  f.resolved = ResolvedPath(lastFolder_);
+  f.resolved = ResolvedPath(folder);
   for (const MountEntry& m : entries_) {
     const std::size_t cut = m.target.rfind('/');
     if (cut == std::string::npos || m.target == "/") continue;
@@ -200,33 +199,68 @@ MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(std::string_view folder
   }
   const MountEntry* e = Holder(entries_, f.resolved == "/" ? "/." : f.resolved + "/.");
   f.key = e ? MountTable::KeyOf(*e) : std::string();
-  return *(last_ = &folders_.emplace(lastFolder_, std::move(f)).first->second);
+  return f;
+}
+
+MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(std::string_view folder) {
+  if (last_ != nullptr && lastFolder_ == folder) return *last_;
+  lastFolder_.assign(folder);
+  auto it = folders_.find(lastFolder_);
+  if (it != folders_.end()) return *(last_ = &it->second);
+  return *(last_ = &folders_.emplace(lastFolder_, Resolve(lastFolder_)).first->second);
 }
 
 void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
-  constexpr std::size_t kListFrom = 64;
+  // A listing is about five calls, a file's own look one: a folder of a few files is
+  // cheaper looked at file by file.
+  constexpr std::size_t kListFrom = 8;
   std::unordered_map<std::string_view, std::size_t> count;
+  std::vector<std::string_view> order;  // each folder once
   std::string_view previous;
   std::size_t* n = nullptr;
   for (const std::string& p : paths) {
     const std::size_t slash = p.rfind('/');
     if (slash == std::string::npos || slash == 0) continue;
     const std::string_view folder(p.data(), slash);
-    if (n == nullptr || folder != previous) n = &count[previous = folder];
+    if (n == nullptr || folder != previous) {
+      const auto [it, added] = count.try_emplace(previous = folder, 0);
+      if (added) order.push_back(folder);
+      n = &it->second;
+    }
     ++*n;
   }
-  for (const auto& [view, files] : count) {
-    if (files < kListFrom) continue;
-    const std::string folder(view);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) continue;
-    Folder& f = FolderOf(folder);
-    while (const dirent* d = ::readdir(dir)) {
-      if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) f.links.emplace(d->d_name);
+  std::vector<bool> list(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) list[k] = count[order[k]] >= kListFrom;
+  // Every folder resolved, the full ones listed: a dozen calls a folder, for a tree of
+  // small folders as many as the renames would make, done on threads.
+  const auto chunks = static_cast<unsigned>(
+      std::max<std::size_t>(1, std::min<std::size_t>(SharesFor(paths.size(), true), order.size())));
+  std::vector<std::vector<Folder>> made(chunks);
+  ShareOut(order.size(), chunks, [&](unsigned chunk, std::size_t begin, std::size_t end) {
+    std::vector<Folder> mine;
+    mine.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::string folder(order[k]);
+      Folder f = Resolve(folder);
+      if (list[k]) {
+        if (DIR* dir = ::opendir(folder.c_str())) {
+          while (const dirent* d = ::readdir(dir)) {
+            if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) f.links.emplace(d->d_name);
+          }
+          ::closedir(dir);
+          f.listed = true;
+        }
+      }
+      mine.push_back(std::move(f));
     }
-    ::closedir(dir);
-    f.listed = true;
+    made[chunk] = std::move(mine);
+  });
+  folders_.reserve(folders_.size() + order.size());
+  std::size_t k = 0;
+  for (std::vector<Folder>& chunk : made) {
+    for (Folder& f : chunk) folders_.try_emplace(std::string(order[k++]), std::move(f));
   }
+  last_ = nullptr;
 }
 
 const std::string& MountTable::Lookup::KeyOf(const std::string& path) {

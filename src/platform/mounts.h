@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -66,8 +67,9 @@ class MountTable {
   class Lookup {
    public:
     explicit Lookup(const MountTable& table) : entries_(table.Entries()) {}
-    // Lists once each folder that holds many of paths, so that its files need no look
-    // of their own to tell a symbolic link.
+    // Resolves each folder of paths once, on threads for a long list, and lists those
+    // that hold many of them, so that their files need no look of their own to tell a
+    // symbolic link.
     void Prepare(const std::vector<std::string>& paths);
     // Valid until the next call.
     const std::string& KeyOf(const std::string& path);
@@ -80,6 +82,7 @@ class MountTable {
       bool listed = false;           // links holds every entry that may be a link
       std::unordered_set<std::string> links;
     };
+    Folder Resolve(const std::string& folder) const;
     Folder& FolderOf(std::string_view folder);
     std::vector<MountEntry> entries_;
     std::unordered_map<std::string, Folder> folders_;
