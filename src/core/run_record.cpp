@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/executor.h"
 #include "platform/filesystem.h"
 #include "undodb/undo_journal.h"
 
@@ -52,24 +53,29 @@ void AppendWholePaths(std::string& journal, std::span<const PlanStep> steps, std
 
 // The journal of each record file of the checked plan. The entries a reader of an
 // older journal does not know (whole paths, the parts of one run, what an undo undid)
-// come last.
+// come last. The parts of a long run are made at once on the executor: the journals
+// are made after the check and before the first rename.
 std::vector<std::string> JournalsOf(const RunPlan& plan, bool testRun, std::span<const std::string> undoOf) {
-  std::vector<std::string> journals;
   const std::size_t parts = std::max<std::size_t>(1, (plan.steps.size() + kUndoMaxEntries - 1) / kUndoMaxEntries);
   const std::uint64_t run = parts > 1 ? (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}() : 0;
-  for (std::size_t first = 0; first < plan.steps.size() || journals.empty(); first += kUndoMaxEntries) {
-    std::string& journal = journals.emplace_back(EncodeJournalHead(testRun));
-    const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
-    if (!testRun) {
-      AppendStepEntries(journal, plan, first, end);
-      AppendWholePaths(journal, plan.steps, first, end);
+  std::vector<std::string> journals(parts);
+  const auto chunks = static_cast<unsigned>(std::min<std::size_t>(parts, SharesFor(plan.steps.size(), true)));
+  ShareOut(parts, chunks, [&](unsigned, std::size_t from, std::size_t to) {
+    for (std::size_t part = from; part < to; ++part) {
+      std::string journal = EncodeJournalHead(testRun);
+      const std::size_t first = part * kUndoMaxEntries;
+      const std::size_t end = std::min(plan.steps.size(), first + kUndoMaxEntries);
+      if (!testRun) {
+        AppendStepEntries(journal, plan, first, end);
+        AppendWholePaths(journal, plan.steps, first, end);
+      }
+      if (parts > 1) {
+        AppendJournalGroup(journal, run, static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(parts));
+      }
+      for (const std::string& record : undoOf) AppendJournalUndoOf(journal, record);
+      journals[part] = std::move(journal);
     }
-    if (parts > 1) {
-      AppendJournalGroup(journal, run, static_cast<std::uint32_t>(first / kUndoMaxEntries),
-                         static_cast<std::uint32_t>(parts));
-    }
-    for (const std::string& record : undoOf) AppendJournalUndoOf(journal, record);
-  }
+  });
   return journals;
 }
 

@@ -67,10 +67,13 @@ void AppendJournalPaths(std::string& out, JournalKind kind, std::string_view old
 }
 
 void AppendJournalInode(std::string& out, std::uint32_t index, std::uint64_t dev, std::uint64_t ino) {
-  out.push_back(static_cast<char>(JournalKind::kInode));
-  PutU32(out, index);
-  PutU(out, dev, 8);
-  PutU(out, ino, 8);
+  // One for each file of a run: made whole, then appended once.
+  char entry[21];
+  entry[0] = static_cast<char>(JournalKind::kInode);
+  for (int i = 0; i < 4; ++i) entry[1 + i] = static_cast<char>((index >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i) entry[5 + i] = static_cast<char>((dev >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i) entry[13 + i] = static_cast<char>((ino >> (8 * i)) & 0xFF);
+  out.append(entry, sizeof entry);
 }
 
 void AppendJournalWhole(std::string& out, std::uint32_t index, std::string_view oldPath, std::string_view path) {
