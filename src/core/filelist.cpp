@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "base/unicase.h"
+#include "platform/executor.h"
 
 namespace jov {
 
@@ -119,10 +120,40 @@ bool TFileList::AppendIfAbsent(std::string path) {
 
 void TFileList::Set(std::size_t i, std::string path) {
   Changed(i);
-  Erase(SlotOf(i));
-  hashes_[i] = Fold(path, scratch_);
   entries_[i] = std::move(path);
+  Rekey(i);
+}
+
+void TFileList::Rekey(std::size_t i) {
+  // The slot is found by the entry's old hash, whatever the entry holds now.
+  Erase(SlotOf(i));
+  hashes_[i] = Fold(entries_[i], scratch_);
   Insert(i);
+}
+
+void TFileList::SetEach(const std::function<bool(std::size_t i, std::string& path)>& pathOf) {
+  // The entries are set first: the table keeps their old hashes until they are keyed
+  // again.
+  std::vector<std::uint32_t> changed;
+  std::string path;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    path.clear();
+    if (!pathOf(i, path)) continue;
+    entries_[i].swap(path);
+    changed.push_back(static_cast<std::uint32_t>(i));
+  }
+  if (changed.empty()) return;
+  Changed(changed.front());
+  // A few are cheaper moved in the table one by one than the table made again.
+  if (changed.size() * 4 < entries_.size()) {
+    for (const std::uint32_t i : changed) Rekey(i);
+    return;
+  }
+  ShareOut(changed.size(), SharesFor(changed.size(), true), [&](unsigned, std::size_t begin, std::size_t end) {
+    std::string key;
+    for (std::size_t k = begin; k < end; ++k) hashes_[changed[k]] = Fold(entries_[changed[k]], key);
+  });
+  Rehash(slots_.size());
 }
 
 void TFileList::Delete(std::size_t i) {

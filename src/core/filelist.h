@@ -33,6 +33,10 @@ class TFileList {
   // appended. Folds the path once.
   bool AppendIfAbsent(std::string path);
   void Set(std::size_t i, std::string path);
+  // Sets entry i to the path that pathOf(i, path) puts in path, for each i where it
+  // gives true, in order. When most entries change the table is made again once, the
+  // keys folded on threads for a long list, instead of an entry at a time.
+  void SetEach(const std::function<bool(std::size_t i, std::string& path)>& pathOf);
   void Delete(std::size_t i);
   void Clear();
   // Ascending in the locale's collation, ignoring letter case; stable for equal keys.
@@ -83,6 +87,8 @@ class TFileList {
   bool SameFile(const std::string& entry, std::string_view path) const;
   std::size_t SlotOf(std::size_t index) const;
   void Insert(std::size_t index);
+  // Entry i changed: its slot moves from the one its old hash gave to its new hash's.
+  void Rekey(std::size_t i);
   void Erase(std::size_t slot);
   void Rehash(std::size_t slots);
   void Grow();

@@ -164,20 +164,22 @@ void Tfrm_Main::ProcessFiles() {
   if (cfgUpdateFList.Checked()) {
     FileList.BeginUpdate();
     const RunPlan& plan = run_.plan;
-    for (std::size_t i = 0; i < FileList.Count() && i < plan.steps.size(); ++i) {
+    const bool renamed = renchk.Checked();
+    FileList.SetEach([&](std::size_t i, std::string& path) {
       // A million entries take a tenth of a second and more: the window paints meanwhile.
       if ((i & 4095) == 4095) svc_.pump.KeepAlive();
+      if (i >= plan.steps.size()) return false;
       // After real renames an entry follows its own file only: a failed rename must
       // not hand it the path of another file that has the new name already.
-      if (renchk.Checked()) {
-        if (i < run_.committed.moved.size() && run_.committed.moved[i])
-          FileList.Set(i, run_.committed.MovedTo(plan, static_cast<std::uint32_t>(i)));
-        continue;
+      if (renamed) {
+        if (i >= run_.committed.moved.size() || !run_.committed.moved[i]) return false;
+        path = run_.committed.MovedTo(plan, static_cast<std::uint32_t>(i));
+        return true;
       }
       const PlanStep& s = plan.steps[i];
-      const std::string renamed = std::string(s.Folder).append(s.NewName);
-      if (svc_.fs.FileExists(renamed)) FileList.Set(i, renamed);
-    }
+      path.assign(s.Folder).append(s.NewName);
+      return svc_.fs.FileExists(path);
+    });
     FileList.EndUpdate();
     fillcells();
   }

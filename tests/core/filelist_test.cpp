@@ -117,6 +117,34 @@ TEST(FileList, KeyTableAgreesWithTheListThroughManyEdits) {
   }
 }
 
+// Setting many entries at once, most of them (the table made again) or a few (moved
+// one by one): the keys answer as the entries say, a path held twice included.
+TEST(FileList, SetEachKeepsTheKeysOfEveryEntry) {
+  for (const int every : {1, 10}) {
+    SCOPED_TRACE(every);
+    TFileList l;
+    for (int i = 0; i < 200; ++i) l.Append("/m/f" + std::to_string(i));
+    l.MarkShown();
+    l.SetEach([&](std::size_t i, std::string& path) {
+      if (i % static_cast<std::size_t>(every) != 0 || i == 7) return false;
+      path = i == 20 ? "/m/F7" : "/m/G" + std::to_string(i);
+      return true;
+    });
+    EXPECT_EQ(l.FirstChanged(), 0u);
+    for (std::size_t i = 0; i < 200; ++i) {
+      const bool set = i % static_cast<std::size_t>(every) == 0 && i != 7;
+      const std::string expected = !set ? "/m/f" + std::to_string(i) : i == 20 ? "/m/F7" : "/m/G" + std::to_string(i);
+      ASSERT_EQ(l[i], expected) << i;
+      EXPECT_TRUE(l.Contains(expected)) << i;
+      EXPECT_EQ(l.Contains("/m/f" + std::to_string(i)), !set) << i;
+    }
+    EXPECT_FALSE(l.AppendIfAbsent("/m/g40"));
+    // The path held twice goes with one of its entries and stays with the other.
+    l.Delete(20);
+    EXPECT_TRUE(l.Contains("/m/f7"));
+  }
+}
+
 TEST(FileList, SortIgnoresCase) {
   TFileList l;
   for (const char* p : {"/m/b.mp3", "/m/C.mp3", "/m/a.mp3", "/m/B2.mp3"}) l.Append(p);
