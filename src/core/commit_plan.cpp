@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
 
 #include "base/strconv.h"
 #include "core/folder_cache.h"
 #include "core/plan_paths.h"
 #include "core/run_plan.h"
 #include "filters/names.h"
+#include "platform/executor.h"
 #include "platform/filesystem.h"
 
 namespace jov {
@@ -21,11 +25,73 @@ using plan::CaseMatter;
 using plan::ExtensionOf;
 using plan::FolderCache;
 
+// Looks up the old and new names of the steps just ahead of the commit, on a task of
+// its own: a rename that finds both names in the kernel's cache of names costs a good
+// part less than one that looks them up in the folder on the disk, and the lookups are
+// then made beside the renames. A hint only: what it finds is not used, and it changes
+// nothing on the disk.
+class NamesAhead {
+ public:
+  NamesAhead(std::span<const PlanStep> steps, FileSystem& fs) : steps_(steps) {
+    // Names a test's file system makes up may not be the disk's: only for a seam that
+    // takes calls from any thread, where a long plan is worth a thread.
+    if (!CallsFromAnyThread(fs) || steps.size() < ThreadsFrom(1024)) return;
+    try {
+      task_ = BackgroundTask([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the renames look the names up themselves.
+    }
+  }
+  ~NamesAhead() {
+    stop_.store(true, std::memory_order_relaxed);
+    task_.Wait();
+  }
+  NamesAhead(const NamesAhead&) = delete;
+  NamesAhead& operator=(const NamesAhead&) = delete;
+
+  // The commit is at step i.
+  void At(std::uint32_t i) { at_.store(i, std::memory_order_relaxed); }
+
+ private:
+  static constexpr std::uint32_t kAhead = 256;
+
+  void Run() {
+    std::string path;
+    struct stat st {};
+    for (std::uint32_t i = 0; i < steps_.size() && !stop_.load(std::memory_order_relaxed); ++i) {
+      const std::uint32_t at = at_.load(std::memory_order_relaxed);
+      if (i < at) i = at;  // fallen behind: what the commit passed is of no use
+      if (i - at > kAhead) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --i;
+        continue;
+      }
+      const PlanStep& s = steps_[i];
+      if (s.kind == StepKind::kUnchanged) continue;
+      if (IsConflict(s.kind)) return;  // the commit stops there
+      ::fstatat(AT_FDCWD, path.assign(s.Folder).append(s.OldName).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+      ::fstatat(AT_FDCWD, path.assign(s.NewFolder).append(s.NewName).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    }
+  }
+
+  std::span<const PlanStep> steps_;
+  std::atomic<std::uint32_t> at_{0};
+  std::atomic<bool> stop_{false};
+  BackgroundTask task_;  // last: ends before the rest goes
+};
+
 class Committer {
  public:
   Committer(const RunPlan& plan, FileSystem& fs, const LogSink& log, TempJournal* journal,
             const std::atomic<bool>* stop, const CommitProgress& progress)
-      : plan_(plan), fs_(fs), log_(log), journal_(journal), stop_(stop), progress_(progress), dirs_(fs) {
+      : plan_(plan),
+        fs_(fs),
+        log_(log),
+        journal_(journal),
+        stop_(stop),
+        progress_(progress),
+        dirs_(fs),
+        ahead_(plan.steps, fs) {
     // Made once, not for every rename: it is called only by the link fallback.
     note_ = [this](const std::string& aside) {
       const std::string full = aside.find('/') == std::string::npos ? std::string(noteFolder_).append(aside) : aside;
@@ -52,6 +118,7 @@ class Committer {
           __builtin_prefetch(text.data());
         }
       }
+      ahead_.At(i);
       if (done_[i]) continue;
       const PlanStep& s = steps[i];
       if (s.kind == StepKind::kUnchanged) continue;
@@ -255,6 +322,7 @@ class Committer {
   std::vector<bool> done_;
   std::int32_t counter_ = 1;
   std::uint32_t current_ = 0;  // the step whose file is being moved
+  NamesAhead ahead_;           // last: stops before the rest goes
 };
 
 }  // namespace
