@@ -210,27 +210,49 @@ MountTable::Lookup::Folder& MountTable::Lookup::FolderOf(std::string_view folder
   return *(last_ = &folders_.emplace(lastFolder_, Resolve(lastFolder_)).first->second);
 }
 
-void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
-  // A listing is about five calls, a file's own look one: a folder of a few files is
-  // cheaper looked at file by file.
-  constexpr std::size_t kListFrom = 8;
-  std::unordered_map<std::string_view, std::size_t> count;
-  std::vector<std::string_view> order;  // each folder once
+namespace {
+
+// The folders of paths, each once in the order met, and how many of paths each holds.
+void CountFolders(const std::vector<std::string>& paths, std::vector<std::string_view>& order,
+                  std::vector<std::size_t>& files) {
+  std::unordered_map<std::string_view, std::size_t> at;
   std::string_view previous;
-  std::size_t* n = nullptr;
+  std::size_t k = 0;
   for (const std::string& p : paths) {
     const std::size_t slash = p.rfind('/');
     if (slash == std::string::npos || slash == 0) continue;
     const std::string_view folder(p.data(), slash);
-    if (n == nullptr || folder != previous) {
-      const auto [it, added] = count.try_emplace(previous = folder, 0);
-      if (added) order.push_back(folder);
-      n = &it->second;
+    if (order.empty() || folder != previous) {
+      const auto [it, added] = at.try_emplace(previous = folder, order.size());
+      if (added) {
+        order.push_back(folder);
+        files.push_back(0);
+      }
+      k = it->second;
     }
-    ++*n;
+    ++files[k];
   }
-  std::vector<bool> list(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) list[k] = count[order[k]] >= kListFrom;
+}
+
+}  // namespace
+
+bool MountTable::Lookup::ListLinks(const std::string& folder, Folder& f) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* d = ::readdir(dir)) {
+    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) f.links.emplace(d->d_name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
+  // A listing is about five calls, a file's own look one: a folder of a few files is
+  // cheaper looked at file by file.
+  constexpr std::size_t kListFrom = 8;
+  std::vector<std::string_view> order;
+  std::vector<std::size_t> files;
+  CountFolders(paths, order, files);
   // Every folder resolved, the full ones listed: a dozen calls a folder, for a tree of
   // small folders as many as the renames would make, done on threads.
   const auto chunks = static_cast<unsigned>(
@@ -242,15 +264,7 @@ void MountTable::Lookup::Prepare(const std::vector<std::string>& paths) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::string folder(order[k]);
       Folder f = Resolve(folder);
-      if (list[k]) {
-        if (DIR* dir = ::opendir(folder.c_str())) {
-          while (const dirent* d = ::readdir(dir)) {
-            if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) f.links.emplace(d->d_name);
-          }
-          ::closedir(dir);
-          f.listed = true;
-        }
-      }
+      f.listed = files[k] >= kListFrom && ListLinks(folder, f);
       mine.push_back(std::move(f));
     }
     made[chunk] = std::move(mine);

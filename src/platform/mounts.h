@@ -83,6 +83,8 @@ class MountTable {
       std::unordered_set<std::string> links;
     };
     Folder Resolve(const std::string& folder) const;
+    // Notes the names of folder that may be links in f; false when it cannot be listed.
+    static bool ListLinks(const std::string& folder, Folder& f);
     Folder& FolderOf(std::string_view folder);
     std::vector<MountEntry> entries_;
     std::unordered_map<std::string, Folder> folders_;
