@@ -93,7 +93,9 @@ std::uint8_t Tfrm_Main::checkdrv(const std::string& path) {
 std::vector<bool> Tfrm_Main::NonFixedFiles() {
   // One reading of the mount table for the whole list; each folder resolved once.
   run_.mountLookup = std::make_unique<MountTable::Lookup>(svc_.mounts);
-  run_.mountLookup->Prepare(FileList.Entries());
+  // Half a second at a million files: made beside the window, which paints meanwhile.
+  RunBeside("Checking the drives ...",
+            [&](const std::atomic<bool>*) { run_.mountLookup->Prepare(FileList.Entries()); });
   std::vector<bool> drop(FileList.Count());
   for (std::size_t i = 0; i < drop.size(); ++i) {
     // A tenth of a second for 100,000 files: the window paints meanwhile.
@@ -201,6 +203,8 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
   if (!renchk.Checked()) {
     // Test mode reports every conflict the real run would meet.
     for (std::uint32_t i = 0; i < run_.plan.steps.size(); ++i) {
+      // A million steps take a tenth of a second: the window paints meanwhile.
+      if ((i & 4095) == 4095) svc_.pump.KeepAlive();
       const PlanStep& s = run_.plan.steps[i];
       // Names are bytes on disk: a change of any byte is a change.
       if (s.OldName != s.NewName) ++RunStats.changed;
