@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/strconv.h"
@@ -230,6 +231,9 @@ void Tfrm_Main::UndoRunButtonClick() {
   undo.Select(-1, -1);
   UndoRunButton.SetEnabled(false);
   SetStatus(text);
+  // Two paths a file, a million of them: freed beside what the window does next.
+  freeLater_.Give(std::move(plan));
+  freeLater_.Give(std::move(result));
 }
 
 }  // namespace jov
