@@ -18,18 +18,12 @@ struct PlanStream::Batch {
   std::vector<KeptLog> logs;  // one a chunk, in order
 };
 
-// The texts one chunk of each batch writes: the batches are filtered one after another,
-// so a slot is written by one thread at a time.
-struct PlanStream::Slot {
-  plan::ChunkTexts texts;
-};
-
 bool PlanStream::Streams(const TConvQueue& queue, const FileSystem& fs) {
   return OnlyTextFilters(queue) && !QueueHas(queue, kNumbersFiles) && CallsFromAnyThread(fs);
 }
 
 PlanStream::PlanStream(const ConvEnv& env, const TConvQueue& queue) : env_(env), queue_(queue) {
-  for (unsigned t = 0; t < WorkerLimit(); ++t) slots_.push_back(std::make_unique<Slot>());
+  for (unsigned t = 0; t < WorkerLimit(); ++t) slots_.push_back(std::make_unique<plan::ChunkTexts>());
   helper_ = BackgroundTask([this] { Work(); });
 }
 
@@ -83,7 +77,7 @@ void PlanStream::Filter(Batch& batch) {
   ShareOut(n, chunks, [&](unsigned t, std::size_t begin, std::size_t end) {
     KeptLog& log = batch.logs[t];
     ConvEnv here = env_.With(log);
-    plan::ChunkTexts& texts = slots_[t]->texts;
+    plan::ChunkTexts& texts = *slots_[t];
     for (std::size_t i = begin; i < end; ++i) {
       const std::string_view path = batch.paths[i];
       try {
@@ -121,7 +115,7 @@ RunPlan PlanStream::Finish(std::span<const std::string_view> paths, std::shared_
       }
     }
   });
-  for (const std::unique_ptr<Slot>& slot : slots_) slot->texts.MoveInto(plan.texts);
+  for (const std::unique_ptr<plan::ChunkTexts>& slot : slots_) slot->MoveInto(plan.texts);
   plan.texts.Keep(std::move(texts));
   batches_.clear();
   return plan;

@@ -19,6 +19,9 @@
 namespace jov {
 
 class FileSystem;
+namespace plan {
+class ChunkTexts;
+}
 
 class PlanStream {
  public:
@@ -58,8 +61,10 @@ class PlanStream {
   std::size_t handed_ = 0;                       // the paths handed over
   bool closed_ = false;
   std::atomic<bool> failed_ = false;  // a filter raised: the batches after it wait for nothing
-  struct Slot;
-  std::vector<std::unique_ptr<Slot>> slots_;         // per chunk of a batch, its texts
+  // Per chunk of a batch, the blocks its texts go to. The batches are filtered one after
+  // another, so each is written by one thread at a time; they lie apart, as several
+  // threads write them at once.
+  std::vector<std::unique_ptr<plan::ChunkTexts>> slots_;
   std::vector<std::shared_ptr<const void>> viewed_;  // what the paths handed over view
   BackgroundTask helper_;                            // last: it ends first
 };
