@@ -47,7 +47,7 @@ class DiskView {
   // Whether the folder finds a name under another spelling of its letter case. A
   // folder that was listed does not: one that does is never listed.
   bool IgnoresCase(Cursor& at, std::string_view folder) const {
-    if (listings_.find(std::string(folder)) != listings_.end()) return false;
+    if (Listed(folder) != nullptr) return false;
     if (at.caseFolder != folder || !at.caseKnown) {
       const int dir = at.dirs.Of(folder);
       at.caseFolder = folder;
