@@ -209,8 +209,8 @@ void Tfrm_Main::CommitRun(RunRecordWriter& record) {
       // Names are bytes on disk: a change of any byte is a change.
       if (s.OldName != s.NewName) ++RunStats.changed;
       if (IsConflict(s.kind) && FirstOfGroup(s, i)) LogDebug(ConflictLine(run_.plan, i));
-      SetStatus("[!] Applied filters in test mode.");
     }
+    if (!run_.plan.steps.empty()) SetStatus("[!] Applied filters in test mode.");
     const auto errors = static_cast<std::int64_t>(run_.plan.conflicts) + FailedFiles;
     SetStatus(errors == 0 ? "[!] Everything OK." : "[!] Check debug info: " + IntToStr(errors) + " errors!");
     return;
