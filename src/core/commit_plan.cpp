@@ -128,15 +128,16 @@ class Committer {
       }
       if (Interrupted(i) || !CommitFrom(i)) break;
     }
-    // In step order, the last word on a step kept.
+    // In step order; of a step told twice, the last word counts.
     auto& elsewhere = out_.elsewhere;
     std::stable_sort(elsewhere.begin(), elsewhere.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::reverse(elsewhere.begin(), elsewhere.end());
-    elsewhere.erase(std::unique(elsewhere.begin(), elsewhere.end(),
-                                [](const auto& a, const auto& b) { return a.first == b.first; }),
-                    elsewhere.end());
-    std::reverse(elsewhere.begin(), elsewhere.end());
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < elsewhere.size(); ++k) {
+      if (k + 1 < elsewhere.size() && elsewhere[k + 1].first == elsewhere[k].first) continue;
+      elsewhere[kept++] = std::move(elsewhere[k]);
+    }
+    elsewhere.resize(kept);
     return std::move(out_);
   }
 
