@@ -245,9 +245,8 @@ TEST(LongRun, TagFiltersPaintAndEscapeStopsBeforeTheFirstRename) {
   EXPECT_EQ(f.status.Panel(2), "[!] Undo: 0 renamed back, " + std::to_string(kFiles) + " skipped, 0 left alone.");
 }
 
-}  // namespace
-// A long preview paints its count while it is made, and Escape leaves the former
-// preview as it was (the rows made meanwhile are dropped once they are done).
+// A long preview paints its count while it is made, and Escape ends it and leaves the
+// former preview as it was.
 TEST(LongPreview, PaintsTenTimesASecondAndEscapeKeepsTheFormerRows) {
   constexpr int kFiles = 4500;
   test::FailingFs fs;
@@ -288,4 +287,5 @@ TEST(LongPreview, PaintsTenTimesASecondAndEscapeKeepsTheFormerRows) {
   slow = false;
 }
 
+}  // namespace
 }  // namespace jov::qt
