@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "core/chain_all.h"
 #include "core/plan_paths.h"
@@ -24,7 +25,11 @@ bool PlanStream::Streams(const TConvQueue& queue, const FileSystem& fs) {
 
 PlanStream::PlanStream(const ConvEnv& env, const TConvQueue& queue) : env_(env), queue_(queue) {
   for (unsigned t = 0; t < WorkerLimit(); ++t) slots_.push_back(std::make_unique<plan::ChunkTexts>());
-  helper_ = BackgroundTask([this] { Work(); });
+  try {
+    helper_ = BackgroundTask([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Finish filters the batches itself.
+  }
 }
 
 PlanStream::~PlanStream() {
@@ -96,6 +101,7 @@ void PlanStream::Filter(Batch& batch) {
 
 RunPlan PlanStream::Finish(std::span<const std::string_view> paths, std::shared_ptr<const void> texts) {
   Close();
+  Work();  // what no helper took
   if (paths.size() != handed_) throw std::logic_error("a plan's paths are not the ones handed over");
   for (const std::unique_ptr<Batch>& batch : batches_) {
     for (KeptLog& log : batch->logs) {
