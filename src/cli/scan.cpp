@@ -206,12 +206,14 @@ class Collector {
     result.files.Add(path);
     // The same file named twice is taken once; one folder alone cannot name a file
     // twice, and its files are counted once a folder.
-    if (many && !seen_.insert(result.files.size() - 1).second) {
-      result.files.DropLast();
-      return;
+    if (many) {
+      if (!seen_.insert(result.files.size() - 1).second) {
+        result.files.DropLast();
+        return;
+      }
+      progress_.Tick(result.files.size());
     }
-    if (many) progress_.Tick(result.files.size());
-    if (taken_ && result.files.size() - handed_ >= batch_) HandOn();
+    if (result.files.size() - handed_ >= batch_) HandOn();
   }
 
   void Refuse(const std::string& path, const std::string& why) {
