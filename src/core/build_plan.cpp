@@ -28,9 +28,7 @@ class PlanLayout : public FilterResults {
 
   void Chunks(unsigned chunks) override { chunks_.resize(chunks); }
   void Put(unsigned chunk, std::size_t i, std::string& result) override {
-    const std::string_view path = paths_[i];
-    char* at = chunks_[chunk].Room(plan::StepTextBytes(path, result, oldKept_), paths_.size() / chunks_.size());
-    results_[i] = plan::PutStepTexts(at, path, result, oldKept_);
+    results_[i] = chunks_[chunk].PutStep(paths_[i], result, oldKept_, paths_.size() / chunks_.size());
   }
   void MoveInto(PlanTexts& texts) {
     for (plan::ChunkTexts& c : chunks_) c.MoveInto(texts);

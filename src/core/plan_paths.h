@@ -49,6 +49,11 @@ class ChunkTexts {
  public:
   // bytes to write, for one of about files files.
   char* Room(std::size_t bytes, std::size_t files);
+  // A step's texts (PutStepTexts) written here: the view of the result's copy.
+  std::string_view PutStep(std::string_view path, std::string_view result, bool oldKept, std::size_t files) {
+    char* at = Room(StepTextBytes(path, result, oldKept), files);
+    return PutStepTexts(at, path, result, oldKept);
+  }
   void MoveInto(PlanTexts& texts);
 
  private:

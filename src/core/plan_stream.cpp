@@ -87,8 +87,7 @@ void PlanStream::Filter(Batch& batch) {
       const std::string_view path = batch.paths[i];
       try {
         const std::string result = ApplyFilters(here, queue_, path, FilePlace{batch.first + i, 0});
-        char* at = texts.Room(plan::StepTextBytes(path, result, true), end - begin);
-        batch.results[i] = plan::PutStepTexts(at, path, result, true);
+        batch.results[i] = texts.PutStep(path, result, true, end - begin);
       } catch (...) {
         log.error = std::current_exception();
         failed_ = true;
