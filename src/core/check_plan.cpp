@@ -276,42 +276,15 @@ std::size_t NameOfFolderAt(std::string_view folder) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// A folder known by the answer to whether it may be written (0 or -errno) alone.
+// Whether the answer to whether a folder may be written (0 or -errno) lets it be.
+bool Writable(int access) { return access != -EACCES && access != -EPERM && access != -EROFS; }
+
+// A folder known by that answer alone.
 FolderFacts FactsOfAnswer(int access, std::size_t longest) {
   FolderFacts f;
   f.longest = longest;
   f.exists = access != -ENOENT && access != -ENOTDIR;
-  f.writable = access != -EACCES && access != -EPERM && access != -EROFS;
-  return f;
-}
-
-// dev: the folder's file system is asked too (a move's target).
-FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, std::string_view folder, std::size_t longest, bool dev) {
-  FolderFacts f;
-  f.longest = longest;
-  // Whether it is there and may be written is one question to its open parent, which
-  // the folders beside it share; the trailing "/" takes a folder only.
-  if (const std::size_t name = NameOfFolderAt(folder);
-      !dev && longest <= kShortestNameMax && name != 0 && name != std::string_view::npos) {
-    if (const int parent = opener.Of(folder.substr(0, name)); parent >= 0) {
-      return FactsOfAnswer(fs.AccessAt(parent, std::string(folder.substr(name)), W_OK | X_OK), longest);
-    }
-  }
-  const int fd = opener.Of(folder);
-  if (fd < 0) {
-    f.exists = fd != -ENOENT && fd != -ENOTDIR;
-    f.writable = fd != -EACCES;
-    return f;
-  }
-  struct stat st {};
-  if (dev && fs.Fstat(fd, st) == 0) {
-    f.devKnown = true;
-    f.dev = st.st_dev;
-  }
-  // Asked of the open folder: a deep one is walked once.
-  const int rc = fs.AccessAt(fd, ".", W_OK | X_OK);
-  f.writable = rc != -EACCES && rc != -EPERM && rc != -EROFS;
-  if (longest > kShortestNameMax) f.nameMax = fs.NameMax(fd);
+  f.writable = Writable(access);
   return f;
 }
 
@@ -322,6 +295,40 @@ struct FolderNeed {
   std::size_t longest = 0;
   bool target = false;
 };
+
+// listed: the folder's listing, if it was read for the check.
+FolderFacts FactsOf(FileSystem& fs, FolderOpener& opener, const FolderNeed& need, const DiskListing* listed) {
+  // Neither its file system (a move's target) nor its name limit asked: whether it is
+  // there and may be written is all, asked when it was read, or else one question to
+  // its open parent, which the folders beside it share (the trailing "/" takes a folder
+  // only).
+  if (!need.target && need.longest <= kShortestNameMax) {
+    if (listed != nullptr && listed->access != DiskListing::kNotAsked)
+      return FactsOfAnswer(listed->access, need.longest);
+    if (const std::size_t name = NameOfFolderAt(need.folder); name != 0 && name != std::string_view::npos) {
+      if (const int parent = opener.Of(need.folder.substr(0, name)); parent >= 0) {
+        return FactsOfAnswer(fs.AccessAt(parent, std::string(need.folder.substr(name)), W_OK | X_OK), need.longest);
+      }
+    }
+  }
+  FolderFacts f;
+  f.longest = need.longest;
+  const int fd = opener.Of(need.folder);
+  if (fd < 0) {
+    f.exists = fd != -ENOENT && fd != -ENOTDIR;
+    f.writable = fd != -EACCES;
+    return f;
+  }
+  struct stat st {};
+  if (need.target && fs.Fstat(fd, st) == 0) {
+    f.devKnown = true;
+    f.dev = st.st_dev;
+  }
+  // Asked of the open folder: a deep one is walked once.
+  f.writable = Writable(fs.AccessAt(fd, ".", W_OK | X_OK));
+  if (need.longest > kShortestNameMax) f.nameMax = fs.NameMax(fd);
+  return f;
+}
 
 // The folders of the steps that rename, each once, with what is asked of it.
 class FolderTable {
@@ -345,14 +352,7 @@ class FolderTable {
              [&](unsigned, std::size_t begin, std::size_t end) {
                FolderOpener opener(fs);
                for (std::size_t k = begin; k < end; ++k) {
-                 const FolderNeed& n = needs_[k];
-                 const DiskListing* listed = disk.Listed(n.folder);
-                 if (listed != nullptr && listed->access != DiskListing::kNotAsked && !n.target &&
-                     n.longest <= kShortestNameMax) {
-                   facts_[k] = FactsOfAnswer(listed->access, n.longest);
-                 } else {
-                   facts_[k] = FactsOf(fs, opener, n.folder, n.longest, n.target);
-                 }
+                 facts_[k] = FactsOf(fs, opener, needs_[k], disk.Listed(needs_[k].folder));
                }
              });
   }
